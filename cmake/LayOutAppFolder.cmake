@@ -1,0 +1,23 @@
+# Lays out the program folder beside the executable. User data is never overwritten:
+# the database and the settings file are created only when absent.
+file(MAKE_DIRECTORY ${APP_DIR})
+file(MAKE_DIRECTORY ${APP_DIR}/report)
+file(GLOB templates ${REPO_DIR}/report/*)
+foreach(template IN LISTS templates)
+    file(COPY ${template} DESTINATION ${APP_DIR}/report)
+endforeach()
+foreach(name regioncode.dat background.jpg 人事资料导入模板.xls)
+    if(EXISTS ${REPO_DIR}/data/${name})
+        file(COPY ${REPO_DIR}/data/${name} DESTINATION ${APP_DIR})
+    endif()
+endforeach()
+if(NOT EXISTS ${APP_DIR}/chengchuan.ini)
+    file(COPY ${REPO_DIR}/data/chengchuan.ini DESTINATION ${APP_DIR})
+endif()
+if(NOT EXISTS ${APP_DIR}/persondata.mdb)
+    execute_process(COMMAND ${MAKEDB} ${APP_DIR}/chengchuan.ini ${APP_DIR}/persondata.mdb --if-missing
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Could not build the delivered database")
+    endif()
+endif()

@@ -1,0 +1,12 @@
+#include "access/Rights.h"
+
+#include "access/RightCatalogue.h"
+#include "db/Database.h"
+
+bool operatorHasRight(Database& db, const QString& operatorName, const QString& column)
+{
+    if (!RightCatalogue::isRight(column))
+        return false;
+    QVariant value = db.scalar(QStringLiteral("select %1 from operator where username=?").arg(column), {operatorName});
+    return value.isValid() && value.toLongLong() == 1;
+}

@@ -1,0 +1,86 @@
+#include "app/AppContext.h"
+
+#include "access/Rights.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace {
+AppContext* gInstance = nullptr;
+}
+
+AppContext::AppContext(const ProgramFolder& folder, const AppSettings& settings, std::unique_ptr<Database> db)
+    : m_folder(folder)
+    , m_settings(settings)
+    , m_db(std::move(db))
+{
+}
+
+AppContext::~AppContext()
+{
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+std::unique_ptr<AppContext> AppContext::open(const ProgramFolder& folder)
+{
+    AppSettings settings = AppSettings::load(folder.settingsFile());
+    auto db = Database::open(folder.databaseFile(), settings.databaseKey);
+    return std::make_unique<AppContext>(folder, settings, std::move(db));
+}
+
+AppContext& AppContext::instance()
+{
+    if (!gInstance)
+        throw std::logic_error("no application context");
+    return *gInstance;
+}
+
+bool AppContext::exists()
+{
+    return gInstance != nullptr;
+}
+
+void AppContext::setInstance(AppContext* context)
+{
+    gInstance = context;
+}
+
+const ProgramFolder& AppContext::folder() const
+{
+    return m_folder;
+}
+
+const AppSettings& AppContext::settings() const
+{
+    return m_settings;
+}
+
+Database& AppContext::db()
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("数据库连接已关闭"));
+    return *m_db;
+}
+
+Session& AppContext::session()
+{
+    return m_session;
+}
+
+void AppContext::replaceDatabase(std::unique_ptr<Database> db)
+{
+    m_db = std::move(db);
+}
+
+bool AppContext::hasRight(const QString& column)
+{
+    return operatorHasRight(db(), m_session.CurrentOperator, column);
+}
+
+bool hasRight(const QString& column)
+{
+    return app().hasRight(column);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/AppSettings.h"
+#include "app/ProgramFolder.h"
+#include "app/Session.h"
+
+#include <memory>
+
+class Database;
+
+// What the whole run shares: the program folder, the delivered settings, the one database
+// connection and the session values. The program makes one at start-up; tests make their own.
+class AppContext {
+public:
+    AppContext(const ProgramFolder& folder, const AppSettings& settings, std::unique_ptr<Database> db);
+    ~AppContext();
+
+    // Loads the settings beside the database and opens it; throws DbError or std::runtime_error.
+    static std::unique_ptr<AppContext> open(const ProgramFolder& folder);
+
+    static AppContext& instance();
+    static bool exists();
+    static void setInstance(AppContext* context);
+
+    const ProgramFolder& folder() const;
+    const AppSettings& settings() const;
+    Database& db();
+    Session& session();
+
+    // Replaces the connection (restore reopens the database) or drops it (nullptr).
+    void replaceDatabase(std::unique_ptr<Database> db);
+
+    // The logged-in operator's right, read fresh from the database.
+    bool hasRight(const QString& column);
+
+private:
+    ProgramFolder m_folder;
+    AppSettings m_settings;
+    std::unique_ptr<Database> m_db;
+    Session m_session;
+};
+
+// Shorthands for windows and commands.
+inline AppContext& app()
+{
+    return AppContext::instance();
+}
+bool hasRight(const QString& column);

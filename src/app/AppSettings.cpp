@@ -1,0 +1,30 @@
+#include "app/AppSettings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <stdexcept>
+
+AppSettings AppSettings::load(const QString& settingsFile)
+{
+    if (!QFileInfo::exists(settingsFile))
+        throw std::runtime_error(
+            QStringLiteral("没有找到设置文件“%1”，重新安装软件可能会解决问题。").arg(QFileInfo(settingsFile).fileName()).toStdString());
+    QSettings ini(settingsFile, QSettings::IniFormat);
+    AppSettings settings;
+    settings.databaseKey = ini.value(QStringLiteral("database/key")).toString();
+    settings.initialPassword = ini.value(QStringLiteral("access/initial_password")).toString();
+    settings.organisationTitle = ini.value(QStringLiteral("organisation/title")).toString();
+    if (settings.databaseKey.isEmpty())
+        throw std::runtime_error(QStringLiteral("设置文件中缺少数据库密钥（database/key）。").toStdString());
+    return settings;
+}
+
+void AppSettings::save(const QString& settingsFile) const
+{
+    QSettings ini(settingsFile, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("database/key"), databaseKey);
+    ini.setValue(QStringLiteral("access/initial_password"), initialPassword);
+    if (!organisationTitle.isEmpty())
+        ini.setValue(QStringLiteral("organisation/title"), organisationTitle);
+    ini.sync();
+}

@@ -1,0 +1,23 @@
+#include "app/ui/DialogRunner.h"
+
+#include <QDialog>
+
+namespace {
+DialogRunner::Handler gHandler;
+}
+
+namespace DialogRunner {
+
+int run(QDialog& dialog)
+{
+    if (gHandler)
+        return gHandler(dialog);
+    return dialog.exec();
+}
+
+void setHandler(Handler handler)
+{
+    gHandler = std::move(handler);
+}
+
+} // namespace DialogRunner

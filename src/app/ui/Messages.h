@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+enum class MessageKind { Information, Warning, Error, Question };
+
+// Where message boxes go. The program shows real QMessageBoxes; tests install a sink that
+// records each message and answers questions from a script.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void show(MessageKind kind, QWidget* parent, const QString& caption, const QString& text) = 0;
+    virtual bool ask(QWidget* parent, const QString& caption, const QString& text) = 0;
+};
+
+// Every message box of the program goes through these.
+namespace Messages {
+void information(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
+void warning(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提醒"));
+void error(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("错误"));
+// Yes/No; true for Yes.
+bool question(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("提示"));
+
+// nullptr restores the real message boxes.
+void setSink(MessageSink* sink);
+} // namespace Messages

@@ -1,0 +1,48 @@
+#include "app/ui/StartUp.h"
+
+#include "app/AppContext.h"
+#include "app/SingleInstance.h"
+#include "app/ui/Messages.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "main/ui/TfrmMain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
+{
+    if (!QFileInfo::exists(folder.databaseFile())) {
+        Messages::error(nullptr, QStringLiteral("没有找到数据库文件“persondata.mdb”，重新安装软件可能会解决问题。"));
+        return nullptr;
+    }
+    try {
+        return AppContext::open(folder);
+    } catch (const DbError& error) {
+        Messages::error(nullptr, error.message());
+    } catch (const std::exception& error) {
+        Messages::error(nullptr, QString::fromUtf8(error.what()));
+    }
+    return nullptr;
+}
+
+int runProgram(QApplication& application)
+{
+    SingleInstance instance(SingleInstance::keyFor(QApplication::applicationFilePath()));
+    if (!instance.claim())
+        return 0;
+    application.setApplicationDisplayName(QString());
+    application.setApplicationName(QStringLiteral("澄川人事档案管理系统 V4.1"));
+
+    std::unique_ptr<AppContext> context = openProgramDatabase(ProgramFolder(QApplication::applicationDirPath()));
+    if (!context)
+        return 1;
+    AppContext::setInstance(context.get());
+
+    TfrmMain mainWindow;
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &mainWindow, &TfrmMain::bringToFront);
+    mainWindow.showMaximized();
+    int code = application.exec();
+    AppContext::setInstance(nullptr);
+    return code;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "db/Statement.h"
+
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+#include <memory>
+
+struct sqlite3;
+
+// The program's one connection to the encrypted database file. Every statement runs
+// through Statement with bound values; no user text is ever part of SQL text.
+class Database {
+public:
+    // Opens the file with the key and proves both with a probe query; throws DbError.
+    // A missing file is created only when createIfMissing is set (the database builder).
+    static std::unique_ptr<Database> open(const QString& path, const QString& key, bool createIfMissing = false);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const;
+    QString key() const;
+    sqlite3* handle() const;
+
+    Statement prepare(const QString& sql);
+
+    // Runs one statement to its end and returns the number of changed rows.
+    int execute(const QString& sql, std::initializer_list<QVariant> values = {});
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, std::initializer_list<QVariant> values = {});
+    // Runs a script of several statements that takes no values (schema building only).
+    void executeScript(const QString& sql);
+
+    qint64 lastInsertId() const;
+    bool inTransaction() const;
+    bool hasActiveStatements() const;
+    QString cipherVersion();
+
+    void close();
+
+private:
+    Database(sqlite3* handle, const QString& path, const QString& key);
+
+    sqlite3* m_handle;
+    QString m_path;
+    QString m_key;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A prepared statement. Values are always bound; columns are read by index or by name
+// (names match without regard to case, as in SQL).
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Index counts from 1, as SQLite does. A null QVariant binds NULL.
+    Statement& bind(int index, const QVariant& value);
+    Statement& bind(const QString& name, const QVariant& value);
+    Statement& bindAll(std::initializer_list<QVariant> values);
+
+    // Steps once; true while a row is available.
+    bool next();
+    // Steps to the end; returns the rows changed.
+    int run();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    int columnIndex(const QString& name) const;
+
+    bool isNull(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QByteArray blob(int column) const;
+    QVariant value(int column) const;
+
+    QString text(const QString& name) const;
+    qint64 integer(const QString& name) const;
+    QByteArray blob(const QString& name) const;
+    QVariant value(const QString& name) const;
+
+private:
+    void check(int rc) const;
+    int requireColumn(const QString& name) const;
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+};

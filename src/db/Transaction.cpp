@@ -1,0 +1,45 @@
+#include "db/Transaction.h"
+
+#include "db/Database.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<int> savepointCounter{0};
+}
+
+Transaction::Transaction(Database& db)
+    : m_db(db)
+{
+    if (m_db.inTransaction()) {
+        m_savepoint = QStringLiteral("sp%1").arg(++savepointCounter);
+        m_db.execute(QStringLiteral("savepoint ") + m_savepoint);
+    } else {
+        m_db.execute(QStringLiteral("begin immediate"));
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        if (m_savepoint.isEmpty()) {
+            m_db.execute(QStringLiteral("rollback"));
+        } else {
+            m_db.execute(QStringLiteral("rollback to ") + m_savepoint);
+            m_db.execute(QStringLiteral("release ") + m_savepoint);
+        }
+    } catch (...) {
+        // The engine may already have rolled back after a failed statement.
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_savepoint.isEmpty())
+        m_db.execute(QStringLiteral("commit"));
+    else
+        m_db.execute(QStringLiteral("release ") + m_savepoint);
+    m_done = true;
+}

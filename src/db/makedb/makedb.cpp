@@ -1,0 +1,32 @@
+// Builds the delivered persondata.mdb. Usage: makedb <settings.ini> <persondata.mdb> [--if-missing]
+#include "app/AppSettings.h"
+#include "db/DbError.h"
+#include "db/DeliveredDatabase.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList args = application.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: makedb <settings.ini> <persondata.mdb> [--if-missing]\n");
+        return 2;
+    }
+    QString target = args[2];
+    if (args.contains(QStringLiteral("--if-missing")) && QFileInfo::exists(target))
+        return 0;
+    try {
+        DeliveredDatabase::build(target, AppSettings::load(args[1]));
+    } catch (const DbError& error) {
+        std::fprintf(stderr, "makedb: %s\n", qPrintable(error.message()));
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "makedb: %s\n", error.what());
+        return 1;
+    }
+    std::printf("makedb: built %s\n", qPrintable(target));
+    return 0;
+}

@@ -1,0 +1,151 @@
+#include "app/SingleInstance.h"
+#include "app/ui/StartUp.h"
+#include "db/Database.h"
+#include "maintenance/DatabaseBackup.h"
+#include "maintenance/ExitBackup.h"
+#include "main/ui/TfrmMain.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestProgramFolder.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+class StartUpTest : public QObject {
+    Q_OBJECT
+
+private:
+    static int dailyCount(Database& db)
+    {
+        return db.scalar(QStringLiteral("select count(*) from daily")).toInt();
+    }
+
+private slots:
+    void exit_backup_twice_a_day_leaves_one_file_with_the_second_state()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        db.execute(QStringLiteral("update baseset set IsExit=1, BackPath='123'"));
+        QDate day(2026, 12, 14);
+        db.execute(QStringLiteral("insert into daily (DailyTitle) values ('first')"));
+        ExitBackupResult first = ExitBackup::run(db, folder.context().folder(), day);
+        QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
+        db.execute(QStringLiteral("insert into daily (DailyTitle) values ('second')"));
+        ExitBackupResult second = ExitBackup::run(db, folder.context().folder(), day);
+        QVERIFY2(second.error.isEmpty(), qPrintable(second.error));
+
+        QDir backups(folder.context().folder().defaultBackupFolder());
+        QCOMPARE(backups.entryList(QDir::Files), QStringList{QStringLiteral("P20261214.mdb")});
+        auto copy = Database::open(backups.filePath(QStringLiteral("P20261214.mdb")), folder.context().settings().databaseKey);
+        QCOMPARE(dailyCount(*copy), 2);
+    }
+
+    void exit_backup_failure_keeps_the_earlier_file_and_is_reported()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        QString target = QDir(folder.path()).filePath(QStringLiteral("elsewhere/"));
+        db.execute(QStringLiteral("update baseset set IsExit=1, BackPath=?"), {target});
+        QDate day(2026, 12, 14);
+        QVERIFY(ExitBackup::run(db, folder.context().folder(), day).error.isEmpty());
+        QString file = QDir(target).filePath(DatabaseBackup::dailyFileName(day));
+        QByteArray before = [&file] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+        QDir().mkpath(file + QStringLiteral(".tmp/blocker")); // the temporary file cannot be written
+        db.execute(QStringLiteral("insert into daily (DailyTitle) values ('later')"));
+        ExitBackupResult failed = ExitBackup::run(db, folder.context().folder(), day);
+        QVERIFY(failed.wanted);
+        QVERIFY(!failed.error.isEmpty());
+        QFile after(file);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+    }
+
+    void exit_backup_is_skipped_when_the_setting_is_off()
+    {
+        TestProgramFolder folder;
+        folder.db().execute(QStringLiteral("update baseset set IsExit=0"));
+        ExitBackupResult result = ExitBackup::run(folder.db(), folder.context().folder());
+        QVERIFY(!result.wanted);
+        QVERIFY(!QDir(folder.context().folder().defaultBackupFolder()).exists()
+            || QDir(folder.context().folder().defaultBackupFolder()).isEmpty());
+    }
+
+    void exit_question_no_keeps_the_program_and_yes_closes_it()
+    {
+        TestProgramFolder folder;
+        folder.db().execute(QStringLiteral("update baseset set IsExit=0"));
+        ScriptedMessages messages;
+        TfrmMain window;
+        window.show();
+        messages.answerNext(false);
+        QVERIFY(!window.close());
+        QCOMPARE(messages.lastText(), QStringLiteral("确定要退出 澄川人事档案管理系统 吗？"));
+        messages.answerNext(true);
+        QVERIFY(window.close());
+    }
+
+    void missing_database_is_reported_once()
+    {
+        TestProgramFolder folder;
+        ScriptedMessages messages;
+        QFile::remove(folder.context().folder().databaseFile());
+        QVERIFY(!openProgramDatabase(folder.context().folder()));
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().text,
+            QStringLiteral("没有找到数据库文件“persondata.mdb”，重新安装软件可能会解决问题。"));
+        QCOMPARE(messages.shown().first().caption, QStringLiteral("错误"));
+    }
+
+    void wrong_key_is_reported_with_the_engine_text()
+    {
+        TestProgramFolder folder;
+        ScriptedMessages messages;
+        QSettings ini(folder.context().folder().settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("database/key"), QStringLiteral("wrong"));
+        ini.sync();
+        QVERIFY(!openProgramDatabase(folder.context().folder()));
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY(messages.lastText().contains(QStringLiteral("not a database")));
+    }
+
+    void second_instance_raises_the_first_and_gives_way()
+    {
+        QString key = QStringLiteral("chengchuan-test-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance first(key);
+        QVERIFY(first.claim());
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        SingleInstance second(key);
+        QVERIFY(!second.claim());
+        QVERIFY(raised.wait(3000));
+        QCOMPARE(SingleInstance::keyFor(QStringLiteral("/opt/x/ChengChuan.Main.exe")).section('-', 0, 0),
+            QStringLiteral("Chengchuan"));
+    }
+
+    void a_second_copy_of_the_program_ends_silently()
+    {
+        QString exe = qEnvironmentVariable("CHENGCHUAN_EXE");
+        if (exe.isEmpty())
+            QSKIP("program not built");
+        TestProgramFolder folder;
+        QString copy = QDir(folder.path()).filePath(QStringLiteral("chengchuan-%1").arg(QCoreApplication::applicationPid()));
+        QVERIFY(QFile::copy(exe, copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcess first;
+        first.start(copy, {});
+        QVERIFY(first.waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(first.state(), QProcess::Running);
+        QProcess second;
+        second.start(copy, {});
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.kill();
+        first.waitForFinished();
+    }
+};
+
+QTEST_MAIN(StartUpTest)
+#include "tst_startup.moc"

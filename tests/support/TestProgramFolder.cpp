@@ -1,0 +1,86 @@
+#include "support/TestProgramFolder.h"
+
+#include "access/PasswordHash.h"
+#include "db/Database.h"
+#include "db/DeliveredDatabase.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <stdexcept>
+
+namespace {
+
+QString repoFile(const QString& relative)
+{
+    return QDir(QStringLiteral(REPO_DIR)).filePath(relative);
+}
+
+// Building the delivered database costs a key derivation and a password hash; do it once.
+QString templateDatabase()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (path.isEmpty()) {
+        PasswordHash::setStrength(PasswordHash::Strength::Minimum);
+        path = dir.filePath(QStringLiteral("persondata.mdb"));
+        DeliveredDatabase::build(path, TestProgramFolder::deliveredSettings());
+    }
+    return path;
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files);
+    while (it.hasNext()) {
+        QString file = it.next();
+        QFile::copy(file, QDir(to).filePath(QFileInfo(file).fileName()));
+    }
+}
+
+} // namespace
+
+AppSettings TestProgramFolder::deliveredSettings()
+{
+    return AppSettings::load(repoFile(QStringLiteral("data/chengchuan.ini")));
+}
+
+TestProgramFolder::TestProgramFolder()
+{
+    PasswordHash::setStrength(PasswordHash::Strength::Minimum);
+    ProgramFolder folder(m_dir.path());
+    QFile::copy(repoFile(QStringLiteral("data/chengchuan.ini")), folder.settingsFile());
+    QFile::copy(templateDatabase(), folder.databaseFile());
+    QFile::setPermissions(folder.databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    for (const char* name : {"regioncode.dat", "background.jpg", "人事资料导入模板.xls"}) {
+        QString source = repoFile(QStringLiteral("data/") + QString::fromUtf8(name));
+        if (QFile::exists(source))
+            QFile::copy(source, folder.file(QString::fromUtf8(name)));
+    }
+    copyFolder(repoFile(QStringLiteral("report")), folder.reportFolder());
+    m_context = AppContext::open(folder);
+    m_context->session().CurrentOperator = QStringLiteral("管理员");
+    m_context->session().LoginOK = true;
+    AppContext::setInstance(m_context.get());
+}
+
+TestProgramFolder::~TestProgramFolder()
+{
+    AppContext::setInstance(nullptr);
+}
+
+QString TestProgramFolder::path() const
+{
+    return m_dir.path();
+}
+
+AppContext& TestProgramFolder::context()
+{
+    return *m_context;
+}
+
+Database& TestProgramFolder::db()
+{
+    return m_context->db();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/AppContext.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh program folder in a temporary directory: the delivered settings file, a delivered
+// database (built once per test process and copied), the report templates and data files.
+// It installs its AppContext as the program's, logged in as "管理员".
+class TestProgramFolder {
+public:
+    TestProgramFolder();
+    ~TestProgramFolder();
+
+    QString path() const;
+    AppContext& context();
+    Database& db();
+
+    // The delivered settings, as the tests' database was built with.
+    static AppSettings deliveredSettings();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppContext> m_context;
+};
