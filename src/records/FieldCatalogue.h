@@ -6,25 +6,25 @@
 
 // What a baseinfo column holds, which decides how forms, search, import and printing treat it.
 enum class FieldKind {
-    Text,           // free text
-    Date,           // text yyyy-mm-dd that the program computes with
-    Integer,        // whole number (years of service)
-    ListValue,      // a value of one of the nine reference lists
-    Choice,         // one of a few fixed texts (sex, yes/no)
+    Text, // free text
+    Date, // text yyyy-mm-dd that the program computes with
+    Integer, // whole number (years of service)
+    ListValue, // a value of one of the nine reference lists
+    Choice, // one of a few fixed texts (sex, yes/no)
     DepartmentPath, // department path "a/b/c"
-    LongText,       // several lines; never read by lists that do not show it
-    Photo,          // the photograph
+    LongText, // several lines; never read by lists that do not show it
+    Photo, // the photograph
 };
 
 // One column of baseinfo, described once for every place that shows or takes it.
 struct FieldDef {
-    const char* column;         // column name in baseinfo
-    const char* caption;        // default caption (zdsz.old_name)
+    const char* column; // column name in baseinfo
+    const char* caption; // default caption (zdsz.old_name)
     FieldKind kind;
     const char* referenceTable; // the reference list it draws from, or nullptr
-    int gridWidth;              // default grid width in pixels; 0 = not a grid column
-    bool shownByDefault;        // visible in the delivered grid layout
-    bool renamable;             // caption may be renamed (has a zdsz row that allows it)
+    int gridWidth; // default grid width in pixels; 0 = not a grid column
+    bool shownByDefault; // visible in the delivered grid layout
+    bool renamable; // caption may be renamed (has a zdsz row that allows it)
 };
 
 class FieldCatalogue {
