@@ -41,6 +41,14 @@ int dailyRows(Database& db, const QString& title)
     return db.scalar(QStringLiteral("select count(*) from daily where DailyTitle=?"), { title }).toInt();
 }
 
+// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
+void screenshot(QWidget& window, const QString& name)
+{
+    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(name));
+}
+
 } // namespace
 
 class BackupTest : public QObject {
@@ -175,6 +183,7 @@ private slots:
             }
             auto* path = dialog.findChild<QLineEdit*>(QStringLiteral("BackPathEdt"));
             before = path->text();
+            screenshot(dialog, QStringLiteral("backup.png"));
             dialog.findChild<QToolButton*>(QStringLiteral("PathBtn"))->click();
             after = path->text();
             return int(QDialog::Rejected);

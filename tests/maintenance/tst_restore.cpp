@@ -63,6 +63,14 @@ QStringList keptCopies(TestProgramFolder& folder)
         .entryList({ QStringLiteral("persondata-before-restore-*") }, QDir::Files);
 }
 
+// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
+void screenshot(QWidget& window, const QString& name)
+{
+    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(name));
+}
+
 } // namespace
 
 class RestoreTest : public QObject {
@@ -219,6 +227,7 @@ private slots:
                 return int(QDialog::Accepted);
             }
             dialog.findChild<QToolButton*>(QStringLiteral("FileBtn"))->click();
+            screenshot(dialog, QStringLiteral("restore.png"));
             shown = dialog.findChild<QLineEdit*>(QStringLiteral("RestorePathEdt"))->text();
             return int(QDialog::Rejected);
         });
