@@ -30,11 +30,11 @@ bool hasLunar(const QDate& date)
 
 QString lunarPlaceText(const QDate& date)
 {
-    if (!hasLunar(date))
-        return {};
     const int term = LunarCalendar::termOn(date);
     if (term >= 0)
         return LunarCalendar::termName(term);
+    if (!hasLunar(date))
+        return {};
     const LunarDate lunar = LunarCalendar::fromSolar(date);
     if (lunar.lDay == 1)
         return LunarCalendar::monthText(lunar.lMonth, lunar.FlagLeapMonth);
@@ -43,7 +43,7 @@ QString lunarPlaceText(const QDate& date)
 
 bool isTermDay(const QDate& date)
 {
-    return hasLunar(date) && LunarCalendar::termOn(date) >= 0;
+    return LunarCalendar::termOn(date) >= 0;
 }
 
 QString festivalText(const QDate& date, const MonthViewFestivals& festivals)
@@ -63,7 +63,9 @@ QString festivalText(const QDate& date, const MonthViewFestivals& festivals)
     const int fromStart = (date.day() - 1) / 7 + 1;
     const int fromEnd = (date.daysInMonth() - date.day()) / 7 + 5;
     appendName(text, festivals.week.nameOf(twoDigits(date.month()) + QString::number(fromStart) + weekday));
-    appendName(text, festivals.week.nameOf(twoDigits(date.month()) + QString::number(fromEnd) + weekday));
+    // A fifth occurrence is also the last; its name is shown once.
+    if (fromEnd != fromStart)
+        appendName(text, festivals.week.nameOf(twoDigits(date.month()) + QString::number(fromEnd) + weekday));
     return text.trimmed();
 }
 

@@ -10,7 +10,8 @@ namespace CalendarDay {
 // Days that get lunar texts: 1900-01-31 up to 2100-12-31.
 bool hasLunar(const QDate& date);
 
-// The solar term's name, else the lunar month on its first day, else the lunar day.
+// The solar term's name, else the lunar month on its first day, else the lunar day (empty outside
+// the lunar range).
 QString lunarPlaceText(const QDate& date);
 // Whether lunarPlaceText names a solar term (drawn in its own colour).
 bool isTermDay(const QDate& date);

@@ -6,10 +6,10 @@ namespace {
 
 // One word per lunar year from 1900: bits 15..4 give months 1..12 (set = 30 days, clear = 29),
 // bits 3..0 the leap month (0 = none), bit 16 a leap month of 30 days.
-// Years 1914-1916 and 1920 follow the calendar in force then (Beijing local time);
+// Years 1906, 1914-1916 and 1920 follow the calendar in force then (Beijing local time);
 // 2057 keeps the published new moon of 28/29 September, seconds from midnight.
 constexpr int kYearInfo[] = {
-    0x04bd8, 0x04ae0, 0x0a570, 0x054d5, 0x0d260, 0x0d950, 0x16554, 0x056a0, 0x09ad0, 0x055d2, // 1900
+    0x04bd8, 0x04ae0, 0x0a570, 0x054d5, 0x0d260, 0x0d950, 0x15554, 0x056a0, 0x09ad0, 0x055d2, // 1900
     0x04ae0, 0x0a5b6, 0x0a4d0, 0x0d250, 0x1d255, 0x0b540, 0x0d6a0, 0x0ada2, 0x095b0, 0x14977, // 1910
     0x04970, 0x0a4b0, 0x0b4b5, 0x06a50, 0x06d40, 0x1ab54, 0x02b60, 0x09570, 0x052f2, 0x04970, // 1920
     0x06566, 0x0d4a0, 0x0ea50, 0x16a95, 0x05ad0, 0x02b60, 0x186e3, 0x092e0, 0x1c8d7, 0x0c950, // 1930
