@@ -32,6 +32,14 @@ QString boxText(QWidget& window, const char* name)
     return window.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
 }
 
+// Saves a picture of a window when CHENGCHUAN_SHOT_DIR names a folder, for looking at it.
+void saveShot(QWidget& widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
+    if (!dir.isEmpty())
+        widget.grab().save(QDir(dir).filePath(name));
+}
+
 } // namespace
 
 class IdNumberTest : public QObject {
@@ -204,6 +212,7 @@ private slots:
         QCOMPARE(boxText(window, "leSex"), QStringLiteral("女"));
         QCOMPARE(boxText(window, "leIDNumType"), QStringLiteral("18位号码"));
         QCOMPARE(boxText(window, "leChecksum"), QStringLiteral("校验正确"));
+        saveShot(window, QStringLiteral("idnumber.png"));
 
         number->setText(QStringLiteral("990101800501033"));
         window.findChild<QPushButton*>(QStringLiteral("Btnok"))->click();

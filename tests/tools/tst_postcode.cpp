@@ -72,6 +72,14 @@ QStringList gridRow(QTableWidget* grid, int row)
     return texts;
 }
 
+// Saves a picture of a window when CHENGCHUAN_SHOT_DIR names a folder, for looking at it.
+void saveShot(QWidget& widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
+    if (!dir.isEmpty())
+        widget.grab().save(QDir(dir).filePath(name));
+}
+
 } // namespace
 
 class PostcodeTest : public QObject {
@@ -172,6 +180,7 @@ private slots:
         Tfrmyoubian_edit window(id);
         QCOMPARE(window.windowTitle(), QStringLiteral("修改邮编区号信息"));
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("QuhaoEdt"))->text(), QStringLiteral("0315"));
+        saveShot(window, QStringLiteral("postcode-edit.png"));
         window.findChild<QLineEdit*>(QStringLiteral("YoubianEdt"))->setText(QStringLiteral("063099"));
         window.SaveBtnClick();
         QCOMPARE(messages.lastText(), QStringLiteral("保存成功！"));
@@ -224,6 +233,7 @@ private slots:
         window.findChild<QLineEdit*>(QStringLiteral("TxtSearch"))->setText(QStringLiteral(" 甲市 "));
         button(window, "SearchBtn")->click();
         QCOMPARE(grid->rowCount(), 2);
+        saveShot(window, QStringLiteral("postcode.png"));
 
         DialogRunner::setHandler([](QDialog& dialog) {
             fill(dialog, QStringLiteral("测试省"), QStringLiteral("乙市"), QStringLiteral("0003"), QStringLiteral("3"));
@@ -273,6 +283,36 @@ private slots:
         button(window, "DeleteBtn")->click();
         QCOMPARE(messages.lastText(), QStringLiteral("没有要删除的数据！"));
         QCOMPARE(messages.shown().size(), 2);
+    }
+
+    void enter_in_the_search_text_leads_to_the_search_and_double_click_edits()
+    {
+        TestProgramFolder folder;
+        ScriptedMessages messages;
+        TfrmYouBian window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QComboBox*>(QStringLiteral("CmbTiaoJian"))->setCurrentIndex(3);
+        auto* text = window.findChild<QLineEdit*>(QStringLiteral("TxtSearch"));
+        text->setFocus();
+        QTest::keyClicks(text, QStringLiteral("100000"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("SearchBtn"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        auto* grid = window.findChild<QTableWidget*>(QStringLiteral("DBGrid1"));
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("北京市"));
+
+        QString opened;
+        DialogRunner::setHandler([&opened](QDialog& dialog) {
+            opened = dialog.findChild<QLineEdit*>(QStringLiteral("CityEdt"))->text();
+            return QDialog::Rejected;
+        });
+        const QRect cell = grid->visualItemRect(grid->item(0, 1));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        DialogRunner::setHandler(nullptr);
+        QCOMPARE(opened, QStringLiteral("北京市"));
     }
 
     void enter_walks_the_entry_fields_to_save()

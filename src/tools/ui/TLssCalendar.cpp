@@ -40,6 +40,12 @@ QFont sized(QFont font, int size)
 
 } // namespace
 
+struct TLssCalendar::CellFonts {
+    QFont day;
+    QFont lunar;
+    QFont festival;
+};
+
 TLssCalendar::TLssCalendar(QWidget* parent)
     : QWidget(parent)
     , m_date(QDate::currentDate())
@@ -279,8 +285,9 @@ void TLssCalendar::paintEvent(QPaintEvent*)
     painter.drawText(days, Qt::AlignCenter, month);
     paintTitle(painter);
     paintWeekBand(painter);
+    const CellFonts fonts = cellFonts();
     for (int index = 0; index < kRows * kColumns; ++index)
-        paintCell(painter, index);
+        paintCell(painter, index, fonts);
 }
 
 void TLssCalendar::paintTitle(QPainter& painter)
@@ -327,7 +334,22 @@ QColor TLssCalendar::dayColor(const QDate& day) const
     return m_colors.textColor;
 }
 
-void TLssCalendar::paintCell(QPainter& painter, int index)
+// One size for each kind of text across all cells, so that the cells look alike.
+TLssCalendar::CellFonts TLssCalendar::cellFonts() const
+{
+    const QSize cell = cellRect(0).size();
+    const QSize numberBox(cell.width() * 2 / 5, cell.height() / 2);
+    const QSize lunarBox(cell.width() / 2, cell.height() / 2);
+    const QSize festivalBox(cell.width(), cell.height() / 3);
+    return { sized(m_colors.dayFont, fittingSize(m_colors.dayFont, QStringLiteral("30"), numberBox, 28)),
+        sized(m_colors.lunarFont,
+            fittingSize(m_colors.lunarFont, QStringLiteral("闰十一月"), lunarBox, m_colors.lunarFont.pointSize())),
+        sized(m_colors.festivalFont,
+            fittingSize(
+                m_colors.festivalFont, QStringLiteral("春节"), festivalBox, m_colors.festivalFont.pointSize())) };
+}
+
+void TLssCalendar::paintCell(QPainter& painter, int index, const CellFonts& fonts)
 {
     const QRect cell = cellRect(index);
     const QDate day = dayOfCell(index);
@@ -338,16 +360,12 @@ void TLssCalendar::paintCell(QPainter& painter, int index)
     const QRect upper(inner.left(), inner.top(), inner.width(), inner.height() * 3 / 5);
     const QRect lower(inner.left(), upper.bottom(), inner.width(), inner.bottom() - upper.bottom());
 
-    const QString number = QString::number(day.day());
-    const QSize numberBox(upper.width() / 2, upper.height());
-    painter.setFont(sized(m_colors.dayFont, fittingSize(m_colors.dayFont, QStringLiteral("30"), numberBox, 36)));
+    painter.setFont(fonts.day);
     painter.setPen(selected ? m_colors.highlightText : dayColor(day));
-    painter.drawText(upper, Qt::AlignLeft | Qt::AlignVCenter, number);
+    painter.drawText(upper, Qt::AlignLeft | Qt::AlignVCenter, QString::number(day.day()));
 
     const QString lunar = CalendarDay::lunarPlaceText(day);
-    const QSize lunarBox(upper.width() - painter.fontMetrics().horizontalAdvance(number) - 2, upper.height());
-    painter.setFont(sized(m_colors.lunarFont,
-        fittingSize(m_colors.lunarFont, QStringLiteral("闰十一月"), lunarBox, m_colors.lunarFont.pointSize())));
+    painter.setFont(fonts.lunar);
     const bool foreign = day.month() != m_date.month();
     painter.setPen(selected               ? m_colors.highlightText
             : foreign                     ? m_colors.trailingColor
@@ -357,9 +375,7 @@ void TLssCalendar::paintCell(QPainter& painter, int index)
 
     const QString feast = CalendarDay::festivalText(day, m_festivals);
     if (!feast.isEmpty()) {
-        painter.setFont(sized(m_colors.festivalFont,
-            fittingSize(
-                m_colors.festivalFont, QStringLiteral("春节"), lower.size(), m_colors.festivalFont.pointSize())));
+        painter.setFont(fonts.festival);
         painter.setPen(selected ? m_colors.highlightText : foreign ? m_colors.trailingColor : m_colors.festivalColor);
         painter.drawText(lower, Qt::AlignLeft | Qt::AlignVCenter,
             painter.fontMetrics().elidedText(feast, Qt::ElideRight, lower.width()));

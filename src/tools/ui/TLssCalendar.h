@@ -48,7 +48,9 @@ protected:
 private:
     void paintTitle(class QPainter& painter);
     void paintWeekBand(QPainter& painter);
-    void paintCell(QPainter& painter, int index);
+    struct CellFonts;
+    CellFonts cellFonts() const;
+    void paintCell(QPainter& painter, int index, const CellFonts& fonts);
     QColor dayColor(const QDate& day) const;
     int titleHeight() const;
     int weekHeight() const;

@@ -99,6 +99,8 @@ void TfrmYouBian::buildSearchBar(QVBoxLayout* layout)
     bar->addWidget(m_condition);
     bar->addWidget(m_text, 1);
     m_search = addButton(this, bar, QStringLiteral("查询(&S)"), "SearchBtn");
+    // Enter in the text box moves here; Enter again searches.
+    m_search->setAutoDefault(true);
     connect(m_search, &QPushButton::clicked, this, &TfrmYouBian::SearchBtnClick);
     layout->addLayout(bar);
     setTabOrder(m_condition, m_text);
