@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -16,7 +17,7 @@ public:
     void BtnokClick();
 
 private:
-    QLineEdit* addResultBox(class QFormLayout* form, const QString& name, const QString& label);
+    QLineEdit* addResultBox(QFormLayout* form, const QString& name, const QString& label);
     void showResult(const QStringList& values);
 
     QLineEdit* m_number;

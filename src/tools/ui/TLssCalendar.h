@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QWidget>
 
+class QPainter;
+
 // The painted month view of the perpetual calendar: a title band with four arrows, a band
 // of weekday names and 6 × 7 day cells with lunar, solar-term and festival texts.
 class TLssCalendar : public QWidget {
@@ -46,7 +48,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void paintTitle(class QPainter& painter);
+    void paintTitle(QPainter& painter);
     void paintWeekBand(QPainter& painter);
     struct CellFonts;
     CellFonts cellFonts() const;

@@ -8,6 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QVBoxLayout;
 
 // Lists and searches the postcode and area-code table; opens the add and edit windows.
 class TfrmYouBian : public QDialog {
@@ -26,7 +27,7 @@ private:
     void setRow(int index, const PostcodeRow& row);
     // The id kept in the current row, or 0 when there is none.
     qint64 currentId() const;
-    void buildSearchBar(class QVBoxLayout* layout);
+    void buildSearchBar(QVBoxLayout* layout);
 
     QComboBox* m_condition;
     QLineEdit* m_text;
