@@ -35,7 +35,7 @@ bool SheetWriter::write(const QString& path)
     QFileInfo target(path);
     QString temporary = target.dir().filePath(
         QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
-    if (!writeWorkbook(temporary)) {
+    if (!writeWorkbook(temporary, path)) {
         QFile::remove(temporary);
         return false;
     }
@@ -48,12 +48,12 @@ bool SheetWriter::write(const QString& path)
     return true;
 }
 
-bool SheetWriter::writeWorkbook(const QString& file)
+bool SheetWriter::writeWorkbook(const QString& file, const QString& target)
 {
     QByteArray name = QFile::encodeName(file);
     lxw_workbook* workbook = workbook_new(name.constData());
     if (!workbook) {
-        m_error = QStringLiteral("无法创建文件“%1”。").arg(QDir::toNativeSeparators(file));
+        m_error = QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(target));
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
@@ -76,7 +76,8 @@ bool SheetWriter::writeWorkbook(const QString& file)
     }
     lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
-        m_error = QString::fromUtf8(lxw_strerror(result));
+        m_error = QStringLiteral("无法写入文件“%1”：%2")
+                      .arg(QDir::toNativeSeparators(target), QString::fromUtf8(lxw_strerror(result)));
         return false;
     }
     return true;

@@ -20,7 +20,7 @@ public:
     QString errorString() const;
 
 private:
-    bool writeWorkbook(const QString& file);
+    bool writeWorkbook(const QString& file, const QString& target);
 
     QStringList m_captions;
     QList<int> m_widths;

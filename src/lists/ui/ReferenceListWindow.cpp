@@ -48,7 +48,7 @@ ReferenceListWindow::ReferenceListWindow(Database& db, const ReferenceListDef& d
     m_footer->setAlignment(Qt::AlignCenter);
     m_footer->setFrameShape(QFrame::StyledPanel);
     layout->addWidget(m_footer);
-    resize(kColumnWidth + 60, 420);
+    resize(qMax(layout->itemAt(0)->widget()->sizeHint().width(), kColumnWidth + 60), 420);
     load();
 }
 
