@@ -310,15 +310,15 @@ private slots:
         QCOMPARE(sheet.text(2, 2), QString());
     }
 
-    void reader_is_chosen_by_extension_in_any_case_data()
+    void reader_is_chosen_by_extension_in_any_case_and_path_may_be_chinese_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("name");
-        QTest::newRow("upper-case XLSX") << staffXlsx() << "upper.XLSX";
-        QTest::newRow("mixed-case Xls") << fixturePath(QStringLiteral("staff.xls")) << "mixed.Xls";
+        QTest::newRow("upper-case XLSX, Chinese name") << staffXlsx() << "人员名单.XLSX";
+        QTest::newRow("mixed-case Xls, Chinese name") << fixturePath(QStringLiteral("staff.xls")) << "人员名单.Xls";
     }
 
-    void reader_is_chosen_by_extension_in_any_case()
+    void reader_is_chosen_by_extension_in_any_case_and_path_may_be_chinese()
     {
         QFETCH(QString, source);
         QFETCH(QString, name);
@@ -578,6 +578,12 @@ private slots:
         qToLittleEndian<quint32>(65536, huge.data() + dimension + 8);
         qToLittleEndian<quint16>(256, huge.data() + dimension + 14);
         QTest::newRow(".xls declaring a huge sheet") << "huge.xls" << huge << "单元格太多";
+        // A window record turned into a malformed dimension record: the .xls library crashes on it.
+        QByteArray crashing = xls;
+        qsizetype window = crashing.indexOf(QByteArray("\x3e\x02\x12\x00", 4));
+        QVERIFY(window > 0);
+        crashing[window] = 0;
+        QTest::newRow(".xls that crashes the library") << "crashing.xls" << crashing << damaged;
     }
 
     void damaged_and_hostile_files_are_refused_with_a_message()
