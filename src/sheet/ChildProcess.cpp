@@ -69,17 +69,6 @@ qint64 ChildProcess::read(char* buffer, qint64 size)
     }
 }
 
-bool ChildProcess::endedCleanly()
-{
-    int status = 0;
-    pid_t waited;
-    do {
-        waited = waitpid(pid_t(m_pid), &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    m_pid = -1;
-    return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void ChildProcess::stop()
 {
     if (m_fd >= 0) {

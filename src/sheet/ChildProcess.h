@@ -12,7 +12,8 @@ public:
     // It must keep to plain C and POSIX calls: the child has only the forking thread.
     using Work = int (*)(int fd, const void* context);
 
-    // Throws SheetReadError when no child can be started.
+    // Throws SheetReadError when no child can be started. The destructor ends the child if it
+    // still runs and reaps it; the caller judges success by what came through the pipe.
     ChildProcess(Work work, const void* context, const QString& path);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -21,8 +22,6 @@ public:
     // Up to size bytes; 0 once the child has closed the pipe. Throws SheetReadError when
     // the deadline given at the first call has passed.
     qint64 read(char* buffer, qint64 size);
-    // After read() returned 0: whether the child ended with exit code 0 rather than a signal.
-    bool endedCleanly();
 
 private:
     void stop();

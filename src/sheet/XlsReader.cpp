@@ -229,6 +229,62 @@ QVariant cellOf(char kind, const QByteArray& payload)
     }
 }
 
+// Turns the child's records back into cells, enforcing the limits again as it places them.
+class RecordReader {
+public:
+    explicit RecordReader(const QString& path)
+        : m_path(path)
+    {
+    }
+    // Handles every whole record at the start of data; returns the bytes used.
+    qsizetype take(const QByteArray& data)
+    {
+        qsizetype at = 0;
+        while (!m_complete && data.size() - at >= headerSize) {
+            quint32 row = 0;
+            quint16 column = 0;
+            quint32 length = 0;
+            std::memcpy(&row, data.constData() + at + 1, 4);
+            std::memcpy(&column, data.constData() + at + 5, 2);
+            std::memcpy(&length, data.constData() + at + 7, 4);
+            if (data.size() - at - headerSize < qsizetype(length))
+                break;
+            handle(data[at], row, column, data.mid(at + headerSize, length));
+            at += headerSize + length;
+        }
+        return at;
+    }
+    bool complete() const
+    {
+        return m_complete;
+    }
+    SheetContent finish()
+    {
+        return m_builder.finish(m_name);
+    }
+
+private:
+    void handle(char kind, quint32 row, quint16 column, const QByteArray& payload)
+    {
+        if (kind == Failure) {
+            int status = 0;
+            std::memcpy(&status, payload.constData(), std::min<qsizetype>(payload.size(), sizeof status));
+            throw failureError(m_path, row, status);
+        }
+        if (kind == End)
+            m_complete = true;
+        else if (kind == SheetName)
+            m_name = QString::fromUtf8(payload);
+        else
+            m_builder.put(int(row), int(column), cellOf(kind, payload));
+    }
+
+    QString m_path;
+    SheetBuilder m_builder;
+    QString m_name;
+    bool m_complete = false;
+};
+
 } // namespace
 
 SheetContent XlsReader::readFirstSheet(const QString& path) const
@@ -236,47 +292,23 @@ SheetContent XlsReader::readFirstSheet(const QString& path) const
     checkFile(path);
     QByteArray encoded = QFile::encodeName(path);
     ChildProcess child(&sendFirstSheet, encoded.constData(), path);
-    SheetBuilder builder;
-    QString name;
-    bool complete = false;
+    RecordReader records(path);
     QByteArray pending;
     qint64 received = 0;
     char buffer[64 * 1024];
-    while (qint64 got = child.read(buffer, sizeof buffer)) {
+    while (!records.complete()) {
+        qint64 got = child.read(buffer, sizeof buffer);
+        if (got == 0)
+            break;
         received += got;
         if (received > maxStreamBytes)
             throw SheetReadError::tooLarge(path);
         pending.append(buffer, got);
-        qsizetype at = 0;
-        while (!complete && pending.size() - at >= headerSize) {
-            char kind = pending[at];
-            quint32 row = 0;
-            quint16 column = 0;
-            quint32 length = 0;
-            std::memcpy(&row, pending.constData() + at + 1, 4);
-            std::memcpy(&column, pending.constData() + at + 5, 2);
-            std::memcpy(&length, pending.constData() + at + 7, 4);
-            if (pending.size() - at - headerSize < qsizetype(length))
-                break;
-            QByteArray payload = pending.mid(at + headerSize, length);
-            at += headerSize + length;
-            if (kind == Failure) {
-                int status = 0;
-                std::memcpy(&status, payload.constData(), std::min<qsizetype>(payload.size(), sizeof status));
-                throw failureError(path, row, status);
-            }
-            if (kind == End)
-                complete = true;
-            else if (kind == SheetName)
-                name = QString::fromUtf8(payload);
-            else
-                builder.put(int(row), int(column), cellOf(kind, payload));
-        }
-        pending.remove(0, at);
+        pending.remove(0, records.take(pending));
     }
-    if (!child.endedCleanly() || !complete)
+    if (!records.complete())
         throw SheetReadError::damaged(path, QStringLiteral("文件结构异常"));
-    return builder.finish(name);
+    return records.finish();
 }
 
 void XlsReader::checkFile(const QString& path)
