@@ -202,6 +202,21 @@ private slots:
         QVERIFY(QDir(folder.path()).exists(QStringLiteral("Excel")));
     }
 
+    void a_work_folder_that_cannot_be_made_is_reported_and_the_login_goes_on()
+    {
+        TestProgramFolder folder;
+        QFile blocker(QDir(folder.path()).filePath(QStringLiteral("Excel")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ScriptedMessages shown;
+        DialogRunner::setHandler(typePasswords(kAdmin, { QStringLiteral("123") }));
+        QCOMPARE(runLogin(nullptr), LoginOutcome::LoggedIn);
+        QCOMPARE(shown.shown().size(), 1);
+        QCOMPARE(shown.shown().first().kind, MessageKind::Error);
+        QVERIFY(shown.lastText().contains(QStringLiteral("Excel")));
+        QVERIFY(QDir(folder.path()).exists(QStringLiteral("backup")));
+    }
+
     void relogin_switches_the_rights_of_every_next_command()
     {
         TestProgramFolder folder;

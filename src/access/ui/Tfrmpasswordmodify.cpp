@@ -19,6 +19,7 @@ QLineEdit* passwordField(const char* name, QWidget* parent)
     auto* field = new QLineEdit(parent);
     field->setObjectName(QLatin1String(name));
     field->setEchoMode(QLineEdit::Password);
+    field->setMinimumWidth(180);
     return field;
 }
 
