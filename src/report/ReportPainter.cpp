@@ -43,21 +43,38 @@ int textFlags(const ReportObject& object)
     return flags;
 }
 
+struct Fitted {
+    QFont font;
+    int flags;
+};
+
 // The font that lets the text fit its box: the object's own, or smaller when it may shrink.
-QFont fittingFont(const ReportObject& object, const QRectF& box, double pixelsPerMm, const QString& text)
+// A short value is kept on one line while a font of at least three quarters of the size
+// fits; only a longer text is wrapped and shrunk further.
+Fitted fittingText(const ReportObject& object, const QRectF& box, double pixelsPerMm, const QString& text)
 {
+    int flags = textFlags(object);
     QFont font = ReportPainter::deviceFont(object.font, pixelsPerMm);
     if (!object.shrinkToFit || text.isEmpty())
-        return font;
+        return { font, flags };
+    auto fits = [&box, &text](const QFont& candidate, int candidateFlags) {
+        QRectF needed = QFontMetricsF(candidate).boundingRect(box, candidateFlags, text);
+        return needed.height() <= box.height() + 0.5 && needed.width() <= box.width() + 0.5;
+    };
+    int oneLine = flags & ~Qt::TextWordWrap;
+    if (!text.contains(QLatin1Char('\n'))) {
+        for (ReportFont smaller = object.font; smaller.size >= object.font.size * 0.75; smaller.size -= 0.5) {
+            QFont candidate = ReportPainter::deviceFont(smaller, pixelsPerMm);
+            if (fits(candidate, oneLine))
+                return { candidate, oneLine };
+        }
+    }
     ReportFont smaller = object.font;
-    while (smaller.size > kSmallestShrunkFont) {
-        QRectF needed = QFontMetricsF(font).boundingRect(box, textFlags(object), text);
-        if (needed.height() <= box.height() && needed.width() <= box.width() + 0.5)
-            break;
+    while (smaller.size > kSmallestShrunkFont && !fits(font, flags)) {
         smaller.size -= 0.5;
         font = ReportPainter::deviceFont(smaller, pixelsPerMm);
     }
-    return font;
+    return { font, flags };
 }
 
 void paintText(
@@ -68,9 +85,10 @@ void paintText(
     if (!text.isEmpty() && box.isValid()) {
         painter.save();
         painter.setClipRect(rect);
-        painter.setFont(fittingFont(object, box, pixelsPerMm, text));
+        Fitted fitted = fittingText(object, box, pixelsPerMm, text);
+        painter.setFont(fitted.font);
         painter.setPen(Qt::black);
-        painter.drawText(box, textFlags(object), text);
+        painter.drawText(box, fitted.flags, text);
         painter.restore();
     }
     paintRules(painter, object, rect, pixelsPerMm);
