@@ -377,11 +377,11 @@ void DesignerCanvas::nudge(double dx, double dy, bool resize)
     emit aboutToChange();
     double minimum = object->kind == ObjectKind::Line ? 0 : kSmallestMm;
     if (resize) {
-        object->width = qMax(minimum, std::round((object->width + dx) * 10) / 10);
-        object->height = qMax(minimum, std::round((object->height + dy) * 10) / 10);
+        object->width = qMax(minimum, object->width + dx);
+        object->height = qMax(minimum, object->height + dy);
     } else {
-        object->x = qMax(0.0, std::round((object->x + dx) * 10) / 10);
-        object->y = qMax(0.0, std::round((object->y + dy) * 10) / 10);
+        object->x = qMax(0.0, object->x + dx);
+        object->y = qMax(0.0, object->y + dy);
     }
     update();
     emit changed();

@@ -24,6 +24,17 @@ namespace {
 
 constexpr int kUndoDepth = 200;
 
+// A copy that owns its own lists, so that the template being edited keeps its storage and
+// the property panel's pointer into it stays valid.
+ReportTemplate detachedCopy(const ReportTemplate& report)
+{
+    ReportTemplate copy = report;
+    copy.bands.detach();
+    for (ReportBand& band : copy.bands)
+        band.objects.detach();
+    return copy;
+}
+
 QAction* toolAction(QToolBar* toolBar, const QString& text, const QString& objectName, const QKeySequence& keys = {})
 {
     QAction* action = toolBar->addAction(text);
@@ -76,7 +87,10 @@ ReportDesigner::ReportDesigner(const QString& path, QWidget* parent)
     buildToolBar(toolBar);
 
     connect(m_canvas, &DesignerCanvas::aboutToChange, this, [this] { rememberForUndo(QString()); });
-    connect(m_canvas, &DesignerCanvas::changed, this, &ReportDesigner::afterChange);
+    connect(m_canvas, &DesignerCanvas::changed, this, [this] {
+        afterChange();
+        selectionChanged(); // the panel shows the new place and size
+    });
     connect(m_canvas, &DesignerCanvas::selectionChanged, this, &ReportDesigner::selectionChanged);
     connect(m_canvas, &DesignerCanvas::editRequested, m_panel, &DesignerPropertyPanel::focusText);
     connect(m_panel, &DesignerPropertyPanel::aboutToEdit, this, &ReportDesigner::rememberForUndo);
@@ -207,7 +221,7 @@ void ReportDesigner::rememberForUndo(const QString& source)
     if (!source.isEmpty() && source == m_lastSource)
         return; // one undo step for a run of edits in one field
     m_lastSource = source;
-    m_undo << m_report;
+    m_undo << detachedCopy(m_report);
     if (m_undo.size() > kUndoDepth)
         m_undo.removeFirst();
     m_redo.clear();
@@ -224,7 +238,7 @@ void ReportDesigner::undo()
 {
     if (m_undo.isEmpty())
         return;
-    m_redo << m_report;
+    m_redo << detachedCopy(m_report);
     m_report = m_undo.takeLast();
     m_lastSource.clear();
     m_canvas->select(m_canvas->selectedBand(), m_canvas->selectedObject());
@@ -235,7 +249,7 @@ void ReportDesigner::redo()
 {
     if (m_redo.isEmpty())
         return;
-    m_undo << m_report;
+    m_undo << detachedCopy(m_report);
     m_report = m_redo.takeLast();
     m_lastSource.clear();
     m_canvas->select(m_canvas->selectedBand(), m_canvas->selectedObject());
