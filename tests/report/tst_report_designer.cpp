@@ -148,9 +148,8 @@ private slots:
         emit align->activated(2);
         QVERIFY(designer.save());
 
-        const ReportObject* saved = &ReportTemplate::load(path).bands[0].objects[0];
         ReportTemplate reloaded = ReportTemplate::load(path);
-        saved = &reloaded.bands[0].objects[0];
+        const ReportObject* saved = &reloaded.bands[0].objects[0];
         QCOMPARE(saved->text, QStringLiteral("ABC"));
         QCOMPARE(saved->font.size, 20.0);
         QVERIFY(saved->align & Qt::AlignRight);
