@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +40,16 @@ void copyPages(Database& source, Database& target, const DatabaseBackup::Progres
     throwIfFailed(finish, target.handle());
 }
 
+// A rename is only durable once the folder that holds the name is flushed.
+void syncFolder(const QString& folder)
+{
+    int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 QString DatabaseBackup::dailyFileName(const QDate& day)
@@ -51,20 +63,31 @@ void DatabaseBackup::writeTo(Database& db, const QString& targetFile, const Prog
     if (!QDir().mkpath(target.absolutePath()))
         throw std::runtime_error(QStringLiteral("无法创建备份文件夹：%1").arg(target.absolutePath()).toStdString());
     QString temporary = target.absoluteFilePath() + QStringLiteral(".tmp");
-    QFile::remove(temporary);
+    copyInto(db, temporary, progress);
+    moveOver(temporary, target.absoluteFilePath());
+}
+
+void DatabaseBackup::copyInto(Database& db, const QString& newFile, const Progress& progress)
+{
+    QFile::remove(newFile);
     try {
-        auto copy = Database::open(temporary, db.key(), true);
+        auto copy = Database::open(newFile, db.key(), true);
         copyPages(db, *copy, progress);
         if (copy->scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok"))
             throw std::runtime_error(QStringLiteral("备份文件校验失败。").toStdString());
         copy->close();
     } catch (...) {
-        QFile::remove(temporary);
+        QFile::remove(newFile);
         throw;
     }
-    // rename() replaces the old file in one step, so a day's backup is never missing.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temporary);
-        throw std::runtime_error(QStringLiteral("无法写入备份文件：%1").arg(target.absoluteFilePath()).toStdString());
+}
+
+void DatabaseBackup::moveOver(const QString& file, const QString& target)
+{
+    // rename() replaces the old file in one step, so the target is never missing.
+    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(file);
+        throw std::runtime_error(QStringLiteral("无法写入文件：%1").arg(target).toStdString());
     }
+    syncFolder(QFileInfo(target).absolutePath());
 }

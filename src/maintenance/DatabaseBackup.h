@@ -19,4 +19,11 @@ public:
 
     // Throws DbError or std::runtime_error with the reason.
     static void writeTo(Database& db, const QString& targetFile, const Progress& progress = {});
+
+    // The two halves of writeTo, for callers that must do something between them (the
+    // restore closes the live connection before its file is replaced).
+    // copyInto writes a checked copy into a new file, removed again on failure;
+    // moveOver puts it in place of the target in one step and makes the rename durable.
+    static void copyInto(Database& db, const QString& newFile, const Progress& progress = {});
+    static void moveOver(const QString& file, const QString& target);
 };

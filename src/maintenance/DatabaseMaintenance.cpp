@@ -1,0 +1,56 @@
+#include "maintenance/DatabaseMaintenance.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+
+void DatabaseMaintenance::compact(Database& db)
+{
+    if (db.inTransaction() || db.hasActiveStatements())
+        throw DbError(QStringLiteral("数据库正在使用中，暂时不能压缩和修复，请关闭其它窗口后再试。"));
+    db.execute(QStringLiteral("VACUUM;"));
+}
+
+const QList<EmptiedTable>& DatabaseMaintenance::emptiedTables()
+{
+    static const QList<EmptiedTable> tables = {
+        { QStringLiteral("address"), QStringLiteral("通讯录数据表初始化失败！") },
+        { QStringLiteral("baseinfo"), QStringLiteral("人员基础数据表初始化失败！") },
+        { QStringLiteral("daily"), QStringLiteral("日常记事数据表初始化失败！") },
+        { QStringLiteral("dfgl"), QStringLiteral("党费数据表初始化失败！") },
+        { QStringLiteral("fzda"), QStringLiteral("人员复职档案数据初始化失败！") },
+        { QStringLiteral("gangwei"), QStringLiteral("人员岗位情况数据初始化失败！") },
+        { QStringLiteral("gongshang"), QStringLiteral("人员工伤情况数据初始化失败！") },
+        { QStringLiteral("gongzi"), QStringLiteral("人员工资情况数据初始化失败！") },
+        { QStringLiteral("ldht"), QStringLiteral("人员劳动合同数据初始化失败！") },
+        { QStringLiteral("lzda"), QStringLiteral("人员离职档案数据初始化失败！") },
+        { QStringLiteral("peixun"), QStringLiteral("人员培训记录数据初始化失败！") },
+        { QStringLiteral("personchang"), QStringLiteral("人员调动数据初始化失败！") },
+        { QStringLiteral("qingjia"), QStringLiteral("请销假数据初始化失败！") },
+        { QStringLiteral("zhengjian"), QStringLiteral("证件数据初始化失败！") },
+    };
+    return tables;
+}
+
+std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
+    Database& db, const std::function<void(int done)>& progress)
+{
+    const EmptiedTable* current = nullptr;
+    try {
+        Transaction transaction(db);
+        int done = 0;
+        for (const EmptiedTable& table : emptiedTables()) {
+            current = &table;
+            // Table names come from the fixed list above, never from input.
+            db.execute(QStringLiteral("delete from ") + table.table);
+            if (progress)
+                progress(++done);
+        }
+        current = nullptr;
+        transaction.commit();
+    } catch (const DbError& error) {
+        QString message = current ? current->failureMessage : QStringLiteral("数据初始化失败！");
+        return InitialisationFailure { message, error.message() };
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,128 @@
+#include "maintenance/DatabaseRestore.h"
+
+#include "app/AppContext.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+const QStringList kCoreTables = { QStringLiteral("baseinfo"), QStringLiteral("baseset"), QStringLiteral("operator") };
+
+bool sameFile(const QString& a, const QString& b)
+{
+    std::error_code error;
+    bool same = std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+        std::filesystem::path(QFile::encodeName(b).toStdString()), error);
+    return !error && same;
+}
+
+bool holdsCoreTables(Database& db)
+{
+    for (const QString& table : kCoreTables) {
+        if (db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { table })
+                .toInt()
+            != 1)
+            return false;
+    }
+    return true;
+}
+
+// Two progress ranges for the two copies a restore makes.
+DatabaseBackup::Progress part(const DatabaseBackup::Progress& progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](int percent) { return progress(from + percent * (to - from) / 100); };
+}
+
+void removeJournals(const QString& databaseFile)
+{
+    for (const char* suffix : { "-journal", "-wal", "-shm" })
+        QFile::remove(databaseFile + QLatin1String(suffix));
+}
+
+// The new file would not open after all: the replaced data goes back in its place.
+void putBack(AppContext& context, const QString& kept, const QString& live, const QString& key)
+{
+    QString returning = live + QStringLiteral(".restore");
+    {
+        auto source = Database::open(kept, key);
+        DatabaseBackup::copyInto(*source, returning);
+    }
+    removeJournals(live);
+    DatabaseBackup::moveOver(returning, live);
+    context.replaceDatabase(Database::open(live, key));
+}
+
+} // namespace
+
+bool DatabaseRestore::hasRestorableName(const QString& file)
+{
+    return file.toUpper().contains(QLatin1Char('P'));
+}
+
+bool DatabaseRestore::isSoundBackup(const QString& file, const QString& key, const QString& liveFile)
+{
+    if (!QFileInfo(file).isFile() || sameFile(file, liveFile))
+        return false;
+    try {
+        auto candidate = Database::open(file, key);
+        return candidate->scalar(QStringLiteral("pragma quick_check")).toString() == QLatin1String("ok")
+            && holdsCoreTables(*candidate);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString DatabaseRestore::keptCopyName(const QDateTime& now)
+{
+    return QStringLiteral("persondata-before-restore-%1.mdb").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+}
+
+QString DatabaseRestore::replaceLive(
+    AppContext& context, const QString& file, const DatabaseBackup::Progress& progress, const QDateTime& now)
+{
+    const QString live = context.folder().databaseFile();
+    const QString key = context.settings().databaseKey;
+    if (context.db().inTransaction())
+        throw DbError(QStringLiteral("数据库正在写入数据，请稍后再恢复。"));
+    if (!isSoundBackup(file, key, live))
+        throw std::runtime_error(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！").toStdString());
+
+    QString kept = QDir(context.folder().defaultBackupFolder()).filePath(keptCopyName(now));
+    DatabaseBackup::writeTo(context.db(), kept, part(progress, 0, 45));
+
+    // The new data is written beside the live file through the engine, so a backup still
+    // carrying its own journal or log arrives whole; the live file is not touched yet.
+    QString incoming = live + QStringLiteral(".restore");
+    {
+        auto source = Database::open(file, key);
+        DatabaseBackup::copyInto(*source, incoming, part(progress, 45, 95));
+    }
+
+    context.replaceDatabase(nullptr);
+    try {
+        // Journals left beside the old file would be played into the new one at open.
+        removeJournals(live);
+        DatabaseBackup::moveOver(incoming, live);
+    } catch (...) {
+        QFile::remove(incoming);
+        context.replaceDatabase(Database::open(live, key));
+        throw;
+    }
+    try {
+        context.replaceDatabase(Database::open(live, key));
+    } catch (...) {
+        putBack(context, kept, live, key);
+        throw;
+    }
+    if (progress)
+        progress(100);
+    return kept;
+}

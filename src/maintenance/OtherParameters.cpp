@@ -1,0 +1,54 @@
+#include "maintenance/OtherParameters.h"
+
+#include "db/Database.h"
+
+OtherParameters OtherParameters::load(Database& db)
+{
+    OtherParameters p;
+    Statement row
+        = db.prepare(QStringLiteral("select PicPath, BackPath, IsExit, ishetong, alerhetong, iszhen, "
+                                    "alerzhen, isjia, alerjia, isadd, id_length from baseset order by id limit 1"));
+    if (!row.next())
+        return p;
+    p.picPath = row.text(0);
+    p.backPath = row.text(1);
+    p.isExit = row.integer(2) != 0;
+    p.isHetong = row.integer(3) != 0;
+    p.alerHetong = int(row.integer(4));
+    p.isZhen = row.integer(5) != 0;
+    p.alerZhen = int(row.integer(6));
+    p.isJia = row.integer(7) != 0;
+    p.alerJia = int(row.integer(8));
+    p.isAdd = row.integer(9) != 0;
+    p.idLength = int(row.integer(10));
+    return p;
+}
+
+std::optional<OtherParameters::Refusal> OtherParameters::check() const
+{
+    if (alerHetong <= 0)
+        return Refusal { Field::ContractDays, QStringLiteral("合同到期提醒天数不能为零！") };
+    if (alerZhen <= 0)
+        return Refusal { Field::CertificateDays, QStringLiteral("证件复审到期提醒天数不能为零！") };
+    if (alerJia <= 0)
+        return Refusal { Field::LeaveDays, QStringLiteral("销假到期提醒天数不能为零！") };
+    if (idLength <= 0)
+        return Refusal { Field::NumberLength, QStringLiteral("编号位数不能为零！") };
+    if (idLength >= 9)
+        return Refusal { Field::NumberLength, QStringLiteral("编号位数最多只能为8位！") };
+    return std::nullopt;
+}
+
+void OtherParameters::saveSettings(Database& db) const
+{
+    QString folder = backPath.trimmed().isEmpty() ? QStringLiteral("123") : backPath.trimmed();
+    db.execute(QStringLiteral("update baseset set IsExit=?, ishetong=?, iszhen=?, isjia=?, isadd=?, alerhetong=?, "
+                              "alerzhen=?, alerjia=?, id_length=?, BackPath=?"),
+        { int(isExit), int(isHetong), int(isZhen), int(isJia), int(isAdd), alerHetong, alerZhen, alerJia, idLength,
+            folder });
+}
+
+void OtherParameters::savePicture(Database& db, const QString& path)
+{
+    db.execute(QStringLiteral("update baseset set PicPath=?"), { path.trimmed() });
+}

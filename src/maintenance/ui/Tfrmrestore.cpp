@@ -1,0 +1,138 @@
+#include "maintenance/ui/Tfrmrestore.h"
+
+#include "app/AppContext.h"
+#include "app/ui/EntryKeys.h"
+#include "app/ui/Messages.h"
+#include "db/DbError.h"
+#include "maintenance/DatabaseRestore.h"
+#include "maintenance/ui/BusyCursor.h"
+#include "maintenance/ui/FileChoosers.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNotRestorable = QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！");
+}
+
+Tfrmrestore::Tfrmrestore(QWidget* parent)
+    : QDialog(parent)
+    , m_pathEdit(new QLineEdit(this))
+    , m_progress(new QProgressBar(this))
+{
+    setObjectName(QStringLiteral("Tfrmrestore"));
+    setWindowTitle(QStringLiteral("数据恢复"));
+    auto* label = new QLabel(QStringLiteral("请选择一个要恢复的数据库文件："), this);
+    label->setBuddy(m_pathEdit);
+    auto* warning = new QLabel(QStringLiteral("数据恢复是不可逆的，请谨慎操作！！"), this);
+    warning->setObjectName(QStringLiteral("WarningLbl"));
+    warning->setStyleSheet(QStringLiteral("color: red;"));
+    m_pathEdit->setObjectName(QStringLiteral("RestorePathEdt"));
+    m_pathEdit->setReadOnly(true);
+    m_pathEdit->setMinimumWidth(360);
+    auto* fileButton = new QToolButton(this);
+    fileButton->setObjectName(QStringLiteral("FileBtn"));
+    fileButton->setText(QStringLiteral("..."));
+    fileButton->setToolTip(QStringLiteral("选择备份数据存放位置"));
+    auto* restoreButton = new QPushButton(QStringLiteral("恢复(&R)"), this);
+    restoreButton->setObjectName(QStringLiteral("RestoreBtn"));
+    auto* cancelButton = new QPushButton(QStringLiteral("取消(&C)"), this);
+    cancelButton->setObjectName(QStringLiteral("CancelBtn"));
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 100);
+    m_progress->hide();
+
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(m_pathEdit, 1);
+    pathRow->addWidget(fileButton);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(restoreButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addLayout(pathRow);
+    layout->addWidget(warning);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+
+    connect(fileButton, &QToolButton::clicked, this, &Tfrmrestore::FileBtnClick);
+    connect(restoreButton, &QPushButton::clicked, this, &Tfrmrestore::RestoreBtnClick);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    EntryKeys::install(this, EntryKeys::EscapeOnly);
+}
+
+bool Tfrmrestore::restored() const
+{
+    return m_restored;
+}
+
+void Tfrmrestore::FileBtnClick()
+{
+    QString chosen
+        = FileChoosers::chooseFile(this, app().folder().defaultBackupFolder(), QStringLiteral("数据库文件(*.mdb)"));
+    if (!chosen.isEmpty())
+        m_pathEdit->setText(chosen);
+}
+
+void Tfrmrestore::RestoreBtnClick()
+{
+    QString file = m_pathEdit->text().trimmed();
+    if (file.isEmpty()) {
+        Messages::warning(this, QStringLiteral("选择要恢复的备份数据文件！"), QStringLiteral("提示"));
+        m_pathEdit->setFocus();
+        return;
+    }
+    if (!acceptable(file)) {
+        Messages::error(this, kNotRestorable, QStringLiteral("提示"));
+        m_pathEdit->setFocus();
+        return;
+    }
+    if (!Messages::question(this, QStringLiteral("恢复数据将导致现在的数据文件被覆盖，确认吗？")))
+        return;
+    if (!replaceLive(file))
+        return;
+    m_restored = true;
+    Messages::information(this, QStringLiteral("数据恢复成功！请重新登陆软件。。。"));
+    accept();
+}
+
+bool Tfrmrestore::acceptable(const QString& file)
+{
+    if (!DatabaseRestore::hasRestorableName(file))
+        return false;
+    BusyCursor busy;
+    return DatabaseRestore::isSoundBackup(file, app().settings().databaseKey, app().folder().databaseFile());
+}
+
+bool Tfrmrestore::replaceLive(const QString& file)
+{
+    QString failure;
+    {
+        BusyCursor busy;
+        m_progress->setValue(0);
+        m_progress->show();
+        try {
+            DatabaseRestore::replaceLive(app(), file, [this](int percent) {
+                m_progress->setValue(percent);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                return true;
+            });
+        } catch (const DbError& error) {
+            failure = error.message();
+        } catch (const std::exception& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+    }
+    if (failure.isEmpty())
+        return true;
+    m_progress->hide();
+    Messages::error(this, failure);
+    return false;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QProgressBar;
+
+// "数据恢复": puts a backup file in place of the live database.
+class Tfrmrestore : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmrestore(QWidget* parent = nullptr);
+
+    // The database file was replaced; the program must end.
+    bool restored() const;
+
+private:
+    void FileBtnClick();
+    void RestoreBtnClick();
+    bool acceptable(const QString& file);
+    bool replaceLive(const QString& file);
+
+    QLineEdit* m_pathEdit;
+    QProgressBar* m_progress;
+    bool m_restored = false;
+};

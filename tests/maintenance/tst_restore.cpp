@@ -1,0 +1,246 @@
+#include "app/ui/DialogRunner.h"
+#include "db/Database.h"
+#include "maintenance/DatabaseBackup.h"
+#include "maintenance/ui/MaintenanceCommands.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestProgramFolder.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// Drives the restore window: the file in the path field, then one press of 恢复(&R).
+struct RestoreDriver {
+    explicit RestoreDriver(const QString& file)
+    {
+        DialogRunner::setHandler([file](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("RestorePathEdt"))->setText(file);
+            dialog.findChild<QPushButton*>(QStringLiteral("RestoreBtn"))->click();
+            return dialog.result();
+        });
+    }
+    ~RestoreDriver()
+    {
+        DialogRunner::setHandler(nullptr);
+    }
+};
+
+int dailyRows(Database& db, const QString& title)
+{
+    return db.scalar(QStringLiteral("select count(*) from daily where DailyTitle=?"), { title }).toInt();
+}
+
+void writeFile(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A backup of the folder's database holding one daily row "in backup".
+QString goodBackup(TestProgramFolder& folder, const QString& name)
+{
+    folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('in backup')"));
+    QString file = QDir(folder.path()).filePath(name);
+    DatabaseBackup::writeTo(folder.db(), file);
+    folder.db().execute(QStringLiteral("delete from daily where DailyTitle='in backup'"));
+    return file;
+}
+
+QStringList keptCopies(TestProgramFolder& folder)
+{
+    return QDir(folder.context().folder().defaultBackupFolder())
+        .entryList({ QStringLiteral("persondata-before-restore-*") }, QDir::Files);
+}
+
+// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
+void screenshot(QWidget& window, const QString& name)
+{
+    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(name));
+}
+
+} // namespace
+
+class RestoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void good_restore_replaces_the_data_keeps_the_old_and_reconnects()
+    {
+        TestProgramFolder folder;
+        QString backup = goodBackup(folder, QStringLiteral("P20260101.mdb"));
+        folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('since backup')"));
+        ScriptedMessages messages;
+        RestoreDriver driver(backup);
+
+        QCOMPARE(openRestore(nullptr), RestoreOutcome::ProgramMustEnd);
+
+        QVERIFY(messages.contains(QStringLiteral("恢复数据将导致现在的数据文件被覆盖，确认吗？")));
+        QCOMPARE(messages.lastText(), QStringLiteral("数据恢复成功！请重新登陆软件。。。"));
+        Database& db = folder.db();
+        QCOMPARE(dailyRows(db, QStringLiteral("in backup")), 1);
+        QCOMPARE(dailyRows(db, QStringLiteral("since backup")), 0);
+        db.execute(QStringLiteral("insert into daily (DailyTitle) values ('after restore')"));
+        QCOMPARE(dailyRows(db, QStringLiteral("after restore")), 1);
+        QString live = folder.context().folder().databaseFile();
+        QVERIFY(!contents(live).startsWith("SQLite format 3"));
+        QVERIFY(!QFile::exists(live + QStringLiteral(".restore")));
+
+        QStringList kept = keptCopies(folder);
+        QCOMPARE(kept.size(), 1);
+        auto old = Database::open(QDir(folder.context().folder().defaultBackupFolder()).filePath(kept.first()),
+            folder.context().settings().databaseKey);
+        QCOMPARE(dailyRows(*old, QStringLiteral("since backup")), 1);
+        QCOMPARE(dailyRows(*old, QStringLiteral("in backup")), 0);
+    }
+
+    void unsound_files_are_refused_and_nothing_changes_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file") << QStringLiteral("text");
+        QTest::newRow("wrong key") << QStringLiteral("wrongkey");
+        QTest::newRow("truncated backup") << QStringLiteral("truncated");
+        QTest::newRow("core tables missing") << QStringLiteral("notables");
+        QTest::newRow("the live database") << QStringLiteral("live");
+        QTest::newRow("missing file") << QStringLiteral("missing");
+        QTest::newRow("name without P") << QStringLiteral("noletter");
+    }
+
+    void unsound_files_are_refused_and_nothing_changes()
+    {
+        QFETCH(QString, kind);
+        TestProgramFolder folder;
+        const QString key = folder.context().settings().databaseKey;
+        QString file = QDir(folder.path()).filePath(QStringLiteral("P%1.mdb").arg(kind));
+        if (kind == QLatin1String("text")) {
+            writeFile(file, "这不是数据库文件\n");
+        } else if (kind == QLatin1String("wrongkey")) {
+            auto other = Database::open(file, QStringLiteral("another key"), true);
+            other->executeScript(QStringLiteral("create table baseinfo(id); create table baseset(id); "
+                                                "create table operator(id);"));
+        } else if (kind == QLatin1String("truncated")) {
+            folder.db().execute(QStringLiteral("insert into daily (Memo) values (zeroblob(200000))"));
+            DatabaseBackup::writeTo(folder.db(), file);
+            QFile f(file);
+            QVERIFY(f.resize(f.size() / 2));
+        } else if (kind == QLatin1String("notables")) {
+            auto other = Database::open(file, key, true);
+            other->executeScript(QStringLiteral("create table daily(id); create table baseset(id);"));
+        } else if (kind == QLatin1String("live")) {
+            file = folder.context().folder().databaseFile();
+        } else if (kind == QLatin1String("noletter")) {
+            // The temporary folder's own path may hold the letter, so use one that does not.
+            QString plain = QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral("restore-ok-%1.mdb"))
+                                .arg(QCoreApplication::applicationPid());
+            if (plain.toUpper().contains(QLatin1Char('P')))
+                QSKIP("no folder without the letter P at hand");
+            DatabaseBackup::writeTo(folder.db(), plain);
+            file = plain;
+        }
+        folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('live row')"));
+        QByteArray liveBytes = contents(folder.context().folder().databaseFile());
+        ScriptedMessages messages;
+        RestoreDriver driver(file);
+
+        QCOMPARE(openRestore(nullptr), RestoreOutcome::NotRestored);
+        if (kind == QLatin1String("noletter"))
+            QFile::remove(file);
+
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.lastText(), QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！"));
+        QCOMPARE(messages.shown().first().caption, QStringLiteral("提示"));
+        QCOMPARE(messages.shown().first().kind, MessageKind::Error);
+        QCOMPARE(contents(folder.context().folder().databaseFile()), liveBytes);
+        QCOMPARE(dailyRows(folder.db(), QStringLiteral("live row")), 1);
+        QVERIFY(keptCopies(folder).isEmpty());
+    }
+
+    void empty_path_and_answer_no_change_nothing_data()
+    {
+        QTest::addColumn<bool>("withFile");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("empty path") << false << QStringLiteral("选择要恢复的备份数据文件！");
+        QTest::newRow("answer no") << true << QStringLiteral("恢复数据将导致现在的数据文件被覆盖，确认吗？");
+    }
+
+    void empty_path_and_answer_no_change_nothing()
+    {
+        QFETCH(bool, withFile);
+        QFETCH(QString, last);
+        TestProgramFolder folder;
+        QString backup = withFile ? goodBackup(folder, QStringLiteral("P20260101.mdb")) : QString();
+        ScriptedMessages messages;
+        messages.answerNext(false);
+        RestoreDriver driver(backup);
+
+        QCOMPARE(openRestore(nullptr), RestoreOutcome::NotRestored);
+
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.lastText(), last);
+        QCOMPARE(dailyRows(folder.db(), QStringLiteral("in backup")), 0);
+        QVERIFY(keptCopies(folder).isEmpty());
+    }
+
+    void failure_while_writing_the_new_file_reports_and_keeps_the_live_rows()
+    {
+        TestProgramFolder folder;
+        QString backup = goodBackup(folder, QStringLiteral("P20260101.mdb"));
+        folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('live row')"));
+        QString live = folder.context().folder().databaseFile();
+        QDir().mkpath(live + QStringLiteral(".restore/blocker")); // the new file cannot be written
+        ScriptedMessages messages;
+        RestoreDriver driver(backup);
+
+        QCOMPARE(openRestore(nullptr), RestoreOutcome::NotRestored);
+
+        QCOMPARE(messages.shown().last().kind, MessageKind::Error);
+        QVERIFY(!messages.contains(QStringLiteral("数据恢复成功！请重新登陆软件。。。")));
+        QCOMPARE(dailyRows(folder.db(), QStringLiteral("live row")), 1);
+        QCOMPARE(dailyRows(folder.db(), QStringLiteral("in backup")), 0);
+    }
+
+    void file_button_offers_mdb_files_from_the_backup_folder()
+    {
+        TestProgramFolder folder;
+        QString directory;
+        QStringList filters;
+        QString shown;
+        QString chosen = QDir(folder.path()).filePath(QStringLiteral("P20260101.mdb"));
+        DialogRunner::setHandler([&](QDialog& dialog) {
+            if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+                directory = files->directory().absolutePath();
+                filters = files->nameFilters();
+                files->selectFile(chosen);
+                return int(QDialog::Accepted);
+            }
+            dialog.findChild<QToolButton*>(QStringLiteral("FileBtn"))->click();
+            screenshot(dialog, QStringLiteral("restore.png"));
+            shown = dialog.findChild<QLineEdit*>(QStringLiteral("RestorePathEdt"))->text();
+            return int(QDialog::Rejected);
+        });
+        QDir().mkpath(folder.context().folder().defaultBackupFolder());
+        writeFile(chosen, "x");
+        openRestore(nullptr);
+        DialogRunner::setHandler(nullptr);
+
+        QCOMPARE(directory, folder.context().folder().defaultBackupFolder());
+        QCOMPARE(filters, QStringList { QStringLiteral("数据库文件(*.mdb)") });
+        QCOMPARE(shown, chosen);
+    }
+};
+
+QTEST_MAIN(RestoreTest)
+#include "tst_restore.moc"
