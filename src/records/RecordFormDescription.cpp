@@ -1,6 +1,7 @@
 #include "records/RecordFormDescription.h"
 
 #include "db/Database.h"
+#include "lists/ReferenceListCatalogue.h"
 #include "records/FieldCatalogue.h"
 
 namespace {
@@ -62,22 +63,6 @@ const std::vector<RecordFormDescription::Entry> kEntries = {
     { "gzjl", "GZJLMemo", C::Memo, G::Other, true },
 };
 
-// The value column of each reference list the form draws from.
-const QHash<QString, QString>& referenceColumns()
-{
-    static const QHash<QString, QString> columns = {
-        { QStringLiteral("nation_set"), QStringLiteral("nation") },
-        { QStringLiteral("polity_set"), QStringLiteral("polity") },
-        { QStringLiteral("marriage_set"), QStringLiteral("hyzk") },
-        { QStringLiteral("literacy_set"), QStringLiteral("literacy") },
-        { QStringLiteral("specialty_set"), QStringLiteral("specialty") },
-        { QStringLiteral("technical_set"), QStringLiteral("technical") },
-        { QStringLiteral("business_set"), QStringLiteral("business") },
-        { QStringLiteral("worktype_set"), QStringLiteral("worktype") },
-    };
-    return columns;
-}
-
 QStringList firstColumn(Statement& statement)
 {
     QStringList result;
@@ -113,10 +98,11 @@ QStringList RecordFormDescription::choices(const QString& column)
 
 QStringList RecordFormDescription::referenceValues(Database& db, const QString& table)
 {
-    QString column = referenceColumns().value(table);
-    if (column.isEmpty())
+    const ReferenceListDef* list = ReferenceListCatalogue::find(table);
+    if (!list)
         return {};
-    Statement select = db.prepare(QStringLiteral("select %1 from %2 order by id").arg(column, table));
+    Statement select = db.prepare(QStringLiteral("select %1 from %2 order by id")
+                                      .arg(QLatin1String(list->valueColumn), QLatin1String(list->table)));
     return firstColumn(select);
 }
 

@@ -12,39 +12,6 @@
 #include <QApplication>
 #include <QProgressDialog>
 
-namespace {
-
-void notYetAvailable(QWidget* parent)
-{
-    Messages::information(parent, QStringLiteral("此功能暂不可用。"));
-}
-
-RecordHooks defaultHooks()
-{
-    RecordHooks hooks;
-    hooks.pickDepartment = [](bool, QWidget* parent) -> std::optional<QString> {
-        notYetAvailable(parent);
-        return std::nullopt;
-    };
-    hooks.previewCard = [](QWidget* parent, const QString&) { notYetAvailable(parent); };
-    hooks.designCard = [](QWidget* parent) { notYetAvailable(parent); };
-    return hooks;
-}
-
-RecordHooks gHooks = defaultHooks();
-
-} // namespace
-
-RecordHooks& recordHooks()
-{
-    return gHooks;
-}
-
-void resetRecordHooks()
-{
-    gHooks = defaultHooks();
-}
-
 void openRegistration(QWidget* parent, std::function<void()> recordAdded)
 {
     TfrmBaseAdd window(std::move(recordAdded), parent);

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -23,15 +22,3 @@ bool openEditing(QWidget* parent, const QStringList& numbersInListOrder, int cur
 // "重新计算工龄": the main window checks the right jisuangl first. Asks, recalculates with a
 // progress dialog and reports; returns true when it ran (the caller then shows all staff).
 bool recalculateYearsOfService(QWidget* parent);
-
-// Where the record windows reach other parts of the program. Each has a working default;
-// tests replace them.
-struct RecordHooks {
-    // The department tree in pick mode; registration tells which window asks.
-    std::function<std::optional<QString>(bool registration, QWidget* parent)> pickDepartment;
-    // Preview of the record card for the employee number, and the card's template designer.
-    std::function<void(QWidget* parent, const QString& number)> previewCard;
-    std::function<void(QWidget* parent)> designCard;
-};
-RecordHooks& recordHooks();
-void resetRecordHooks();

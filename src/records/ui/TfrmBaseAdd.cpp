@@ -4,9 +4,9 @@
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
+#include "lists/ui/ListCommands.h"
 #include "records/NumberProposal.h"
 #include "records/RecordStore.h"
-#include "records/ui/RecordCommands.h"
 #include "records/ui/RecordForm.h"
 #include "records/ui/RecordToolBar.h"
 
@@ -26,7 +26,7 @@ TfrmBaseAdd::TfrmBaseAdd(std::function<void()> recordAdded, QWidget* parent)
     bar->add(QStringLiteral("  取消(&C)  "), "CancelBtn", QStyle::SP_DialogCancelButton, [this] { reject(); });
     layout->addWidget(bar);
     layout->addWidget(m_form, 1);
-    m_form->setDepartmentPicker([](QWidget* picker) { return recordHooks().pickDepartment(true, picker); });
+    m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Registration, picker); });
     EntryKeys::install(this);
     FormShow();
 }

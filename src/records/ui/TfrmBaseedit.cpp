@@ -1,25 +1,25 @@
 #include "records/ui/TfrmBaseedit.h"
 
-#include "access/Rights.h"
 #include "app/AppContext.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
+#include "lists/ui/ListCommands.h"
 #include "records/RecordCard.h"
 #include "records/RecordStore.h"
-#include "records/ui/RecordCommands.h"
 #include "records/ui/RecordForm.h"
 #include "records/ui/RecordToolBar.h"
+#include "report/StaffReport.h"
+#include "report/ui/ReportCommands.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QVBoxLayout>
 
 TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidget* parent)
     : QDialog(parent)
     , m_form(new RecordForm(this))
     , m_rowIds(rowIds)
-    , m_index(qBound(0, currentIndex, int(rowIds.size()) - 1))
+    , m_index(qBound(0, currentIndex, std::max(0, int(rowIds.size()) - 1)))
 {
     setObjectName(QStringLiteral("TfrmBaseedit"));
     setWindowTitle(QStringLiteral("人事档案信息修改"));
@@ -41,7 +41,7 @@ TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidge
         [this] { RepostEditBtnClick(); });
     layout->addWidget(bar);
     layout->addWidget(m_form, 1);
-    m_form->setDepartmentPicker([](QWidget* picker) { return recordHooks().pickDepartment(false, picker); });
+    m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Editing, picker); });
     EntryKeys::install(this);
     FormShow();
 }
@@ -127,30 +127,14 @@ void TfrmBaseedit::SaveBtnClick()
     accept();
 }
 
-bool TfrmBaseedit::cardTemplateExists()
-{
-    if (QFile::exists(app().folder().reportFile(RecordCard::templateName())))
-        return true;
-    Messages::warning(this,
-        QStringLiteral("找不到报表文件“%1”，重新安装软件可能会解决问题。").arg(RecordCard::templateName()),
-        QStringLiteral("报表文件丢失"));
-    return false;
-}
-
 void TfrmBaseedit::printBtnClick()
 {
-    if (!cardTemplateExists())
-        return;
-    recordHooks().previewCard(this, m_form->text(QStringLiteral("BID")).trimmed());
+    Database& db = app().db();
+    QString number = m_form->text(QStringLiteral("BID")).trimmed();
+    showReportPreview(this, StaffReport::kTemplate, RecordCard::rows(db, number), StaffReport::namedTexts(db));
 }
 
 void TfrmBaseedit::RepostEditBtnClick()
 {
-    if (!cardTemplateExists())
-        return;
-    if (!hasRight(QStringLiteral("modify_edit_report"))) {
-        Messages::information(this, kNoRightMessage);
-        return;
-    }
-    recordHooks().designCard(this);
+    designReport(this, StaffReport::kTemplate, QStringLiteral("modify_edit_report"));
 }

@@ -27,7 +27,6 @@ private:
     void SaveBtnClick();
     void printBtnClick();
     void RepostEditBtnClick();
-    bool cardTemplateExists();
 
     RecordForm* m_form;
     QList<qint64> m_rowIds;
