@@ -55,7 +55,8 @@ Tfrmzdsz::Tfrmzdsz(QWidget* parent)
 
 void Tfrmzdsz::load()
 {
-    int current = m_grid->currentRow();
+    QModelIndexList selected = m_grid->selectionModel()->selectedRows();
+    int current = selected.isEmpty() ? m_grid->currentRow() : selected.first().row();
     try {
         m_rows = CaptionSettings::rows(app().db());
     } catch (const DbError& error) {
@@ -84,7 +85,9 @@ void Tfrmzdsz::editCurrent()
         Messages::information(this, QStringLiteral("表格内没有要修改的项目数据！"));
         return;
     }
-    const CaptionSettings::Row& row = m_rows[std::max(m_grid->currentRow(), 0)];
+    QModelIndexList selected = m_grid->selectionModel()->selectedRows();
+    int current = selected.isEmpty() ? m_grid->currentRow() : selected.first().row();
+    const CaptionSettings::Row& row = m_rows[std::clamp(current, 0, int(m_rows.size()) - 1)];
     if (!row.renamable()) {
         Messages::information(this, QStringLiteral("此项目不可以修改！"));
         return;
