@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "lists/ReferenceListCatalogue.h"
+#include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
 
 namespace {
@@ -114,19 +115,14 @@ QStringList RecordFormDescription::operatorNames(Database& db)
 
 QHash<QString, QString> RecordFormDescription::captions(Database& db)
 {
+    FieldCaptions inForce = FieldCaptions::load(db);
     QHash<QString, QString> result;
     for (const Entry& entry : kEntries) {
-        const FieldDef* field = FieldCatalogue::find(QString::fromLatin1(entry.column));
-        result.insert(QLatin1String(entry.column), field ? QString::fromUtf8(field->caption) : QString());
-    }
-    Statement renamed
-        = db.prepare(QStringLiteral("select zd, zd_name from zdsz where biao='baseinfo' and sg=0 order by id"));
-    while (renamed.next()) {
-        QString column = renamed.text(0);
-        // The key must match exactly; BID and Name are never renamed on the form.
-        if (result.contains(column) && column != QLatin1String("BID") && column != QLatin1String("Name")
-            && column != QLatin1String("Sex"))
-            result.insert(column, renamed.text(1));
+        QString column = QString::fromLatin1(entry.column);
+        // Number, name and sex keep their own labels.
+        bool fixed = FieldCatalogue::isAlwaysShown(column);
+        const FieldDef* field = FieldCatalogue::find(column);
+        result.insert(column, fixed ? QString::fromUtf8(field->caption) : inForce.caption(column));
     }
     return result;
 }

@@ -1,0 +1,227 @@
+#include "main/ui/MainCommands.h"
+
+#include "access/Rights.h"
+#include "access/ui/AccessCommands.h"
+#include "app/AppContext.h"
+#include "app/ui/Messages.h"
+#include "main/ToolPrograms.h"
+#include "main/ui/GridSettingsCommands.h"
+#include "main/ui/MainList.h"
+#include "lists/ui/ListCommands.h"
+#include "maintenance/ui/MaintenanceCommands.h"
+#include "report/ui/ReportCommands.h"
+#include "tools/ui/ToolCommands.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
+
+const QString MainCommands::kNotYetAvailable = QStringLiteral("此功能暂未提供，敬请期待后续版本。");
+
+namespace {
+
+CommandHandler open(void (*opener)(QWidget*))
+{
+    return [opener](MainList& list) { opener(list.window()); };
+}
+
+CommandHandler notYet()
+{
+    return [](MainList& list) { MainCommands::notYetAvailable(list.window()); };
+}
+
+// Commands that work on the current employee first make sure there is one.
+CommandHandler needsRows(const QString& emptyMessage, CommandHandler then)
+{
+    return [emptyMessage, then](MainList& list) {
+        if (list.rowCount() == 0) {
+            Messages::information(list.window(), emptyMessage);
+            return;
+        }
+        app().session().CurrentBID = list.currentBID();
+        then(list);
+    };
+}
+
+// Printing reports an empty list before it asks for the right (the print functions check both).
+CommandHandler printSelectedRows()
+{
+    return [](MainList& list) { printSelectedStaff(list.window(), list.rowCount(), list.selectedRowIds()); };
+}
+
+CommandHandler printAllRows()
+{
+    return [](MainList& list) {
+        printAllStaff(list.window(), list.rowCount() > 0 ? list.shownRowIds() : QList<qint64>{});
+    };
+}
+
+CommandHandler referenceList(const char* table)
+{
+    QString name = QString::fromLatin1(table);
+    return [name](MainList& list) {
+        openReferenceList(name, list.window());
+        list.rebuildTree();
+        list.refresh();
+    };
+}
+
+void editDepartments(MainList& list)
+{
+    openDepartmentEditor(list.window());
+    list.rebuildTree();
+}
+
+// A restored database replaces everything the program holds: it ends at once, without the
+// exit question and the exit backup (which would overwrite the day's backup).
+void restore(MainList& list)
+{
+    if (openRestore(list.window()) == RestoreOutcome::ProgramMustEnd)
+        QCoreApplication::exit(0);
+}
+
+void initialise(MainList& list)
+{
+    if (runInitialisation(list.window())) {
+        list.showAll();
+        list.updateHeadCount();
+    }
+}
+
+void startProgram(QWidget* parent, const QString& program)
+{
+    if (!ToolPrograms::start(program))
+        Messages::error(
+            parent, QStringLiteral("无法启动程序“%1”，请检查设置文件chengchuan.ini中的[tools]设置。").arg(program));
+}
+
+CommandHandler startTool(QString ToolPrograms::*which)
+{
+    return [which](MainList& list) { startProgram(list.window(), ToolPrograms::load(app().folder()).*which); };
+}
+
+void openHelp(MainList& list)
+{
+    QString help = ToolPrograms::load(app().folder()).helpFile;
+    if (!QFileInfo::exists(help)) {
+        Messages::warning(list.window(),
+            QStringLiteral("找不到帮助文件“%1”，重新安装软件可能会解决问题。").arg(QFileInfo(help).fileName()));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        Messages::error(list.window(), QStringLiteral("无法打开帮助文件“%1”。").arg(QFileInfo(help).fileName()));
+}
+
+void openCustomNamesAndRebuild(MainList& list)
+{
+    openCustomFieldNames(list.window());
+    list.rebuildTree();
+}
+
+} // namespace
+
+std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
+{
+    const QString none; // no right
+    return {
+        { "likai", "likai", a.lock },
+        { "relogin", "relogin", a.relogin },
+        { "modifypass", "modifypass", open(openPasswordChange) },
+        { "addordeloper", "addordeloper", open(openOperators) },
+        { "quanxianset", "quanxianset", open(openRights) },
+        { "infoset", "infoset", open(openOrganisationInfo) },
+        { "zidingyiset", "zidingyiset", openCustomNamesAndRebuild },
+        { "qitaset", "qitaset", open(openOtherParameters) },
+        { "birthalert", "birthalert", notYet() },
+        { "exit", none, [](MainList& list) { list.window()->close(); } },
+        { "nationset", "nationset", referenceList("nation_set") },
+        { "marrset", "marrset", referenceList("marriage_set") },
+        { "zhengset", "zhengset", referenceList("polity_set") },
+        { "wengset", "wengset", referenceList("literacy_set") },
+        { "zhuanyeset", "zhuanyeset", referenceList("specialty_set") },
+        { "lizhiset", "lizhiset", referenceList("ligang_set") },
+        { "techset", "techset", referenceList("technical_set") },
+        { "bussset", "bussset", referenceList("business_set") },
+        { "workset", "workset", referenceList("worktype_set") },
+        { "depaset", "depaset", editDepartments },
+        { "addnew", "addnew", notYet() },
+        { "modify", "modify", needsRows(QStringLiteral("没有要修改的档案数据！"), notYet()) },
+        { "isdelete", "isdelete", a.deleteStaff, true },
+        { "print_selected", "printinfo", printSelectedRows(), true },
+        { "print_all", "printinfo", printAllRows(), true },
+        { "searchinfo", "searchinfo", notYet() },
+        { "export", "export", needsRows(QStringLiteral("表格内没有要导出的数据！"), notYet()) },
+        { "fromexcel", "fromexcel", notYet() },
+        { "jisuangl", "jisuangl", notYet() },
+        { "hetong", "hetong", notYet() },
+        { "pexun", "pexun", notYet() },
+        { "zhengjian", "zhengjian", notYet() },
+        { "gangwei", "gangwei", notYet() },
+        { "gongzi", "gongzi", notYet() },
+        { "gongshang", "gongshang", notYet() },
+        { "qingjia", "qingjia", notYet() },
+        { "dangfei", "dangfei", notYet() },
+        { "diaodong", "diaodong", needsRows(QStringLiteral("没有要调动的人员数据！"), notYet()) },
+        { "diaodongsearch", "diaodongsearch", notYet() },
+        { "lizhi", "lizhi", needsRows(QStringLiteral("没有要离职的人员数据！"), notYet()) },
+        { "lizhisearch", "lizhisearch", notYet() },
+        { "lizhihistory", "lizhihistory", notYet() },
+        { "fuzhi", "fuzhi", notYet() },
+        { "fuzhisearch", "fuzhisearch", notYet() },
+        { "depatong", "depatong", notYet() },
+        { "techtong", "techtong", notYet() },
+        { "busstong", "busstong", notYet() },
+        { "worktong", "worktong", notYet() },
+        { "zhengtong", "zhengtong", notYet() },
+        { "marrtong", "marrtong", notYet() },
+        { "wengtong", "wengtong", notYet() },
+        { "zhuanyetong", "zhuanyetong", notYet() },
+        { "sextong", "sextong", notYet() },
+        { "nationtong", "nationtong", notYet() },
+        { "agetong", "agetong", notYet() },
+        { "gonglintong", "gonglintong", notYet() },
+        { "zonggonglintong", "zonggonglintong", notYet() },
+        { "databuckup", "databuckup", open(openBackup) },
+        { "datarestore", "datarestore", restore },
+        { "datacomp", "datacomp", open(runCompaction) },
+        { "datastart", "datastart", initialise },
+        { "tongxunlu", "tongxunlu", notYet() },
+        { "richangjishi", "richangjishi", notYet() },
+        { "postcode", none, open(openPostcodeLookup) },
+        { "idlookup", none, open(openIdNumberLookup) },
+        { "calendar", none, open(openPerpetualCalendar) },
+        { "calculator", none, startTool(&ToolPrograms::calculator) },
+        { "notepad", none, startTool(&ToolPrograms::textEditor) },
+        { "help", none, openHelp },
+        { "about", none, open(openAbout) },
+        { "showall", none, [](MainList& list) { list.showAll(); } },
+        { "background", none, a.toggleBackground },
+        { "grid_set", "grid_set", open(openGridColumnSettings) },
+        { "grid_save", "grid_save", a.saveGridLayout },
+        { "grid_find", none, a.findInGrid },
+        { "save_tree_width", none, a.saveTreeWidth },
+    };
+}
+
+void MainCommands::run(const MainCommand& command, MainList& list)
+{
+    if (!command.handlerChecksRight && !command.right.isEmpty() && !requireRight(list.window(), command.right))
+        return;
+    if (command.run)
+        command.run(list);
+}
+
+bool MainCommands::requireRight(QWidget* parent, const QString& right)
+{
+    if (hasRight(right))
+        return true;
+    Messages::information(parent, kNoRightMessage);
+    return false;
+}
+
+void MainCommands::notYetAvailable(QWidget* parent)
+{
+    Messages::information(parent, kNotYetAvailable);
+}
