@@ -1,0 +1,311 @@
+#include "access/Rights.h"
+#include "app/ui/DialogRunner.h"
+#include "db/Database.h"
+#include "stats/StatisticsExport.h"
+#include "stats/ui/StatsCommands.h"
+#include "stats/ui/TfrmDB_Chart.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestProgramFolder.h"
+
+#include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QValueAxis>
+
+namespace {
+
+void addStaff(Database& db, const QString& sex, const QString& department, int gl, int sflz = 0)
+{
+    static int number = 0;
+    ++number;
+    QString birth = QDate::currentDate().addYears(-35).toString(QStringLiteral("yyyy-MM-dd"));
+    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, bdwgl, BirthDate, sflz) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+        { QString::number(number), QStringLiteral("职工%1").arg(number), sex, department, gl, gl, birth, sflz });
+}
+
+// Five men and three women in two departments, and one resigned woman.
+void addFixture(Database& db)
+{
+    for (int i = 0; i < 8; ++i)
+        addStaff(db, i < 5 ? QStringLiteral("男") : QStringLiteral("女"),
+            i % 2 ? QStringLiteral("总公司/生产部") : QStringLiteral("总公司"), i < 6 ? 5 : 12);
+    addStaff(db, QStringLiteral("女"), QStringLiteral("总公司"), 5, 1);
+}
+
+template <typename T> T* child(QWidget& window, const char* name)
+{
+    T* found = window.findChild<T*>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QChart* chartOf(QWidget& window)
+{
+    return child<QChartView>(window, "DBChart1")->chart();
+}
+
+QStringList barLabels(QWidget& window)
+{
+    auto* series = qobject_cast<QAbstractBarSeries*>(chartOf(window)->series().value(0));
+    QStringList labels;
+    if (series) {
+        for (QBarSet* set : series->barSets())
+            labels.append(set->label());
+    }
+    return labels;
+}
+
+QStringList axisCategories(QWidget& window)
+{
+    for (QAbstractAxis* axis : chartOf(window)->axes(Qt::Horizontal)) {
+        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis)) {
+            QStringList labels;
+            for (const QString& label : categories->categories())
+                labels.append(QString(label).remove(QChar(0x200B)));
+            return labels;
+        }
+    }
+    return {};
+}
+
+QList<QStringList> tableRows(QWidget& window)
+{
+    auto* table = child<QTableWidget>(window, "ListView1");
+    QList<QStringList> rows;
+    QStringList titles;
+    for (int column = 0; column < table->columnCount(); ++column)
+        titles.append(table->horizontalHeaderItem(column)->text());
+    rows.append(titles);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells.append(table->item(row, column)->text());
+        rows.append(cells);
+    }
+    return rows;
+}
+
+void clickCategory(QWidget& window, int position)
+{
+    auto* list = child<QListWidget>(window, "CountListBox");
+    emit list->itemClicked(list->item(position));
+}
+
+// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
+void screenshot(QWidget& window, const QString& name)
+{
+    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(name));
+}
+
+// Answers every file dialog with the given file.
+class FileAnswer {
+public:
+    explicit FileAnswer(const QString& file)
+    {
+        DialogRunner::setHandler([this, file](QDialog& dialog) {
+            auto* files = qobject_cast<QFileDialog*>(&dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            m_title = files->windowTitle();
+            m_suffix = files->defaultSuffix();
+            m_proposed = files->selectedFiles().value(0);
+            if (file.isEmpty())
+                return int(QDialog::Rejected);
+            files->selectFile(file);
+            return int(QDialog::Accepted);
+        });
+    }
+    ~FileAnswer()
+    {
+        DialogRunner::setHandler(nullptr);
+    }
+    QString m_title;
+    QString m_suffix;
+    QString m_proposed;
+};
+
+} // namespace
+
+class StatisticsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void command_opens_the_window_on_its_category()
+    {
+        TestProgramFolder folder;
+        addFixture(folder.db());
+        QString title;
+        QStringList entries;
+        int current = -1;
+        DialogRunner::setHandler([&](QDialog& dialog) {
+            title = dialog.windowTitle();
+            auto* list = child<QListWidget>(dialog, "CountListBox");
+            for (int row = 0; row < list->count(); ++row)
+                entries.append(list->item(row)->text());
+            current = list->currentRow();
+            return int(QDialog::Rejected);
+        });
+        openStatistics(StatCategory::Department, nullptr);
+        DialogRunner::setHandler(nullptr);
+
+        QCOMPARE(title, QStringLiteral("统计分析图表"));
+        QCOMPARE(entries,
+            (QStringList { "性别", "民族", "政治面貌", "婚姻状况", "文化程度", "所学专业", "工龄", "部门", "职称",
+                "职务", "工种", "本单位工龄", "年    龄" }));
+        QCOMPARE(current, 7);
+    }
+
+    void chart_shows_one_labelled_bar_per_group_data()
+    {
+        QTest::addColumn<StatCategory>("category");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("axis");
+        QTest::addColumn<QStringList>("legend");
+        QTest::newRow("sex") << StatCategory::Sex << "按“性别”统计人数" << QStringList { "女", "男" }
+                             << QStringList { "女  3", "男  5" };
+        QTest::newRow("years of service") << StatCategory::TotalService << "按“工龄”统计人数"
+                                          << QStringList { "5年", "12年" } << QStringList { "5年  6", "12年  2" };
+        QTest::newRow("age") << StatCategory::Age << "按“年    龄”统计人数"
+                             << QStringList { "20岁以下", "20-29岁", "30-39岁", "40-49岁", "50-59岁", "60岁以上" }
+                             << QStringList { "20岁以下  0", "20-29岁  0", "30-39岁  8", "40-49岁  0", "50-59岁  0",
+                                    "60岁以上  0" };
+    }
+    void chart_shows_one_labelled_bar_per_group()
+    {
+        QFETCH(StatCategory, category);
+        QFETCH(QString, title);
+        QFETCH(QStringList, axis);
+        QFETCH(QStringList, legend);
+        TestProgramFolder folder;
+        addFixture(folder.db());
+        TfrmDB_Chart window(category);
+
+        QCOMPARE(chartOf(window)->title(), title);
+        QCOMPARE(axisCategories(window), axis);
+        QCOMPARE(barLabels(window), legend);
+        QVERIFY(child<QPushButton>(window, "SaveBtn")->isEnabled());
+        QVERIFY(!child<QPushButton>(window, "ExcelBtn")->isEnabled());
+    }
+
+    void table_tab_shows_counts_and_shares_and_switches_the_buttons()
+    {
+        TestProgramFolder folder;
+        addFixture(folder.db());
+        TfrmDB_Chart window(StatCategory::Sex);
+        window.show();
+        screenshot(window, QStringLiteral("statistics_chart.png"));
+        auto* pages = child<QTabWidget>(window, "PageControl1");
+        QCOMPARE(pages->tabText(0), QStringLiteral(" 统计图 "));
+        QCOMPARE(pages->tabText(1), QStringLiteral(" 统计表 "));
+
+        pages->setCurrentIndex(1);
+        QCOMPARE(tableRows(window),
+            (QList<QStringList> {
+                { "性别", "人数", "所占百分比(%)" }, { "女", "3", "37.50%" }, { "男", "5", "62.50%" } }));
+        QVERIFY(!child<QPushButton>(window, "SaveBtn")->isEnabled());
+        QVERIFY(child<QPushButton>(window, "ExcelBtn")->isEnabled());
+        auto* table = child<QTableWidget>(window, "ListView1");
+        QCOMPARE(table->item(0, 2)->textAlignment(), int(Qt::AlignCenter));
+
+        // A category chosen while the table is shown fills the table too.
+        clickCategory(window, 7);
+        QCOMPARE(tableRows(window),
+            (QList<QStringList> { { "部门", "人数", "所占百分比(%)" }, { "总公司", "4", "50.00%" },
+                { "总公司/生产部", "4", "50.00%" } }));
+        screenshot(window, QStringLiteral("statistics_table.png"));
+
+        pages->setCurrentIndex(0);
+        QVERIFY(child<QPushButton>(window, "SaveBtn")->isEnabled());
+        QVERIFY(!child<QPushButton>(window, "ExcelBtn")->isEnabled());
+        QCOMPARE(chartOf(window)->title(), QStringLiteral("按“部门”统计人数"));
+    }
+
+    void a_category_without_the_right_is_refused_and_the_shown_one_stays()
+    {
+        TestProgramFolder folder;
+        addFixture(folder.db());
+        folder.db().execute(
+            QStringLiteral("update operator set agetong=0 where username=?"), { QStringLiteral("管理员") });
+        ScriptedMessages messages;
+        TfrmDB_Chart window(StatCategory::Sex);
+        child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
+
+        clickCategory(window, 12);
+
+        QCOMPARE(messages.lastText(), kNoRightMessage);
+        QCOMPARE(messages.shown().last().caption, QStringLiteral("提示"));
+        QCOMPARE(child<QListWidget>(window, "CountListBox")->currentRow(), 0);
+        QCOMPARE(chartOf(window)->title(), QStringLiteral("按“性别”统计人数"));
+        // Back and forth between the tabs still shows the category that was allowed.
+        child<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
+        child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
+        QCOMPARE(tableRows(window).value(1), (QStringList { "女", "3", "37.50%" }));
+    }
+
+    void saved_picture_is_a_readable_bitmap()
+    {
+        TestProgramFolder folder;
+        addFixture(folder.db());
+        TfrmDB_Chart window(StatCategory::Sex);
+        window.show();
+        QString file = QDir(folder.path()).filePath(QStringLiteral("chart.bmp"));
+        FileAnswer answer(file);
+
+        child<QPushButton>(window, "SaveBtn")->click();
+
+        QCOMPARE(answer.m_suffix, QStringLiteral("bmp"));
+        QImageReader reader(file);
+        QCOMPARE(reader.format(), QByteArray("bmp"));
+        QImage image = reader.read();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 100 && image.height() > 100);
+    }
+
+    void export_writes_the_table_through_tjfx_after_asking()
+    {
+        TestProgramFolder folder;
+        addFixture(folder.db());
+        ScriptedMessages messages;
+        TfrmDB_Chart window(StatCategory::TotalService);
+        child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
+        QString file = QDir(folder.path()).filePath(QStringLiteral("统计.xlsx"));
+        FileAnswer answer(file);
+
+        messages.answerNext(false);
+        child<QPushButton>(window, "ExcelBtn")->click();
+        QVERIFY(answer.m_title.isEmpty());
+        QCOMPARE(messages.lastText(), QStringLiteral("确实要导出数据到EXCEL文件吗？"));
+
+        messages.answerNext(true);
+        messages.answerNext(false);
+        child<QPushButton>(window, "ExcelBtn")->click();
+
+        QCOMPARE(answer.m_title, QStringLiteral("导出Excel文件"));
+        QCOMPARE(answer.m_suffix, QStringLiteral("xlsx"));
+        QCOMPARE(QFileInfo(answer.m_proposed).completeBaseName(), QStringLiteral("数据统计表"));
+        QCOMPARE(QFileInfo(answer.m_proposed).absolutePath(), folder.context().folder().excelFolder());
+        QCOMPARE(messages.lastText(), QStringLiteral("数据导出成功！现在要打开查看吗？"));
+        QVERIFY(QFile::exists(file));
+        auto stored = StatisticsExport::scratchLines(folder.db());
+        QCOMPARE(stored.size(), 2u);
+        QCOMPARE(stored[0].caption, QStringLiteral("5年"));
+        QCOMPARE(stored[0].count, QStringLiteral("6"));
+        QCOMPARE(stored[1].percentage, QStringLiteral("25.00%"));
+    }
+};
+
+QTEST_MAIN(StatisticsWindowTest)
+#include "tst_statisticswindow.moc"
