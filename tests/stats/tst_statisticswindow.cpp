@@ -7,13 +7,13 @@
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
-#include <QAbstractBarSeries>
-#include <QBarCategoryAxis>
-#include <QBarSet>
+#include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
 #include <QImageReader>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,23 +23,27 @@
 
 namespace {
 
-void addStaff(Database& db, const QString& sex, const QString& department, int gl, int sflz = 0)
+void addStaff(
+    Database& db, const QString& sex, const QString& department, int gl, int sflz = 0, const QVariant& nation = {})
 {
     static int number = 0;
     ++number;
     QString birth = QDate::currentDate().addYears(-35).toString(QStringLiteral("yyyy-MM-dd"));
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, bdwgl, BirthDate, sflz) "
-                              "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-        { QString::number(number), QStringLiteral("职工%1").arg(number), sex, department, gl, gl, birth, sflz });
+    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, bdwgl, BirthDate, sflz, Nation) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        { QString::number(number), QStringLiteral("职工%1").arg(number), sex, department, gl, gl, birth, sflz,
+            nation });
 }
 
-// Five men and three women in two departments, and one resigned woman.
+// Five men and three women in two departments, and one resigned woman. Two are of the 汉族,
+// one has an empty nation, the others none.
 void addFixture(Database& db)
 {
+    const QVariant nations[] = { QStringLiteral("汉族"), QStringLiteral("汉族"), QString(""), {}, {}, {}, {}, {} };
     for (int i = 0; i < 8; ++i)
         addStaff(db, i < 5 ? QStringLiteral("男") : QStringLiteral("女"),
-            i % 2 ? QStringLiteral("总公司/生产部") : QStringLiteral("总公司"), i < 6 ? 5 : 12);
-    addStaff(db, QStringLiteral("女"), QStringLiteral("总公司"), 5, 1);
+            i % 2 ? QStringLiteral("总公司/生产部") : QStringLiteral("总公司"), i < 6 ? 5 : 12, 0, nations[i]);
+    addStaff(db, QStringLiteral("女"), QStringLiteral("总公司"), 5, 1, QStringLiteral("汉族"));
 }
 
 template <typename T> T* child(QWidget& window, const char* name)
@@ -55,24 +59,31 @@ QChart* chartOf(QWidget& window)
     return child<QChartView>(window, "DBChart1")->chart();
 }
 
-QStringList barLabels(QWidget& window)
+// Each bar: its legend text, its height and where it stands.
+QStringList bars(QWidget& window)
 {
-    auto* series = qobject_cast<QAbstractBarSeries*>(chartOf(window)->series().value(0));
-    QStringList labels;
-    if (series) {
-        for (QBarSet* set : series->barSets())
-            labels.append(set->label());
+    QStringList result;
+    for (QAbstractSeries* series : chartOf(window)->series()) {
+        auto* area = qobject_cast<QAreaSeries*>(series);
+        if (!area) {
+            result.append(QStringLiteral("not a bar"));
+            continue;
+        }
+        QList<QPointF> top = area->upperSeries()->points();
+        qreal middle = (top.first().x() + top.last().x()) / 2;
+        result.append(QStringLiteral("%1 @%2 h%3").arg(area->name()).arg(middle).arg(top.first().y()));
     }
-    return labels;
+    return result;
 }
 
 QStringList axisCategories(QWidget& window)
 {
     for (QAbstractAxis* axis : chartOf(window)->axes(Qt::Horizontal)) {
-        if (auto* categories = qobject_cast<QBarCategoryAxis*>(axis)) {
+        if (auto* categories = qobject_cast<QCategoryAxis*>(axis)) {
             QStringList labels;
-            for (const QString& label : categories->categories())
-                labels.append(QString(label).remove(QChar(0x200B)));
+            for (const QString& label : categories->categoriesLabels())
+                labels.append(
+                    QString(label).remove(QChar(0x200B)) + QStringLiteral(" @%1").arg(categories->endValue(label)));
             return labels;
         }
     }
@@ -173,29 +184,35 @@ private slots:
         QTest::addColumn<StatCategory>("category");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("axis");
-        QTest::addColumn<QStringList>("legend");
-        QTest::newRow("sex") << StatCategory::Sex << "按“性别”统计人数" << QStringList { "女", "男" }
-                             << QStringList { "女  3", "男  5" };
-        QTest::newRow("years of service") << StatCategory::TotalService << "按“工龄”统计人数"
-                                          << QStringList { "5年", "12年" } << QStringList { "5年  6", "12年  2" };
+        QTest::addColumn<QStringList>("bars");
+        QTest::newRow("sex") << StatCategory::Sex << "按“性别”统计人数" << QStringList { "女 @0", "男 @1" }
+                             << QStringList { "女  3 @0 h3", "男  5 @1 h5" };
+        QTest::newRow("years of service")
+            << StatCategory::TotalService << "按“工龄”统计人数" << QStringList { "5年 @0", "12年 @1" }
+            << QStringList { "5年  6 @0 h6", "12年  2 @1 h2" };
+        // A missing value and an empty text both read as nothing, yet stay two bars.
+        QTest::newRow("nation, missing and empty")
+            << StatCategory::Nation << "按“民族”统计人数" << QStringList { " @0", " @1", "汉族 @2" }
+            << QStringList { "  0 @0 h0", "  1 @1 h1", "汉族  2 @2 h2" };
         QTest::newRow("age") << StatCategory::Age << "按“年    龄”统计人数"
-                             << QStringList { "20岁以下", "20-29岁", "30-39岁", "40-49岁", "50-59岁", "60岁以上" }
-                             << QStringList { "20岁以下  0", "20-29岁  0", "30-39岁  8", "40-49岁  0", "50-59岁  0",
-                                    "60岁以上  0" };
+                             << QStringList { "20岁以下 @0", "20-29岁 @1", "30-39岁 @2", "40-49岁 @3", "50-59岁 @4",
+                                    "60岁以上 @5" }
+                             << QStringList { "20岁以下  0 @0 h0", "20-29岁  0 @1 h0", "30-39岁  8 @2 h8",
+                                    "40-49岁  0 @3 h0", "50-59岁  0 @4 h0", "60岁以上  0 @5 h0" };
     }
     void chart_shows_one_labelled_bar_per_group()
     {
         QFETCH(StatCategory, category);
         QFETCH(QString, title);
         QFETCH(QStringList, axis);
-        QFETCH(QStringList, legend);
+        QFETCH(QStringList, bars);
         TestProgramFolder folder;
         addFixture(folder.db());
         TfrmDB_Chart window(category);
 
         QCOMPARE(chartOf(window)->title(), title);
         QCOMPARE(axisCategories(window), axis);
-        QCOMPARE(barLabels(window), legend);
+        QCOMPARE(::bars(window), bars);
         QVERIFY(child<QPushButton>(window, "SaveBtn")->isEnabled());
         QVERIFY(!child<QPushButton>(window, "ExcelBtn")->isEnabled());
     }

@@ -1,16 +1,18 @@
 #include "stats/ui/StatsChartFiller.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSet>
+#include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QLegend>
+#include <QLineSeries>
 #include <QLinearGradient>
-#include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+const qreal kHalfBarWidth = 0.35;
 
 const QColor kColours[] = {
     QColor(0xe0, 0x40, 0x40),
@@ -37,12 +39,12 @@ QBrush barBrush(int n)
     return QBrush(gradient);
 }
 
-// The category axis refuses empty and repeated labels, and a missing value and an empty text
-// both read as nothing; invisible marks keep such bars apart.
+// The category axis refuses a repeated label, and a missing value and an empty text both read
+// as nothing; invisible marks keep such bars apart.
 QString axisLabel(const QString& label, const QStringList& taken)
 {
     QString unique = label;
-    while (unique.isEmpty() || taken.contains(unique))
+    while (taken.contains(unique))
         unique += QChar(0x200B);
     return unique;
 }
@@ -56,6 +58,15 @@ qreal tickInterval(qint64 highest)
                 return qreal(multiplier * power);
         }
     }
+}
+
+// Axis titles are measured with the title font; with a Latin default font the Chinese glyphs
+// come from a taller fallback font and the upright title of the count axis gets cut off.
+void useChineseTitleFont(QAbstractAxis& axis)
+{
+    QFont font = axis.titleFont();
+    font.setFamilies({ QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Micro Hei") });
+    axis.setTitleFont(font);
 }
 
 } // namespace
@@ -72,33 +83,20 @@ void StatsChartFiller::clear(QChart& chart)
 void StatsChartFiller::fill(QChart& chart, const std::vector<StatGroup>& groups)
 {
     clear(chart);
-    // One set per group, holding a value only at its own place, gives every bar its own
-    // colour and its own legend entry.
-    auto* series = new QStackedBarSeries;
-    QStringList labels;
-    qint64 highest = 0;
-    for (int n = 0; n < int(groups.size()); ++n) {
-        const StatGroup& group = groups[n];
-        auto* bar = new QBarSet(QStringLiteral("%1  %2").arg(group.label).arg(group.count));
-        for (int place = 0; place <= n; ++place)
-            bar->append(place == n ? qreal(group.count) : 0.0);
-        bar->setBrush(barBrush(n));
-        bar->setPen(QPen(Qt::NoPen));
-        series->append(bar);
-        labels.append(axisLabel(group.label, labels));
-        highest = std::max(highest, group.count);
-    }
-    series->setBarWidth(0.7);
-    chart.addSeries(series);
-
-    auto* categories = new QBarCategoryAxis;
-    categories->append(labels);
+    auto* categories = new QCategoryAxis;
     categories->setTitleText(QStringLiteral("类型"));
+    useChineseTitleFont(*categories);
+    categories->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    categories->setGridLineVisible(false);
+    categories->setRange(-0.5, std::max(0.5, groups.size() - 0.5));
     chart.addAxis(categories, Qt::AlignBottom);
-    series->attachAxis(categories);
 
+    qint64 highest = 0;
+    for (const StatGroup& group : groups)
+        highest = std::max(highest, group.count);
     auto* counts = new QValueAxis;
     counts->setTitleText(QStringLiteral("人数"));
+    useChineseTitleFont(*counts);
     counts->setLabelFormat(QStringLiteral("%g"));
     qreal step = tickInterval(highest);
     counts->setTickType(QValueAxis::TicksDynamic);
@@ -106,8 +104,35 @@ void StatsChartFiller::fill(QChart& chart, const std::vector<StatGroup>& groups)
     counts->setTickInterval(step);
     counts->setRange(0, std::max<qreal>(step, std::ceil(qreal(highest) / step) * step));
     chart.addAxis(counts, Qt::AlignLeft);
-    series->attachAxis(counts);
 
+    // Each bar is a series of its own, so that it has its own colour and its own legend
+    // entry; the cost grows with the number of bars only.
+    QStringList labels;
+    for (int n = 0; n < int(groups.size()); ++n) {
+        const StatGroup& group = groups[n];
+        chart.addSeries(bar(n, group));
+        chart.series().last()->attachAxis(categories);
+        chart.series().last()->attachAxis(counts);
+        labels.append(axisLabel(group.label, labels));
+        categories->append(labels.last(), n);
+    }
     chart.legend()->setVisible(true);
     chart.legend()->setAlignment(Qt::AlignRight);
+}
+
+QAreaSeries* StatsChartFiller::bar(int n, const StatGroup& group)
+{
+    auto* top = new QLineSeries;
+    top->append(n - kHalfBarWidth, qreal(group.count));
+    top->append(n + kHalfBarWidth, qreal(group.count));
+    auto* bottom = new QLineSeries;
+    bottom->append(n - kHalfBarWidth, 0);
+    bottom->append(n + kHalfBarWidth, 0);
+    auto* area = new QAreaSeries(top, bottom);
+    top->setParent(area);
+    bottom->setParent(area);
+    area->setName(QStringLiteral("%1  %2").arg(group.label).arg(group.count));
+    area->setBrush(barBrush(n));
+    area->setPen(QPen(Qt::NoPen));
+    return area;
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class QAreaSeries;
 class QChart;
 
 // Draws the groups of a category as bars, each in its own colour, over the axes "类型" and
@@ -14,4 +15,5 @@ public:
 
 private:
     static void clear(QChart& chart);
+    static QAreaSeries* bar(int n, const StatGroup& group);
 };

@@ -146,6 +146,7 @@ void TfrmDB_Chart::CountListBoxClick(int position)
         return;
     }
     m_position = position;
+    m_categoryList->setCurrentRow(position);
     QString entry = m_categoryList->item(position)->text();
     m_chart->setTitle(QStringLiteral("按“") + entry + QStringLiteral("”统计人数"));
     m_table->setHorizontalHeaderLabels(tableTitles());
