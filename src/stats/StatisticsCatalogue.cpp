@@ -1,9 +1,7 @@
 #include "stats/StatisticsCatalogue.h"
 
-#include "db/Database.h"
-#include "records/FieldCatalogue.h"
+#include "records/FieldCaptions.h"
 
-#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -26,20 +24,6 @@ const std::vector<StatCategoryDef> kCategories = {
     { C::Age, "BirthDate", "agetong", false },
 };
 
-// The custom captions of baseinfo's columns, keyed by lower-case column name.
-QHash<QString, QString> captionsInForce(Database& db)
-{
-    QHash<QString, QString> captions;
-    Statement rows = db.prepare(QStringLiteral("select zd, zd_name, old_name, sg from zdsz where biao=? order by id"));
-    rows.bind(1, QStringLiteral("baseinfo"));
-    while (rows.next()) {
-        // A row still at its default (sg = 1) shows old_name, a renamed one zd_name.
-        QString caption = rows.integer(3) == 1 ? rows.text(2) : rows.text(1);
-        captions.insert(rows.text(0).trimmed().toLower(), caption);
-    }
-    return captions;
-}
-
 } // namespace
 
 const std::vector<StatCategoryDef>& StatisticsCatalogue::categories()
@@ -61,16 +45,13 @@ int StatisticsCatalogue::position(StatCategory category)
 
 QStringList StatisticsCatalogue::listEntries(Database& db)
 {
-    QHash<QString, QString> custom = captionsInForce(db);
+    FieldCaptions captions = FieldCaptions::load(db);
     QStringList entries;
     for (const StatCategoryDef& def : kCategories) {
-        if (def.category == StatCategory::Age) {
+        if (def.category == StatCategory::Age)
             entries.append(QStringLiteral("年    龄"));
-            continue;
-        }
-        QString column = QString::fromLatin1(def.column);
-        const FieldDef* field = FieldCatalogue::find(column);
-        entries.append(custom.value(column.toLower(), field ? QString::fromUtf8(field->caption) : column));
+        else
+            entries.append(captions.caption(QString::fromLatin1(def.column)));
     }
     return entries;
 }

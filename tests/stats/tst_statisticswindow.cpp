@@ -107,10 +107,9 @@ QList<QStringList> tableRows(QWidget& window)
     return rows;
 }
 
-void clickCategory(QWidget& window, int position)
+void chooseCategory(QWidget& window, int position)
 {
-    auto* list = child<QListWidget>(window, "CountListBox");
-    emit list->itemClicked(list->item(position));
+    child<QListWidget>(window, "CountListBox")->setCurrentRow(position);
 }
 
 // Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
@@ -238,7 +237,7 @@ private slots:
         QCOMPARE(table->item(0, 2)->textAlignment(), int(Qt::AlignCenter));
 
         // A category chosen while the table is shown fills the table too.
-        clickCategory(window, 7);
+        chooseCategory(window, 7);
         QCOMPARE(tableRows(window),
             (QList<QStringList> { { "部门", "人数", "所占百分比(%)" }, { "总公司", "4", "50.00%" },
                 { "总公司/生产部", "4", "50.00%" } }));
@@ -260,7 +259,7 @@ private slots:
         TfrmDB_Chart window(StatCategory::Sex);
         child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
 
-        clickCategory(window, 12);
+        chooseCategory(window, 12);
 
         QCOMPARE(messages.lastText(), kNoRightMessage);
         QCOMPARE(messages.shown().last().caption, QStringLiteral("提示"));

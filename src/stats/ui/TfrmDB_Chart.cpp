@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QUrl>
@@ -112,8 +113,8 @@ void TfrmDB_Chart::buildLayout()
     layout->addLayout(side);
     resize(860, 560);
 
-    connect(m_categoryList, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { CountListBoxClick(m_categoryList->row(item)); });
+    // The arrow keys choose a category as a click does.
+    connect(m_categoryList, &QListWidget::currentRowChanged, this, &TfrmDB_Chart::CountListBoxClick);
     connect(m_pages, &QTabWidget::currentChanged, this, &TfrmDB_Chart::PageControl1Change);
     connect(m_saveButton, &QPushButton::clicked, this, &TfrmDB_Chart::SaveBtnClick);
     connect(m_excelButton, &QPushButton::clicked, this, &TfrmDB_Chart::ExcelBtnClick);
@@ -130,9 +131,7 @@ void TfrmDB_Chart::FormShow(StatCategory preselected)
         Messages::error(this, error.message());
         return;
     }
-    int position = StatisticsCatalogue::position(preselected);
-    m_categoryList->setCurrentRow(position);
-    CountListBoxClick(position);
+    CountListBoxClick(StatisticsCatalogue::position(preselected));
 }
 
 void TfrmDB_Chart::CountListBoxClick(int position)
@@ -142,11 +141,11 @@ void TfrmDB_Chart::CountListBoxClick(int position)
     if (!hasRight(QString::fromLatin1(StatisticsCatalogue::categories()[position].right))) {
         Messages::information(this, kNoRightMessage);
         // The statistics shown stay, and so does the entry that names them.
-        m_categoryList->setCurrentRow(m_position);
+        selectEntry(m_position);
         return;
     }
     m_position = position;
-    m_categoryList->setCurrentRow(position);
+    selectEntry(position);
     QString entry = m_categoryList->item(position)->text();
     m_chart->setTitle(QStringLiteral("按“") + entry + QStringLiteral("”统计人数"));
     m_table->setHorizontalHeaderLabels(tableTitles());
@@ -163,6 +162,12 @@ void TfrmDB_Chart::PageControl1Change(int tab)
     }
     m_saveButton->setEnabled(true);
     m_excelButton->setEnabled(false);
+}
+
+void TfrmDB_Chart::selectEntry(int position)
+{
+    QSignalBlocker quiet(m_categoryList);
+    m_categoryList->setCurrentRow(position);
 }
 
 bool TfrmDB_Chart::tableTabActive() const

@@ -29,6 +29,7 @@ private:
 
     void fillChart();
     void fillTable();
+    void selectEntry(int position);
     bool tableTabActive() const;
     QStringList tableTitles() const;
     QString chooseExportFile();
