@@ -179,8 +179,8 @@ private slots:
         row("a quote in an exact search", "Name", true, "O'Neil", "", "", { "004" });
         row("fuzzy empty text finds every non-null value", "Cym", false, "", "", "", { "002", "003", "004" });
         row("exact empty text finds the empty value", "Cym", true, "", "", "", { "002" });
-        row("date range includes both ends", "BirthDate", false, "", "1980-01-01", "1989-12-31", { "001", "002" });
-        row("date range ignores the mode", "BirthDate", true, "", "1980-01-01", "1989-12-31", { "001", "002" });
+        row("date range includes both ends", "BirthDate", false, "", "1980-01-01", "1989-12-31", { "001", "002", "006" });
+        row("date range ignores the mode", "BirthDate", true, "", "1980-01-01", "1989-12-31", { "001", "002", "006" });
         row("date range reversed finds nothing", "BirthDate", false, "", "1989-12-31", "1980-01-01", {});
         row("free-text date compared as text", "Bysj", false, "", "2001-01-01", "2012-12-31", { "001", "002", "004" });
         row("list value exact", "Nation", true, "回族", "", "", { "002" });
@@ -257,6 +257,9 @@ private slots:
         child<QComboBox>(window, "TiaoJianCmb")->setCurrentText(QStringLiteral("姓名"));
         child<QLineEdit>(window, "SearchStrEdt")->setText(QStringLiteral("张"));
         child<QRadioButton>(window, "Opt2")->setChecked(true);
+        QTest::keyClick(child<QLineEdit>(window, "SearchStrEdt"), Qt::Key_Return);
+        QCOMPARE(window.focusWidget(), child<QPushButton>(window, "SearchBtn"));
+        QCOMPARE(list.m_headCount, -1);
         child<QPushButton>(window, "SearchBtn")->click();
 
         QCOMPARE(list.numbers(), QStringList { "002" });
@@ -280,14 +283,15 @@ private slots:
         QCOMPARE(child<QDateEdit>(window, "DTP2")->date(), QDate::currentDate());
         screenshot(window, QStringLiteral("search_simple.png"));
 
-        child<QDateEdit>(window, "DTP1")->setDate(QDate(1980, 1, 1));
-        child<QDateEdit>(window, "DTP2")->setDate(QDate(1989, 12, 31));
-        child<QPushButton>(window, "SearchBtn")->click();
-        QCOMPARE(list.numbers(), (QStringList { "001", "002" }));
-
         item->setCurrentText(QStringLiteral("部门"));
         QVERIFY(child<QLineEdit>(window, "SearchStrEdt")->isVisible());
         QVERIFY(!child<QDateEdit>(window, "DTP1")->isVisible());
+
+        item->setCurrentText(QStringLiteral("出生日期"));
+        child<QDateEdit>(window, "DTP1")->setDate(QDate(1980, 1, 1));
+        child<QDateEdit>(window, "DTP2")->setDate(QDate(1986, 2, 2));
+        child<QPushButton>(window, "SearchBtn")->click();
+        QCOMPARE(list.numbers(), (QStringList { "001", "006" }));
     }
 
     void advanced_window_combines_ticked_criteria_and_closes_both_windows()
@@ -337,14 +341,15 @@ private slots:
         ListStandIn list(folder.db());
         DialogScript script;
         QStringList boxes;
+        int operatorItem = -1;
+        QString hint;
         script.on(QStringLiteral("Tfrmbasesearch_gaoji"), [&](QDialog& advanced) {
             for (int number = 1; number <= 48; ++number) {
                 if (auto* box = advanced.findChild<QCheckBox*>(QStringLiteral("Chk%1").arg(number)))
                     boxes << box->text();
             }
-            QVERIFY(
-                advanced.findChild<QComboBox*>(QStringLiteral("RegerCmb"))->findText(QStringLiteral("管理员")) >= 0);
-            QCOMPARE(child<QWidget>(advanced, "BtnSelectDept")->toolTip(), QStringLiteral("点击选择部门"));
+            operatorItem = child<QComboBox>(advanced, "RegerCmb")->findText(QStringLiteral("管理员"));
+            hint = child<QWidget>(advanced, "BtnSelectDept")->toolTip();
             return int(QDialog::Rejected);
         });
         script.on(QStringLiteral("Tfrmbasesearch"), [](QDialog& simple) {

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,7 +86,9 @@ void Tfrmbasesearch::buildUi()
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_item, &QComboBox::currentIndexChanged, this, &Tfrmbasesearch::TiaoJianCmbChange);
     // Enter in the search text leads to the search button, which a second Enter presses.
-    connect(m_text, &QLineEdit::returnPressed, search, qOverload<>(&QWidget::setFocus));
+    search->setAutoDefault(true);
+    m_search = search;
+    m_text->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(advanced);
@@ -101,6 +104,18 @@ void Tfrmbasesearch::buildUi()
     setTabOrder(m_to, m_fuzzy);
     setTabOrder(m_fuzzy, search);
     resize(460, sizeHint().height());
+}
+
+bool Tfrmbasesearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text && event->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_search->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool Tfrmbasesearch::chosenItemIsDate() const

@@ -7,6 +7,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 
 // The simple record search: one item of the record, the text or date range it must meet;
@@ -15,6 +16,9 @@ class Tfrmbasesearch : public QDialog {
     Q_OBJECT
 public:
     Tfrmbasesearch(MainList& list, QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
@@ -32,4 +36,5 @@ private:
     QDateEdit* m_to;
     QRadioButton* m_fuzzy;
     QRadioButton* m_exact;
+    QPushButton* m_search;
 };

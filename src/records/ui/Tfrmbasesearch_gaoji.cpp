@@ -109,8 +109,16 @@ void Tfrmbasesearch_gaoji::buildUi()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     int index = 0;
-    for (const Item& item : kItems)
+    bool datesBegun = false;
+    for (const Item& item : kItems) {
+        // The date ranges begin on a row of their own.
+        if (!datesBegun
+            && FieldCatalogue::find(QString::fromLatin1(item.column))->searchKind == SearchKind::DateRange) {
+            datesBegun = true;
+            index = (index + kItemsPerRow - 1) / kItemsPerRow * kItemsPerRow;
+        }
         addCriterion(grid, index++, item.number, item.column, item.caption, item.input);
+    }
     auto* box = new QGroupBox(QStringLiteral("查询条件"), this);
     box->setLayout(grid);
 
@@ -182,6 +190,7 @@ QWidget* Tfrmbasesearch_gaoji::textInput(Criterion& criterion, const QString& na
         criterion.combo = new QComboBox(this);
         criterion.combo->setObjectName(name);
         criterion.combo->setEditable(true);
+        criterion.combo->setInsertPolicy(QComboBox::NoInsert);
         criterion.combo->addItems(itemsFor(criterion.column));
         criterion.combo->setCurrentIndex(-1);
         criterion.combo->setMinimumWidth(150);
