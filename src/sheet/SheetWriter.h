@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Writes one table to the first sheet of a new .xlsx workbook: a bold caption row, then the
+// rows as text, every cell of the block framed by thin borders.
+class SheetWriter {
+public:
+    explicit SheetWriter(const QStringList& captions);
+
+    // Width of a sheet column in pixels; columns left alone keep the sheet's default.
+    void setColumnWidth(int column, int pixels);
+    void addRow(const QStringList& cells);
+
+    // Writes to a temporary file beside path and renames it into place, so a failed write
+    // leaves an earlier file as it was. False on failure, with errorString() saying why.
+    bool write(const QString& path);
+    QString errorString() const;
+
+private:
+    bool writeWorkbook(const QString& file, const QString& target);
+
+    QStringList m_captions;
+    QList<int> m_widths;
+    QList<QStringList> m_rows;
+    QString m_error;
+};

@@ -1,0 +1,79 @@
+#include "sheet/SheetWriter.h"
+#include "support/XlsxCells.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class SheetWriterTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writes_captions_and_rows_as_text()
+    {
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("名单.xlsx"));
+        SheetWriter writer({ QStringLiteral("编    号"), QStringLiteral("姓名") });
+        writer.addRow({ QStringLiteral("007"), QStringLiteral("张三") });
+        writer.addRow({ QStringLiteral("=1+1"), QString() });
+        writer.addRow({ QStringLiteral("0012") });
+        QVERIFY2(writer.write(file), qPrintable(writer.errorString()));
+
+        QList<QStringList> expected = { { QStringLiteral("编    号"), QStringLiteral("姓名") },
+            { QStringLiteral("007"), QStringLiteral("张三") }, { QStringLiteral("=1+1"), QString() },
+            { QStringLiteral("0012"), QString() } };
+        QCOMPARE(XlsxCells::rows(file), expected);
+        QVERIFY(!XlsxCells::part(file, "xl/worksheets/sheet1.xml").contains("<f>"));
+    }
+
+    void frames_the_block_bolds_the_captions_and_sets_widths()
+    {
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("名单.xlsx"));
+        SheetWriter writer({ QStringLiteral("工种类型名称") });
+        writer.setColumnWidth(0, 250);
+        writer.addRow({ QStringLiteral("钳工") });
+        QVERIFY(writer.write(file));
+
+        QByteArray styles = XlsxCells::part(file, "xl/styles.xml");
+        QVERIFY(styles.contains("<b/>"));
+        QVERIFY(styles.contains("<left style=\"thin\">") || styles.contains("<left style=\"thin\"/>"));
+        QByteArray sheet = XlsxCells::part(file, "xl/worksheets/sheet1.xml");
+        QRegularExpression column(QStringLiteral("<col min=\"1\" max=\"1\" width=\"([0-9.]+)\""));
+        QRegularExpressionMatch match = column.match(QString::fromUtf8(sheet));
+        QVERIFY(match.hasMatch());
+        QVERIFY(qAbs(match.captured(1).toDouble() - 35.0) < 1.0); // 250 pixels in character units
+        // Both cells carry a framed style; an unframed cell would have none.
+        QCOMPARE(sheet.count(" s=\""), 2);
+    }
+
+    void replaces_an_earlier_file_and_leaves_no_temporary_file()
+    {
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("out.xlsx"));
+        SheetWriter first({ QStringLiteral("甲") });
+        QVERIFY(first.write(file));
+        SheetWriter second({ QStringLiteral("乙") });
+        QVERIFY(second.write(file));
+        QCOMPARE(XlsxCells::rows(file).value(0), QStringList { QStringLiteral("乙") });
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("out.xlsx") });
+    }
+
+    void a_failed_write_is_reported_and_leaves_nothing_behind()
+    {
+        QTemporaryDir dir;
+        SheetWriter writer({ QStringLiteral("甲") });
+        QVERIFY(!writer.write(dir.filePath(QStringLiteral("missing/out.xlsx"))));
+        QVERIFY(!writer.errorString().isEmpty());
+
+        // A folder in the file's place: the earlier contents stay, no temporary file remains.
+        QString blocked = dir.filePath(QStringLiteral("blocked.xlsx"));
+        QDir().mkpath(blocked + QStringLiteral("/inside"));
+        QVERIFY(!writer.write(blocked));
+        QVERIFY(!writer.errorString().isEmpty());
+        QVERIFY(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+QTEST_MAIN(SheetWriterTest)
+#include "tst_sheetwriter.moc"
