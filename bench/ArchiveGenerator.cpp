@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DeliveredDatabase.h"
 #include "db/Transaction.h"
+#include "lists/DepartmentTree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,37 +51,37 @@ struct ReferenceLists {
     }
 };
 
-// A department tree of depth 3: divisions, their sections and the sections' teams. Section
-// names repeat no division's and team keys ("section/team") are unique, as the editor needs.
-struct DepartmentTree {
+// A department tree of depth 3, built through the tree editor's own code: divisions, their
+// sections and the sections' teams. Section names repeat no division's, so the keys of the
+// teams ("section/team") stay unique as the editor requires.
+struct DepartmentPaths {
     QStringList top;
     std::vector<QStringList> paths; // per division: every path below and including it
 
     void insert(Database& db)
     {
-        const QStringList divisions = QString::fromUtf8("生产部 技术部 销售部 财务部 行政部 质检部 采购部 后勤部").split(QLatin1Char(' '));
+        const QStringList divisions
+            = QString::fromUtf8("生产部 技术部 销售部 财务部 行政部 质检部 采购部 后勤部").split(QLatin1Char(' '));
         const QStringList sections = QString::fromUtf8("一科 二科 三科 四科").split(QLatin1Char(' '));
         const QStringList teams = QString::fromUtf8("甲组 乙组 丙组").split(QLatin1Char(' '));
-        Statement add = db.prepare(QStringLiteral(
-            "insert into department_set (id, pid, department, department_bak, haschild) values (?, ?, ?, ?, ?)"));
-        int id = 0;
-        auto row = [&](int pid, const QString& name, const QString& parent, bool children) {
-            add.reset();
-            add.bindAll({++id, pid, name, parent + QLatin1Char('/') + name, children ? 1 : 0});
-            add.run();
-            return id;
+        DepartmentTree tree(db);
+        auto add = [&](qint64 parent, const QString& name) {
+            DepartmentResult result = tree.add(parent, name);
+            if (result.outcome != DepartmentOutcome::Done)
+                throw std::runtime_error(("cannot add the department " + name).toStdString());
+            return result.department.id;
         };
         for (const QString& division : divisions) {
-            int divisionId = row(0, division, QStringLiteral("部门列表"), true);
+            qint64 divisionId = add(0, division);
             top << division;
-            QStringList below{division};
+            QStringList below { division };
             for (const QString& suffix : sections) {
                 QString section = division.left(2) + suffix;
-                int sectionId = row(divisionId, section, division, true);
-                below << division + QLatin1Char('/') + section;
+                qint64 sectionId = add(divisionId, section);
+                below << DepartmentTree::pathOf({ division, section });
                 for (const QString& team : teams) {
-                    row(sectionId, team, section, false);
-                    below << division + QLatin1Char('/') + section + QLatin1Char('/') + team;
+                    add(sectionId, team);
+                    below << DepartmentTree::pathOf({ division, section, team });
                 }
             }
             paths.push_back(below);
@@ -109,71 +110,76 @@ std::vector<LinkedTable> linkedTables()
 {
     auto date = [](SampleData& s, const QDate& from) { return day(s.dateBetween(from, kToday)); };
     return {
-        {"insert into ldht (BID, StartDate, EndDate, Cizhi) values (?, ?, ?, ?)",
+        { "insert into ldht (BID, StartDate, EndDate, Cizhi) values (?, ?, ?, ?)",
             [=](SampleData& s, const QDate& e) {
                 QDate start = s.dateBetween(e, kToday);
-                return QVariantList{day(start), day(start.addYears(s.number(1, 5))), QString()};
-            }},
-        {"insert into qingjia (BID, Qjrq, Qjts, Yuanyin, Pizhunren, Xjrq, Zt) values (?, ?, ?, ?, ?, ?, ?)",
+                return QVariantList { day(start), day(start.addYears(s.number(1, 5))), QString() };
+            } },
+        { "insert into qingjia (BID, Qjrq, Qjts, Yuanyin, Pizhunren, Xjrq, Zt) values (?, ?, ?, ?, ?, ?, ?)",
             [=](SampleData& s, const QDate& e) {
                 QDate start = s.dateBetween(e, kToday);
                 int days = s.number(1, 15);
-                return QVariantList{day(start), days, s.chance(50) ? QStringLiteral("事假") : QStringLiteral("病假"),
-                    s.personName(true), day(start.addDays(days)), QStringLiteral("已销假")};
-            }},
-        {"insert into gongzi (BID, Gz1, Gz2, Gz3, Gz4, Gz5, Gz6, Gz7, Gz8, Gz9, Gz10, Gz11, Gz12) "
-         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                return QVariantList { day(start), days, s.chance(50) ? QStringLiteral("事假") : QStringLiteral("病假"),
+                    s.personName(true), day(start.addDays(days)), QStringLiteral("已销假") };
+            } },
+        { "insert into gongzi (BID, Gz1, Gz2, Gz3, Gz4, Gz5, Gz6, Gz7, Gz8, Gz9, Gz10, Gz11, Gz12) "
+          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             [](SampleData& s, const QDate&) {
                 QVariantList v;
                 for (int i = 0; i < 12; ++i)
                     v << money(s, 3000, 12000);
                 return v;
-            }},
-        {"insert into dfgl (BID, JF_StartDate, JF_EndDate, JF_Money, Pre_Jfsj, Ljjfcs, Bz) values (?, ?, ?, ?, ?, ?, ?)",
+            } },
+        { "insert into dfgl (BID, JF_StartDate, JF_EndDate, JF_Money, Pre_Jfsj, Ljjfcs, Bz) values (?, ?, ?, ?, ?, ?, "
+          "?)",
             [=](SampleData& s, const QDate& e) {
                 QDate start = s.dateBetween(e, kToday);
-                return QVariantList{day(start), day(start.addMonths(12)), money(s, 20, 300), day(start.addMonths(-1)),
-                    s.number(1, 40), QString()};
-            }},
-        {"insert into zhengjian (BID, Z_Name, Z_ID, Z_Limit, Z_Fa, Z_GL) values (?, ?, ?, ?, ?, ?)",
+                return QVariantList { day(start), day(start.addMonths(12)), money(s, 20, 300), day(start.addMonths(-1)),
+                    s.number(1, 40), QString() };
+            } },
+        { "insert into zhengjian (BID, Z_Name, Z_ID, Z_Limit, Z_Fa, Z_GL) values (?, ?, ?, ?, ?, ?)",
             [=](SampleData& s, const QDate& e) {
-                return QVariantList{QStringLiteral("职业资格证书"), s.account(12), date(s, e), QStringLiteral("澄川市人力资源局"),
-                    QStringLiteral("本人保管")};
-            }},
-        {"insert into peixun (BID, Px_Name, Px_StartDate, Px_EndDate, Px_Score, Px_Money, Px_Memo) "
-         "values (?, ?, ?, ?, ?, ?, ?)",
+                return QVariantList { QStringLiteral("职业资格证书"), s.account(12), date(s, e),
+                    QStringLiteral("澄川市人力资源局"), QStringLiteral("本人保管") };
+            } },
+        { "insert into peixun (BID, Px_Name, Px_StartDate, Px_EndDate, Px_Score, Px_Money, Px_Memo) "
+          "values (?, ?, ?, ?, ?, ?, ?)",
             [=](SampleData& s, const QDate& e) {
                 QDate start = s.dateBetween(e, kToday);
-                return QVariantList{QStringLiteral("岗位技能培训"), day(start), day(start.addDays(s.number(1, 30))),
-                    QStringLiteral("合格"), money(s, 100, 3000), QString()};
-            }},
-        {"insert into gangwei (BID, G_XinZhi, G_Date, G_Shuming, G_Memo) values (?, ?, ?, ?, ?)",
+                return QVariantList { QStringLiteral("岗位技能培训"), day(start), day(start.addDays(s.number(1, 30))),
+                    QStringLiteral("合格"), money(s, 100, 3000), QString() };
+            } },
+        { "insert into gangwei (BID, G_XinZhi, G_Date, G_Shuming, G_Memo) values (?, ?, ?, ?, ?)",
             [=](SampleData& s, const QDate& e) {
-                return QVariantList{QStringLiteral("专业技术岗位"), date(s, e), QStringLiteral("负责本岗位的日常工作"), QString()};
-            }},
-        {"insert into gongshang (BID, Shang_Date, Shang_Degree, Xiuyang_Date, Hui_Degree, SG_Date) "
-         "values (?, ?, ?, ?, ?, ?)",
+                return QVariantList { QStringLiteral("专业技术岗位"), date(s, e),
+                    QStringLiteral("负责本岗位的日常工作"), QString() };
+            } },
+        { "insert into gongshang (BID, Shang_Date, Shang_Degree, Xiuyang_Date, Hui_Degree, SG_Date) "
+          "values (?, ?, ?, ?, ?, ?)",
             [=](SampleData& s, const QDate& e) {
                 QDate hurt = s.dateBetween(e, kToday);
-                return QVariantList{day(hurt), QStringLiteral("轻伤"), day(hurt.addDays(30)), QStringLiteral("痊愈"), day(hurt)};
-            }},
-        {"insert into personchang (Bid, ChangDate, Operator, OldDeaPart, NewDeaPart, OldWorkType, NewWorkType, "
-         "OldTech, NewTech, OldBuss, NewBuss, Memo) values (?, ?, '管理员', ?, ?, '', '', '', '', '', '', ?)",
+                return QVariantList { day(hurt), QStringLiteral("轻伤"), day(hurt.addDays(30)), QStringLiteral("痊愈"),
+                    day(hurt) };
+            } },
+        { "insert into personchang (Bid, ChangDate, Operator, OldDeaPart, NewDeaPart, OldWorkType, NewWorkType, "
+          "OldTech, NewTech, OldBuss, NewBuss, Memo) values (?, ?, '管理员', ?, ?, '', '', '', '', '', '', ?)",
             [=](SampleData& s, const QDate& e) {
-                return QVariantList{date(s, e), QStringLiteral("行政部/行政一科"), QStringLiteral("生产部/生产一科"), QStringLiteral("工作需要")};
-            }},
-        {"insert into fzda (Bid, Lz_Dept1, Lz_Date, Lz_Reson, LZ_Reg, Fz_Dept1, Fz_Date, Fz_Reson, Fz_Reg) "
-         "values (?, ?, ?, '个人原因', '管理员', ?, ?, '工作需要', '管理员')",
+                return QVariantList { date(s, e), QStringLiteral("行政部/行政一科"), QStringLiteral("生产部/生产一科"),
+                    QStringLiteral("工作需要") };
+            } },
+        { "insert into fzda (Bid, Lz_Dept1, Lz_Date, Lz_Reson, LZ_Reg, Fz_Dept1, Fz_Date, Fz_Reson, Fz_Reg) "
+          "values (?, ?, ?, '个人原因', '管理员', ?, ?, '工作需要', '管理员')",
             [=](SampleData& s, const QDate& e) {
                 QDate left = s.dateBetween(e, kToday);
-                return QVariantList{QStringLiteral("生产部"), day(left), QStringLiteral("生产部"), day(left.addDays(90))};
-            }},
+                return QVariantList { QStringLiteral("生产部"), day(left), QStringLiteral("生产部"),
+                    day(left.addDays(90)) };
+            } },
     };
 }
 
 // Which linked table each of an employee's ordinary rows goes to: contracts, leave twice,
 // salary twice, party fees, certificates, training, posts and a transfer.
-constexpr int kOrdinaryRows[kLinkedPerEmployee] = {0, 1, 1, 2, 2, 3, 4, 5, 6, 8};
+constexpr int kOrdinaryRows[kLinkedPerEmployee] = { 0, 1, 1, 2, 2, 3, 4, 5, 6, 8 };
 
 class LinkedWriter {
 public:
@@ -217,7 +223,7 @@ struct Employee {
     QDate employed;
 };
 
-Employee makeEmployee(SampleData& s, const QString& bid, const ReferenceLists& lists, const DepartmentTree& tree,
+Employee makeEmployee(SampleData& s, const QString& bid, const ReferenceLists& lists, const DepartmentPaths& tree,
     const QByteArray& photo)
 {
     bool male = s.chance(55);
@@ -225,10 +231,11 @@ Employee makeEmployee(SampleData& s, const QString& bid, const ReferenceLists& l
     QDate job = s.dateBetween(birth.addYears(18), std::min(birth.addYears(26), kToday));
     QDate employed = s.dateBetween(job, kToday);
     QString graduated = QString::number(job.year());
-    QString party = s.chance(40) ? QString::number(s.number(birth.year() + 16, kToday.year())) + QStringLiteral("年") : QString();
+    QString party
+        = s.chance(40) ? QString::number(s.number(birth.year() + 16, kToday.year())) + QStringLiteral("年") : QString();
     Employee e;
     e.employed = employed;
-    e.values = {bid, s.personName(male), s.chance(10) ? s.personName(male) : QString(),
+    e.values = { bid, s.personName(male), s.chance(10) ? s.personName(male) : QString(),
         male ? QStringLiteral("男") : QStringLiteral("女"), s.pickSkewed(lists.nation), day(birth), s.place(),
         s.pickSkewed(lists.polity), party, s.pick(lists.marriage), s.address(), s.place(), s.pick(lists.literacy),
         s.pick(lists.specialty), s.school(), graduated, s.identityNumber(birth, male), s.phone(), s.mobile(),
@@ -237,9 +244,9 @@ Employee makeEmployee(SampleData& s, const QString& bid, const ReferenceLists& l
         QString(), QString(), s.pick(lists.workType), tree.pick(s), s.pick(lists.technical),
         QString::number(s.number(employed.year(), kToday.year())), s.pick(lists.business),
         QString::number(s.number(employed.year(), kToday.year())), QStringLiteral("已转正"), QStringLiteral("独生子女"),
-        QStringLiteral("称职"), s.account(19), s.account(12), s.account(12), s.account(12),
-        QStringLiteral("DA") + bid, QStringLiteral("jpg"), 0, day(employed), QStringLiteral("管理员"), QString(), 0,
-        s.longText(300), s.longText(120), s.longText(200), s.longText(150), s.longText(300), photo};
+        QStringLiteral("称职"), s.account(19), s.account(12), s.account(12), s.account(12), QStringLiteral("DA") + bid,
+        QStringLiteral("jpg"), 0, day(employed), QStringLiteral("管理员"), QString(), 0, s.longText(300),
+        s.longText(120), s.longText(200), s.longText(150), s.longText(300), photo };
     return e;
 }
 
@@ -247,7 +254,7 @@ void writeStaff(Database& db, int staff, quint64 seed, ArchiveFacts& facts, cons
 {
     SampleData sample(seed);
     ReferenceLists lists(db);
-    DepartmentTree tree;
+    DepartmentPaths tree;
     tree.insert(db);
     std::vector<QByteArray> photos = PhotoSamples::make(6, 30 * 1024, seed);
     LinkedWriter linked(db);
@@ -255,7 +262,8 @@ void writeStaff(Database& db, int staff, quint64 seed, ArchiveFacts& facts, cons
     QStringList marks;
     for (int i = 0; i <= columns.count(QLatin1Char(',')); ++i)
         marks << QStringLiteral("?");
-    Statement insert = db.prepare(QStringLiteral("insert into baseinfo (%1) values (%2)").arg(columns, marks.join(QLatin1Char(','))));
+    Statement insert = db.prepare(
+        QStringLiteral("insert into baseinfo (%1) values (%2)").arg(columns, marks.join(QLatin1Char(','))));
     int width = std::max(5, int(QString::number(staff).size()));
     int subject = staff / 2;
     for (int i = 1; i <= staff; ++i) {

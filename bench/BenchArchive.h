@@ -6,10 +6,10 @@
 struct ArchiveFacts {
     int staff = 0;
     quint64 seed = 0;
-    QString renumberBid;        // the employee with many linked rows
+    QString renumberBid; // the employee with many linked rows
     int renumberLinkedRows = 0; // rows of that employee in the ten linked tables
-    QString filterDepartment;   // a top-level department for the department filter
-    QString nameFragment;       // a character for the fuzzy name search
+    QString filterDepartment; // a top-level department for the department filter
+    QString nameFragment; // a character for the fuzzy name search
 };
 
 // One generated archive in the cache: a program folder (database and settings file) named

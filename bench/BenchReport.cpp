@@ -9,7 +9,8 @@ QString amount(const FigureResult& r, double value)
 {
     if (r.bytes)
         return QStringLiteral("%1 MB").arg(value / 1e6, 0, 'f', 1);
-    return value < 1 ? QStringLiteral("%1 ms").arg(value * 1000, 0, 'f', 1) : QStringLiteral("%1 s").arg(value, 0, 'f', 2);
+    return value < 1 ? QStringLiteral("%1 ms").arg(value * 1000, 0, 'f', 1)
+                     : QStringLiteral("%1 s").arg(value, 0, 'f', 2);
 }
 
 QString verdict(const FigureResult& r)

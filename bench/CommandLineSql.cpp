@@ -36,7 +36,7 @@ bool CommandLineSql::available()
 QString CommandLineSql::run(const QString& script) const
 {
     QProcess shell;
-    shell.start(QStringLiteral("sqlcipher"), {QStringLiteral("-bail"), m_file});
+    shell.start(QStringLiteral("sqlcipher"), { QStringLiteral("-bail"), m_file });
     if (!shell.waitForStarted())
         throw std::runtime_error("cannot start sqlcipher");
     shell.write(script.toUtf8());
@@ -44,19 +44,22 @@ QString CommandLineSql::run(const QString& script) const
     shell.waitForFinished(-1);
     QString errors = QString::fromUtf8(shell.readAllStandardError()).trimmed();
     if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0 || !errors.isEmpty())
-        throw std::runtime_error(("sqlcipher: " + (errors.isEmpty() ? QStringLiteral("failed") : errors)).toStdString());
+        throw std::runtime_error(
+            ("sqlcipher: " + (errors.isEmpty() ? QStringLiteral("failed") : errors)).toStdString());
     return QString::fromUtf8(shell.readAllStandardOutput());
 }
 
 std::vector<double> CommandLineSql::time(const std::vector<QStringList>& runs) const
 {
-    QString script = QStringLiteral("PRAGMA key=%1;\n.output /dev/null\nselect count(*) from sqlite_master;\n.timer on\n")
-                         .arg(quoted(m_key));
+    QString script
+        = QStringLiteral("PRAGMA key=%1;\n.output /dev/null\nselect count(*) from sqlite_master;\n.timer on\n")
+              .arg(quoted(m_key));
     for (const QStringList& statements : runs) {
         for (const QString& sql : statements)
             script += oneLine(sql) + QLatin1Char('\n');
     }
-    static const QRegularExpression timer(QStringLiteral("^Run Time: real ([0-9.]+)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression timer(
+        QStringLiteral("^Run Time: real ([0-9.]+)"), QRegularExpression::MultilineOption);
     std::vector<double> seconds;
     auto it = timer.globalMatch(run(script));
     for (const QStringList& statements : runs) {

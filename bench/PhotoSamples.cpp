@@ -32,8 +32,8 @@ QImage portrait(std::mt19937_64& random)
         for (int x = 0; x < image.width(); ++x) {
             int d = grain(random);
             QRgb p = line[x];
-            line[x] = qRgb(std::clamp(qRed(p) + d, 0, 255), std::clamp(qGreen(p) + d, 0, 255),
-                std::clamp(qBlue(p) + d, 0, 255));
+            line[x] = qRgb(
+                std::clamp(qRed(p) + d, 0, 255), std::clamp(qGreen(p) + d, 0, 255), std::clamp(qBlue(p) + d, 0, 255));
         }
     }
     return image;

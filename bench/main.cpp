@@ -33,18 +33,20 @@ struct Options {
 Options parse(QApplication& app)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Builds a large archive and measures the program against baselines."));
+    parser.setApplicationDescription(
+        QStringLiteral("Builds a large archive and measures the program against baselines."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate | run"));
-    parser.addOption({QStringLiteral("cache"), QStringLiteral("Folder of the cached archives."), QStringLiteral("dir"),
-        QStringLiteral("bench-data")});
-    parser.addOption({QStringLiteral("staff"), QStringLiteral("Current staff in the archive."), QStringLiteral("n"),
-        QStringLiteral("100000")});
-    parser.addOption({QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("s"),
-        QStringLiteral("1")});
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("Runs per figure (the median counts)."), QStringLiteral("n"),
-        QStringLiteral("5")});
-    parser.addOption({QStringLiteral("only"), QStringLiteral("Comma-separated figure names."), QStringLiteral("names")});
+    parser.addOption({ QStringLiteral("cache"), QStringLiteral("Folder of the cached archives."), QStringLiteral("dir"),
+        QStringLiteral("bench-data") });
+    parser.addOption({ QStringLiteral("staff"), QStringLiteral("Current staff in the archive."), QStringLiteral("n"),
+        QStringLiteral("100000") });
+    parser.addOption({ QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("s"),
+        QStringLiteral("1") });
+    parser.addOption({ QStringLiteral("runs"), QStringLiteral("Runs per figure (the median counts)."),
+        QStringLiteral("n"), QStringLiteral("5") });
+    parser.addOption(
+        { QStringLiteral("only"), QStringLiteral("Comma-separated figure names."), QStringLiteral("names") });
     parser.process(app);
     Options options;
     options.command = parser.positionalArguments().value(0, QStringLiteral("run"));
@@ -64,7 +66,10 @@ void ensureArchive(const BenchArchive& archive, const Options& options)
         say(QStringLiteral("archive: %1 (cached)").arg(archive.folder()));
         return;
     }
-    say(QStringLiteral("archive: generating %1 staff (seed %2) in %3").arg(options.staff).arg(options.seed).arg(archive.folder()));
+    say(QStringLiteral("archive: generating %1 staff (seed %2) in %3")
+            .arg(options.staff)
+            .arg(options.seed)
+            .arg(archive.folder()));
     ArchiveGenerator::build(archive, options.staff, options.seed, say);
 }
 
@@ -95,8 +100,9 @@ int measureAll(const BenchArchive& archive, const Options& options)
     context->session().LoginOK = true;
     AppContext::setInstance(context.get());
     QTemporaryDir scratch(QDir(options.cache).filePath(QStringLiteral("scratch-XXXXXX")));
-    FigureContext figures{archive, archive.facts(), context->db(), CommandLineSql(archive.databaseFile(), archive.databaseKey()),
-        options.runs, scratch.path(), QCoreApplication::applicationFilePath()};
+    FigureContext figures { archive, archive.facts(), context->db(),
+        CommandLineSql(archive.databaseFile(), archive.databaseKey()), options.runs, scratch.path(),
+        QCoreApplication::applicationFilePath() };
     std::vector<FigureResult> results;
     bool failed = false;
     for (const Figure& figure : allFigures()) {
