@@ -8,11 +8,14 @@
 struct RightDef {
     const char* column;
     const char* group; // the group it is listed under in the rights window
+    const char* caption; // its entry in the rights window
 };
 
 class RightCatalogue {
 public:
     // All 105 rights, in the order the rights window lists them.
     static const std::vector<RightDef>& rights();
+    // The group headings in the order the rights window shows them.
+    static const std::vector<const char*>& groups();
     static bool isRight(QStringView column);
 };

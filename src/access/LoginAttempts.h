@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// The password check of the login and re-login dialogs, with their count of wrong
+// passwords in a row: the third one in a row ends the program.
+class LoginAttempts {
+public:
+    enum class Result {
+        Accepted,
+        Wrong, // tell the operator and let him try again
+        TooMany, // the third wrong password in a row
+    };
+
+    Result attempt(Database& db, const QString& name, const QString& password);
+    int wrongInARow() const;
+
+private:
+    int m_wrongInARow = 0;
+};

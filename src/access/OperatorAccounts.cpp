@@ -1,0 +1,81 @@
+#include "access/OperatorAccounts.h"
+
+#include "access/PasswordHash.h"
+#include "app/TextRules.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+
+const QString& OperatorAccounts::administrator()
+{
+    static const QString kAdministrator = QStringLiteral("管理员");
+    return kAdministrator;
+}
+
+bool OperatorAccounts::isAdministrator(const QString& name)
+{
+    return name.trimmed() == administrator();
+}
+
+QStringList OperatorAccounts::names(Database& db)
+{
+    QStringList names;
+    Statement list = db.prepare(QStringLiteral("select username from operator order by id"));
+    while (list.next())
+        names << list.text(0);
+    return names;
+}
+
+bool OperatorAccounts::exists(Database& db, const QString& name)
+{
+    return db.scalar(QStringLiteral("select count(*) from operator where username=?"), { name }).toInt() > 0;
+}
+
+bool OperatorAccounts::passwordFits(Database& db, const QString& name, const QString& password)
+{
+    QVariant stored = db.scalar(QStringLiteral("select userpass from operator where username=?"), { name });
+    if (!stored.isValid() || stored.isNull())
+        return false;
+    return PasswordHash::verify(stored.toString(), password);
+}
+
+OperatorAccounts::AddProblem OperatorAccounts::checkAdd(Database& db, const QString& name, const QString& password)
+{
+    QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return AddProblem::NameEmpty;
+    if (containsQuote(trimmed))
+        return AddProblem::NameHasQuote;
+    if (password.trimmed().isEmpty())
+        return AddProblem::PasswordEmpty;
+    if (exists(db, trimmed))
+        return AddProblem::NameTaken;
+    return AddProblem::None;
+}
+
+OperatorAccounts::RemoveProblem OperatorAccounts::checkRemove(const QString& name, const QString& currentOperator)
+{
+    if (name == currentOperator)
+        return RemoveProblem::CurrentOperator;
+    if (isAdministrator(name))
+        return RemoveProblem::Administrator;
+    return RemoveProblem::None;
+}
+
+void OperatorAccounts::add(Database& db, const QString& name, const QString& password)
+{
+    db.execute(QStringLiteral("insert into operator (username, userpass) values (?, ?)"),
+        { name.trimmed(), PasswordHash::hash(password) });
+}
+
+void OperatorAccounts::remove(Database& db, const QString& name)
+{
+    db.execute(QStringLiteral("delete from operator where username=?"), { name });
+}
+
+void OperatorAccounts::setPassword(Database& db, const QString& name, const QString& password)
+{
+    int changed = db.execute(
+        QStringLiteral("update operator set userpass=? where username=?"), { PasswordHash::hash(password), name });
+    if (changed == 0)
+        throw DbError(QStringLiteral("没有找到操作员“%1”。").arg(name));
+}

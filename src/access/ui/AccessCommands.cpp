@@ -1,0 +1,74 @@
+#include "access/ui/AccessCommands.h"
+
+#include "access/ui/TfrmOprator.h"
+#include "access/ui/Tfrmlikai.h"
+#include "access/ui/Tfrmlogin.h"
+#include "access/ui/Tfrmpasswordmodify.h"
+#include "access/ui/Tfrmquanxian.h"
+#include "access/ui/Tfrmrelogin.h"
+#include "app/AppContext.h"
+#include "app/ui/DialogRunner.h"
+#include "app/ui/Messages.h"
+
+#include <QDir>
+
+namespace {
+
+// The backup and export folders beside the program; a failure is reported, not fatal.
+void createWorkFolders(QWidget* parent)
+{
+    const ProgramFolder& folder = app().folder();
+    for (const QString& path : { folder.defaultBackupFolder(), folder.excelFolder() }) {
+        if (!QDir().mkpath(path))
+            Messages::error(parent, QStringLiteral("无法创建文件夹“%1”。").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+} // namespace
+
+LoginOutcome runLogin(QWidget* parent)
+{
+    createWorkFolders(parent);
+    Tfrmlogin dialog(parent);
+    DialogRunner::run(dialog);
+    return dialog.outcome();
+}
+
+LoginOutcome runLockScreen(QWidget* mainWindow)
+{
+    if (mainWindow)
+        mainWindow->hide();
+    app().session().LoginOK = false;
+    Tfrmlikai dialog;
+    DialogRunner::run(dialog);
+    if (!dialog.unlocked())
+        return LoginOutcome::Cancelled;
+    if (mainWindow)
+        mainWindow->show();
+    return LoginOutcome::LoggedIn;
+}
+
+LoginOutcome runRelogin(QWidget* parent)
+{
+    Tfrmrelogin dialog(parent);
+    DialogRunner::run(dialog);
+    return dialog.outcome();
+}
+
+void openPasswordChange(QWidget* parent)
+{
+    Tfrmpasswordmodify dialog(parent);
+    DialogRunner::run(dialog);
+}
+
+void openOperators(QWidget* parent)
+{
+    TfrmOprator dialog(parent);
+    DialogRunner::run(dialog);
+}
+
+void openRights(QWidget* parent)
+{
+    Tfrmquanxian dialog(parent);
+    DialogRunner::run(dialog);
+}

@@ -1,0 +1,14 @@
+#include "access/ui/Tfrmlogin.h"
+
+#include "app/AppContext.h"
+
+Tfrmlogin::Tfrmlogin(QWidget* parent)
+    : OperatorLoginDialog(QStringLiteral("Tfrmlogin"), QStringLiteral("登陆"), parent)
+{
+}
+
+void Tfrmlogin::signIn(const QString& name)
+{
+    OperatorLoginDialog::signIn(name);
+    app().session().LoginOK = true;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "report/ReportData.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class Database;
+
+// The data behind the personnel card template (baseinfo.rmf): the caption texts its
+// Meo_ objects carry, the organisation's name, and the rows to print.
+namespace StaffReport {
+inline const QString kTemplate = QStringLiteral("baseinfo.rmf");
+
+// A field's caption in force: the default when the custom name is switched off (sg=1),
+// the custom name otherwise; the column itself when zdsz has no row for it.
+QString caption(Database& db, const QString& column);
+// Meo_ object -> caption for every mapped field, and Meo_Title -> the organisation's name.
+QMap<QString, QString> namedTexts(Database& db);
+// The baseinfo rows with these row ids, in the order given; the photograph is read only
+// when its page is painted.
+ReportData rowsById(Database& db, const QList<qint64>& rowIds);
+// Empties basetemp and copies the rows with these ids into it, in the order given, in one
+// transaction; throws DbError and leaves basetemp as it was.
+void fillBaseTemp(Database& db, const QList<qint64>& rowIds);
+// basetemp in the order it was filled.
+ReportData baseTempRows(Database& db);
+} // namespace StaffReport

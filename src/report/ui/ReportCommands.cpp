@@ -1,0 +1,169 @@
+#include "report/ui/ReportCommands.h"
+
+#include "access/Rights.h"
+#include "app/AppContext.h"
+#include "app/ui/DialogRunner.h"
+#include "app/ui/Messages.h"
+#include "db/DbError.h"
+#include "report/ReportEngine.h"
+#include "report/ReportError.h"
+#include "report/ReportFiles.h"
+#include "report/StaffReport.h"
+#include "report/ui/ReportDesigner.h"
+#include "report/ui/ReportPreviewDialog.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+
+// Qt's own print, page-setup and file dialogs speak Chinese like the rest of the program.
+void useChineseQtDialogs()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+}
+
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        QApplication::restoreOverrideCursor();
+    }
+};
+
+void preview(
+    QWidget* parent, const QString& templateFile, const ReportData& data, const QMap<QString, QString>& namedTexts)
+{
+    useChineseQtDialogs();
+    std::unique_ptr<ReportEngine> engine;
+    {
+        BusyCursor busy;
+        ReportTemplate report = ReportTemplate::load(ReportFiles::templatePath(templateFile));
+        engine = std::make_unique<ReportEngine>(report, data, namedTexts);
+        engine->pageCount();
+    }
+    ReportPreviewDialog dialog(*engine, parent);
+    DialogRunner::run(dialog);
+}
+
+bool staffChecks(QWidget* parent, bool hasRows, const StaffPrintOptions& options)
+{
+    if (!hasRows) {
+        Messages::information(parent, options.emptyText);
+        return false;
+    }
+    if (!checkReportTemplate(parent, StaffReport::kTemplate))
+        return false;
+    if (!options.right.isEmpty() && !hasRight(options.right)) {
+        Messages::information(parent, kNoRightMessage);
+        return false;
+    }
+    return true;
+}
+
+QMap<QString, QString> staffTexts(const StaffPrintOptions& options)
+{
+    QMap<QString, QString> texts = StaffReport::namedTexts(app().db());
+    if (!options.sheetTitle.isEmpty())
+        texts.insert(QStringLiteral("Memo6"), options.sheetTitle);
+    return texts;
+}
+
+} // namespace
+
+bool checkReportTemplate(QWidget* parent, const QString& templateFile)
+{
+    if (ReportFiles::templateExists(templateFile))
+        return true;
+    Messages::warning(parent, ReportFiles::missingMessage(templateFile), ReportFiles::kMissingCaption);
+    return false;
+}
+
+void showReportPreview(
+    QWidget* parent, const QString& templateFile, const ReportData& data, const QMap<QString, QString>& namedTexts)
+{
+    if (!checkReportTemplate(parent, templateFile))
+        return;
+    try {
+        preview(parent, templateFile, data, namedTexts);
+    } catch (const ReportError& error) {
+        Messages::error(parent, error.message());
+    }
+}
+
+void openReportDesigner(QWidget* parent, const QString& templateFile)
+{
+    if (!checkReportTemplate(parent, templateFile))
+        return;
+    try {
+        ReportDesigner designer(ReportFiles::templatePath(templateFile), parent);
+        DialogRunner::run(designer);
+    } catch (const ReportError& error) {
+        Messages::error(parent, error.message());
+    }
+}
+
+void designReport(QWidget* parent, const QString& templateFile, const QString& designRight)
+{
+    if (!checkReportTemplate(parent, templateFile))
+        return;
+    if (!hasRight(designRight)) {
+        Messages::information(parent, kNoRightMessage);
+        return;
+    }
+    openReportDesigner(parent, templateFile);
+}
+
+void printAllStaff(QWidget* parent, const QList<qint64>& shownRowIds, const StaffPrintOptions& options)
+{
+    if (!staffChecks(parent, !shownRowIds.isEmpty(), options))
+        return;
+    try {
+        ReportData rows;
+        QMap<QString, QString> texts;
+        {
+            BusyCursor busy;
+            texts = staffTexts(options);
+            rows = StaffReport::rowsById(app().db(), shownRowIds);
+        }
+        showReportPreview(parent, StaffReport::kTemplate, rows, texts);
+    } catch (const DbError& error) {
+        Messages::error(parent, error.message());
+    }
+}
+
+void printSelectedStaff(
+    QWidget* parent, int shownRowCount, const QList<qint64>& selectedRowIds, const StaffPrintOptions& options)
+{
+    if (!staffChecks(parent, shownRowCount > 0, options))
+        return;
+    if (selectedRowIds.isEmpty()) {
+        Messages::warning(parent, QStringLiteral("请在表格内选择要打印的行！"), QStringLiteral("提示"));
+        return;
+    }
+    try {
+        ReportData rows;
+        QMap<QString, QString> texts;
+        {
+            BusyCursor busy;
+            StaffReport::fillBaseTemp(app().db(), selectedRowIds);
+            texts = staffTexts(options);
+            rows = StaffReport::baseTempRows(app().db());
+        }
+        showReportPreview(parent, StaffReport::kTemplate, rows, texts);
+    } catch (const DbError& error) {
+        Messages::error(parent, error.message());
+    }
+}

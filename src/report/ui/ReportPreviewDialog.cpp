@@ -1,0 +1,83 @@
+#include "report/ui/ReportPreviewDialog.h"
+
+#include "app/ui/Messages.h"
+#include "report/ReportEngine.h"
+#include "report/ReportError.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QToolBar>
+
+namespace {
+
+QPrinter* newPrinter(const QPageLayout& layout)
+{
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    printer->setFullPage(true); // the engine places everything from the paper's corner
+    printer->setPageLayout(layout);
+    return printer;
+}
+
+} // namespace
+
+ReportPreviewDialog::ReportPreviewDialog(ReportEngine& engine, QWidget* parent)
+    : QPrintPreviewDialog(newPrinter(engine.pageLayout()), parent)
+    , m_engine(engine)
+    , m_printer(printer())
+{
+    setWindowTitle(engine.report().title.isEmpty() ? QStringLiteral("打印预览")
+                                                   : QStringLiteral("打印预览 - ") + engine.report().title);
+    resize(1000, 760);
+    connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreviewDialog::paintPages);
+    if (auto* toolBar = findChild<QToolBar*>()) {
+        toolBar->addSeparator();
+        QAction* pdf = toolBar->addAction(QStringLiteral("导出PDF"));
+        pdf->setObjectName(QStringLiteral("PdfAct"));
+        pdf->setToolTip(QStringLiteral("把报表保存为PDF文件"));
+        connect(pdf, &QAction::triggered, this, &ReportPreviewDialog::askForPdfFile);
+    }
+}
+
+ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+QPrintPreviewWidget* ReportPreviewDialog::previewWidget() const
+{
+    return findChild<QPrintPreviewWidget*>();
+}
+
+void ReportPreviewDialog::paintPages(QPrinter* printer)
+{
+    printer->setFullPage(true);
+    m_engine.setPageLayout(printer->pageLayout());
+    try {
+        m_engine.paint(*printer);
+    } catch (const ReportError& error) {
+        Messages::error(this, error.message());
+    }
+}
+
+void ReportPreviewDialog::exportPdf(const QString& path)
+{
+    m_engine.setPageLayout(m_printer->pageLayout());
+    m_engine.writePdf(path);
+}
+
+void ReportPreviewDialog::askForPdfFile()
+{
+    QString name = m_engine.report().title.isEmpty() ? QStringLiteral("报表") : m_engine.report().title;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF文件"),
+        QDir(folder).filePath(name + QStringLiteral(".pdf")), QStringLiteral("PDF文件 (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    try {
+        exportPdf(path);
+        Messages::information(this, QStringLiteral("PDF文件导出成功！"));
+    } catch (const ReportError& error) {
+        Messages::error(this, error.message());
+    }
+}

@@ -1,0 +1,181 @@
+#include "report/ReportEngine.h"
+#include "report/ReportError.h"
+#include "report/ReportTemplate.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class ReportTemplateTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QString delivered(const QString& name)
+    {
+        return QStringLiteral(REPO_DIR "/report/") + name;
+    }
+
+    static ReportTemplate everyPropertySet()
+    {
+        ReportTemplate report;
+        report.title = QStringLiteral("测试报表");
+        report.paper = QPageSize::A3;
+        report.orientation = QPageLayout::Landscape;
+        report.margins = QMarginsF(7.5, 8, 9, 10.25);
+        report.fields << ReportField { QStringLiteral("Name"), QStringLiteral("姓名") };
+        ReportBand& detail = report.ensureBand(BandKind::Detail);
+        detail.height = 12.5;
+        detail.newPageAfter = true;
+        ReportObject text;
+        text.name = QStringLiteral("Meo_Dept1");
+        text.x = 1.5;
+        text.y = 2;
+        text.width = 40.25;
+        text.height = 7;
+        text.text = QStringLiteral("部门：[Department]");
+        text.font = ReportFont { QStringLiteral("Noto Sans CJK SC"), 12.5, true, true, true };
+        text.align = Qt::AlignRight | Qt::AlignBottom;
+        text.frame = FrameLeft | FrameBottom;
+        text.lineWidth = 0.4;
+        text.wrap = false;
+        text.shrinkToFit = true;
+        text.format = QStringLiteral("money");
+        detail.objects << text;
+        ReportObject picture;
+        picture.kind = ObjectKind::Picture;
+        picture.field = QStringLiteral("Photo");
+        detail.objects << picture;
+        ReportObject line;
+        line.kind = ObjectKind::Line;
+        line.height = 0;
+        line.lineWidth = 0.6;
+        detail.objects << line;
+        report.ensureBand(BandKind::PageFooter).height = 6;
+        report.ensureBand(BandKind::ReportTitle).height = 15;
+        return report;
+    }
+
+private slots:
+    void delivered_template_loads_round_trips_and_has_its_named_objects_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("objects");
+        QTest::newRow("baseinfo") << "baseinfo.rmf"
+                                  << QStringList { "Meo_Title", "Memo6", "Meo_Cym", "Meo_Csny", "Meo_NativePlace",
+                                         "Meo_Nation", "Meo_Polity", "Meo_PolityDate", "Meo_Marriage", "Meo_Literacy",
+                                         "Meo_Phone", "Meo_Mobile", "Meo_Address", "Meo_Hukou", "Meo_CodeID",
+                                         "Meo_School", "Meo_Specialty", "Meo_Bysj", "Meo_JobDate", "Meo_Email",
+                                         "Meo_Interest", "Meo_EmployDate", "Meo_Dah", "Meo_Department", "Meo_Technical",
+                                         "Meo_TechnicalDate", "Meo_Business", "Meo_BusinessDate", "Meo_WorkType",
+                                         "Meo_Hkgk", "Meo_Hkgksj", "Meo_Hkqcsj", "Meo_Zzdjqk", "Meo_Jhsyqk",
+                                         "Meo_Ndkhqk", "Meo_Gongzi", "Meo_Zhufang", "Meo_Yanglao", "Meo_Yiliao",
+                                         "Meo_grjl", "Meo_jtcy", "Meo_xljy", "Meo_jckh", "Meo_gzjl" };
+        QTest::newRow("birthalert") << "birthalert.rmf" << QStringList { "Meo_hj" };
+        QTest::newRow("ldht") << "ldht.rmf" << QStringList { "Meo_Indate" };
+        QTest::newRow("qingjia") << "qingjia.rmf" << QStringList { "Meo_Dept1", "Meo_Rbdwsj" };
+        QTest::newRow("gongzi") << "gongzi.rmf" << QStringList { "Meo_Indate", "Meo_Dept1" };
+        QTest::newRow("dangfei") << "dangfei.rmf" << QStringList { "Meo_Indate", "Meo_Dept1" };
+        QTest::newRow("zhengjian") << "zhengjian.rmf" << QStringList {};
+        QTest::newRow("peixun") << "peixun.rmf" << QStringList { "Meo_Dept1", "Meo_rbdwsj" };
+        QTest::newRow("gangwei") << "gangwei.rmf" << QStringList { "Meo_Indate" };
+        QTest::newRow("gongshang") << "gongshang.rmf" << QStringList { "Meo_Indate", "Meo_Dept1" };
+        QTest::newRow("diaodong") << "diaodong.rmf" << QStringList {};
+        QTest::newRow("lizhi") << "lizhi.rmf" << QStringList {};
+        QTest::newRow("fuzhi") << "fuzhi.rmf" << QStringList {};
+        QTest::newRow("txl") << "txl.rmf" << QStringList { "Meo_hj" };
+        QTest::newRow("rcjs") << "rcjs.rmf" << QStringList { "Meo_hj" };
+    }
+
+    void delivered_template_loads_round_trips_and_has_its_named_objects()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, objects);
+        QFile raw(delivered(file));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        ReportTemplate report = ReportTemplate::load(delivered(file));
+        QCOMPARE(report.toBytes(), raw.readAll());
+        for (const QString& name : objects) {
+            const ReportObject* object = report.findObject(name);
+            QVERIFY2(object && object->kind == ObjectKind::Text, qPrintable(name));
+        }
+        QVERIFY(report.band(BandKind::Detail));
+        // Every field the template declares is printed by some object.
+        for (const ReportField& field : report.fields) {
+            bool used = false;
+            for (const ReportBand& band : report.bands) {
+                for (const ReportObject& object : band.objects)
+                    used = used || object.field == field.name
+                        || object.text.contains(QLatin1Char('[') + field.name + QLatin1Char(']'));
+            }
+            QVERIFY2(used, qPrintable(field.name));
+        }
+    }
+
+    void every_property_survives_save_and_load()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("t.rmf"));
+        ReportTemplate report = everyPropertySet();
+        report.save(path);
+        ReportTemplate loaded = ReportTemplate::load(path);
+        QCOMPARE(loaded.bands.first().kind, BandKind::ReportTitle); // bands kept in printing order
+        QVERIFY(loaded == report);
+        loaded.save(path);
+        QFile raw(path);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.readAll(), report.toBytes());
+    }
+
+    void unreadable_template_is_refused_with_its_name_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not json") << QByteArray("{ broken") << "报表文件“t.rmf”已损坏，无法读取。";
+        QTest::newRow("other format") << QByteArray(R"({"format":"x","version":1})") << "“t.rmf”不是本软件的报表文件。";
+        QTest::newRow("newer version") << QByteArray(R"({"format":"chengchuan-report","version":99})")
+                                       << "报表文件“t.rmf”由更新版本的软件保存，请升级软件后再打开。";
+    }
+
+    void unreadable_template_is_refused_with_its_name()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("t.rmf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        try {
+            ReportTemplate::load(path);
+            QFAIL("loaded");
+        } catch (const ReportError& error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
+
+    void failed_save_leaves_the_old_template_whole()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("t.rmf"));
+        ReportTemplate original = everyPropertySet();
+        original.save(path);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        ReportTemplate changed = original;
+        changed.title = QStringLiteral("改过的");
+        bool refused = false;
+        try {
+            changed.save(path);
+        } catch (const ReportError&) {
+            refused = true;
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!refused)
+            QSKIP("this user may write into a read-only folder");
+        QVERIFY(ReportTemplate::load(path) == original);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("t.rmf") });
+    }
+};
+
+QTEST_MAIN(ReportTemplateTest)
+#include "tst_report_template.moc"
