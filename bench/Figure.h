@@ -61,6 +61,10 @@ FigureResult measureExport(FigureContext& context, FigureResult result);
 FigureResult measureImport(FigureContext& context, FigureResult result);
 FigureResult measureGridMemory(FigureContext& context, FigureResult result);
 
+// The child process of the memory figure: lists every current employee in the main grid and
+// prints its resident sizes; returns the exit code.
+int reportGridMemory(Database& db);
+
 // A result with the medians of both sides.
 FigureResult measured(
     FigureResult result, const std::vector<double>& ours, const std::vector<double>& base, const QString& note = {});

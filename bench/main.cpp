@@ -28,6 +28,7 @@ struct Options {
     quint64 seed = 1;
     int runs = 5;
     QStringList only;
+    QString folder;
 };
 
 Options parse(QApplication& app)
@@ -36,7 +37,7 @@ Options parse(QApplication& app)
     parser.setApplicationDescription(
         QStringLiteral("Builds a large archive and measures the program against baselines."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate | run"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate | run | grid-memory"));
     parser.addOption({ QStringLiteral("cache"), QStringLiteral("Folder of the cached archives."), QStringLiteral("dir"),
         QStringLiteral("bench-data") });
     parser.addOption({ QStringLiteral("staff"), QStringLiteral("Current staff in the archive."), QStringLiteral("n"),
@@ -47,12 +48,15 @@ Options parse(QApplication& app)
         QStringLiteral("n"), QStringLiteral("5") });
     parser.addOption(
         { QStringLiteral("only"), QStringLiteral("Comma-separated figure names."), QStringLiteral("names") });
+    parser.addOption(
+        { QStringLiteral("folder"), QStringLiteral("Archive folder (grid-memory)."), QStringLiteral("dir") });
     parser.process(app);
     Options options;
     options.command = parser.positionalArguments().value(0, QStringLiteral("run"));
     options.cache = parser.value(QStringLiteral("cache"));
     options.staff = std::max(10, parser.value(QStringLiteral("staff")).toInt());
     options.seed = parser.value(QStringLiteral("seed")).toULongLong();
+    options.folder = parser.value(QStringLiteral("folder"));
     options.runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     if (parser.isSet(QStringLiteral("only")))
         options.only = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -124,6 +128,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Options options = parse(app);
+    if (options.command == QLatin1String("grid-memory")) {
+        auto context = AppContext::open(ProgramFolder(options.folder));
+        AppContext::setInstance(context.get());
+        return reportGridMemory(context->db());
+    }
     BenchArchive archive(QDir(options.cache).absolutePath(), options.staff, options.seed);
     try {
         ensureArchive(archive, options);
