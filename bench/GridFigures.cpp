@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -60,6 +61,12 @@ public:
             .arg(fields.join(QLatin1Char(',')), condition.isEmpty() ? QString() : condition + QStringLiteral(" and "));
     }
 
+    int shownColumnCount() const
+    {
+        return int(std::count_if(
+            m_model.columns().begin(), m_model.columns().end(), [](const GridColumn& c) { return c.visible; }));
+    }
+
     QString rawSizeSql() const
     {
         QStringList sizes;
@@ -86,7 +93,9 @@ FigureResult compare(FigureContext& ctx, FigureResult result, const StaffFilter&
     auto ours = timeRuns(ctx.runs, [&](int) { grid.show(filter); });
     auto base = ctx.cli.time({ grid.sql(condition) }, ctx.runs);
     return measured(result, ours, base,
-        QStringLiteral("ours: model, head count and first paint; baseline: every row of: %1").arg(grid.sql(condition)));
+        QStringLiteral("ours: model, head count and first paint; baseline: the same %1 columns of every such "
+                       "employee, in id order")
+            .arg(grid.shownColumnCount()));
 }
 
 qint64 statusBytes(const char* field)
