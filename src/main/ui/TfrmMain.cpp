@@ -2,28 +2,213 @@
 
 #include "app/AppContext.h"
 #include "app/ui/Messages.h"
+#include "db/DbError.h"
+#include "grid/GridModel.h"
+#include "grid/ui/DataGrid.h"
+#include "main/GridLayout.h"
+#include "main/MainWindowSettings.h"
+#include "main/StaffDeletion.h"
+#include "main/ui/BackgroundPicture.h"
+#include "main/ui/MainMenus.h"
+#include "main/ui/MainStatusBar.h"
+#include "main/ui/NavigationTreeView.h"
+#include "main/ui/StartupReminders.h"
 #include "maintenance/ExitBackup.h"
+#include "records/FieldCatalogue.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
 
 namespace {
 const QString kProductName = QStringLiteral("澄川人事档案管理系统");
 }
 
 TfrmMain::TfrmMain(QWidget* parent)
+    : TfrmMain(StartupSteps { runLogin, runStartupReminders }, parent)
+{
+}
+
+TfrmMain::TfrmMain(StartupSteps steps, QWidget* parent)
     : QMainWindow(parent)
+    , m_steps(std::move(steps))
 {
     setObjectName(QStringLiteral("TfrmMain"));
     setWindowTitle(QStringLiteral("澄川人事档案管理系统  V4.1"));
-    QMenu* system = menuBar()->addMenu(QStringLiteral("系统管理(&S)"));
-    QAction* exit = system->addAction(QStringLiteral("退出系统(&X)"));
-    exit->setObjectName(QStringLiteral("ExitAction"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    statusBar();
+    buildWindow();
+    buildCommands();
+    buildPopups();
+    MainList::setCurrent(this);
     resize(1024, 700);
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (MainList::current() == this)
+        MainList::setCurrent(nullptr);
+}
+
+void TfrmMain::buildWindow()
+{
+    m_model = new GridModel(app().db(), this);
+    m_model->setFooter({ { QStringLiteral("BID"), GridFooterCell::Kind::Text, QStringLiteral("合计：") },
+        { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
+    loadGridLayout();
+    m_grid = new DataGrid(m_model, this);
+    m_grid->view()->setObjectName(QStringLiteral("DBGridEH"));
+    m_grid->view()->setToolTip(QStringLiteral("双击修改，点击列头进行排序\r\r鼠标右键可以设置表格属性"));
+    connect(m_grid, &DataGrid::rowActivated, this, [this] { runCommand(QStringLiteral("modify")); });
+
+    m_tree = new NavigationTreeView(this);
+    connect(m_tree, &NavigationTreeView::filterChosen, this, &TfrmMain::showFiltered);
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter->addWidget(m_tree);
+    m_splitter->addWidget(m_grid);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
+
+    m_picture = new BackgroundPicture(this);
+    auto* central = new QWidget(this);
+    auto* layout = new QGridLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_picture, 0, 0);
+    layout->addWidget(m_splitter, 0, 0);
+    setCentralWidget(central);
+
+    m_status = new MainStatusBar(this);
+    setStatusBar(m_status);
+}
+
+QAction* TfrmMain::makeAction(const QString& name, const QString& text)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    QString id = name.startsWith(QLatin1String("tool_")) ? name.mid(5) : name;
+    connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+    return action;
+}
+
+void TfrmMain::buildCommands()
+{
+    auto own = [this](void (TfrmMain::*member)()) { return [this, member](MainList&) { (this->*member)(); }; };
+    m_commands = MainCommands::table(
+        { own(&TfrmMain::lock), own(&TfrmMain::relogin), own(&TfrmMain::deleteStaff), own(&TfrmMain::toggleBackground),
+            own(&TfrmMain::saveTreeWidth), own(&TfrmMain::saveGridLayout), [this](MainList&) { m_grid->openFind(); } });
+    auto factory = [this](const QString& name, const QString& text) { return makeAction(name, text); };
+    MainMenus::buildMenuBar(menuBar(), factory);
+    auto* tools = addToolBar(QStringLiteral("工具栏"));
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    MainMenus::buildToolBar(tools, factory);
+    m_backgroundTool = findChild<QAction*>(QStringLiteral("tool_background"));
+}
+
+void TfrmMain::buildPopups()
+{
+    auto factory = [this](const QString& name, const QString& text) { return makeAction(name, text); };
+    auto* gridMenu = new QMenu(this);
+    MainMenus::addPrintItems(gridMenu, factory);
+    gridMenu->addSeparator();
+    gridMenu->addAction(makeAction(QStringLiteral("diaodong"), QStringLiteral("员工调动")));
+    gridMenu->addAction(makeAction(QStringLiteral("lizhi"), QStringLiteral("员工离职")));
+    gridMenu->addSeparator();
+    gridMenu->addAction(makeAction(QStringLiteral("grid_find"), QStringLiteral("查找(&F)...")));
+    gridMenu->addAction(makeAction(QStringLiteral("grid_set"), QStringLiteral("设置表格列显示")));
+    gridMenu->addAction(makeAction(QStringLiteral("grid_save"), QStringLiteral("保存表格的属性")));
+    m_grid->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid->view(), &QWidget::customContextMenuRequested, this,
+        [this, gridMenu](const QPoint& at) { gridMenu->popup(m_grid->view()->viewport()->mapToGlobal(at)); });
+
+    auto* treeMenu = new QMenu(this);
+    treeMenu->addAction(makeAction(QStringLiteral("save_tree_width"), QStringLiteral("保存左侧导航栏的宽度")));
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this,
+        [this, treeMenu](const QPoint& at) { treeMenu->popup(m_tree->viewport()->mapToGlobal(at)); });
+}
+
+void TfrmMain::runCommand(const QString& id)
+{
+    for (const MainCommand& command : m_commands) {
+        if (command.id == id) {
+            MainCommands::run(command, *this);
+            return;
+        }
+    }
+}
+
+bool TfrmMain::startupDone() const
+{
+    return m_startupDone;
+}
+
+// Qt sends show events again after de-minimising and after the lock screen; the start-up
+// work belongs to the first one only, and runs once the window is on screen.
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShowQueued || app().session().Unlocked)
+        return;
+    m_firstShowQueued = true;
+    QTimer::singleShot(0, this, &TfrmMain::runFirstShow);
+}
+
+void TfrmMain::runFirstShow()
+{
+    Session& session = app().session();
+    session.LoginOK = false;
+    LoginOutcome outcome = m_steps.login ? m_steps.login(this) : LoginOutcome::Cancelled;
+    if (outcome != LoginOutcome::LoggedIn || !session.LoginOK) {
+        endProgram();
+        return;
+    }
+    m_status->showOperator(session.CurrentOperator);
+    m_status->showToday(QDate::currentDate());
+    loadGridLayout();
+    m_grid->applyColumns();
+    rebuildTree();
+    showAll();
+    try {
+        MainWindowSettings settings = MainWindowSettings::load(app().db());
+        m_status->setPanel(1, settings.title);
+        m_splitter->setSizes({ settings.leftWidth, std::max(width() - settings.leftWidth, 100) });
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+    }
+    m_startupDone = true;
+    if (m_steps.reminders)
+        m_steps.reminders(*this);
+}
+
+void TfrmMain::loadGridLayout()
+{
+    try {
+        m_model->setColumns(GridLayout::gridColumns(GridLayout::load(app().db())));
+        return;
+    } catch (const DbError& error) {
+        if (m_grid)
+            Messages::error(this, error.message());
+    }
+    if (m_model->columnCount() > 0)
+        return;
+    std::vector<GridLayout::Column> design;
+    for (const FieldDef* field : FieldCatalogue::gridFields())
+        design.push_back({ QLatin1String(field->column), QString::fromUtf8(field->caption), field->gridWidth,
+            int(design.size()), field->shownByDefault });
+    m_model->setColumns(GridLayout::gridColumns(design));
+}
+
+void TfrmMain::endProgram()
+{
+    m_ending = true;
+    close();
+    QCoreApplication::exit(0);
 }
 
 void TfrmMain::bringToFront()
@@ -37,6 +222,10 @@ void TfrmMain::bringToFront()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    if (m_ending) {
+        event->accept();
+        return;
+    }
     if (!Messages::question(this, QStringLiteral("确定要退出 ") + kProductName + QStringLiteral(" 吗？"))) {
         event->ignore();
         return;
@@ -55,4 +244,229 @@ void TfrmMain::runExitBackup()
     QApplication::restoreOverrideCursor();
     if (result.wanted && !result.error.isEmpty())
         Messages::error(this, QStringLiteral("退出时自动备份数据失败，原有的备份文件保持不变。\n%1").arg(result.error));
+}
+
+NavigationTreeView* TfrmMain::tree() const
+{
+    return m_tree;
+}
+
+DataGrid* TfrmMain::grid() const
+{
+    return m_grid;
+}
+
+MainStatusBar* TfrmMain::panels() const
+{
+    return m_status;
+}
+
+QWidget* TfrmMain::window()
+{
+    return this;
+}
+
+QString TfrmMain::currentBID() const
+{
+    return m_model->value(m_grid->currentRow(), QStringLiteral("BID")).toString();
+}
+
+QStringList TfrmMain::selectedBIDs() const
+{
+    QStringList numbers;
+    for (int row : m_grid->selectedRows())
+        numbers << m_model->value(row, QStringLiteral("BID")).toString();
+    return numbers;
+}
+
+int TfrmMain::rowCount()
+{
+    try {
+        return m_model->totalRowCount();
+    } catch (const DbError&) {
+        return m_model->rowCount();
+    }
+}
+
+void TfrmMain::showStaff(const StaffFilter& filter)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_model->setSource(filter.currentStaff());
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        updateHeadCount();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    updateHeadCount();
+}
+
+void TfrmMain::showFiltered(const StaffFilter& filter)
+{
+    try {
+        showStaff(filter);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+    }
+}
+
+void TfrmMain::refresh()
+{
+    qint64 key = m_model->rowKey(m_grid->currentRow());
+    try {
+        m_model->refresh();
+    } catch (const DbError& error) {
+        updateHeadCount();
+        Messages::error(this, error.message());
+        return;
+    }
+    updateHeadCount();
+    int row = key >= 0 ? m_model->rowOfKey(key) : -1;
+    if (row >= 0)
+        m_grid->view()->setCurrentIndex(m_model->index(row, 0));
+}
+
+void TfrmMain::showAll()
+{
+    showFiltered(StaffFilter::all());
+}
+
+void TfrmMain::rebuildTree()
+{
+    try {
+        m_tree->build(app().db(), MainWindowSettings::load(app().db()).title);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+    }
+}
+
+void TfrmMain::updateHeadCount()
+{
+    m_status->showHeadCount(rowCount());
+}
+
+void TfrmMain::setListVisible(bool visible)
+{
+    m_splitter->setVisible(visible);
+}
+
+bool TfrmMain::isListVisible() const
+{
+    return !m_splitter->isHidden();
+}
+
+void TfrmMain::setLunarLine(const QString& text)
+{
+    m_status->setPanel(6, text);
+}
+
+void TfrmMain::lock()
+{
+    if (runLockScreen(this) != LoginOutcome::LoggedIn)
+        endProgram();
+}
+
+void TfrmMain::relogin()
+{
+    LoginOutcome outcome = runRelogin(this);
+    if (outcome == LoginOutcome::Ended)
+        endProgram();
+    else if (outcome == LoginOutcome::LoggedIn)
+        m_status->showOperator(app().session().CurrentOperator);
+}
+
+void TfrmMain::deleteStaff()
+{
+    if (m_model->rowCount() == 0) {
+        Messages::information(this, QStringLiteral("没有要删除的员工档案数据！"));
+        return;
+    }
+    if (!MainCommands::requireRight(this, QStringLiteral("isdelete")))
+        return;
+    QStringList numbers = selectedBIDs();
+    bool several = numbers.size() > 1;
+    if (several) {
+        if (!Messages::question(this,
+                QStringLiteral("确实要删除这些选择的员工数据吗？  (共选择：%1人)\n\n"
+                               "系统会同时删除所有与该员工相关联的数据！")
+                    .arg(numbers.size())))
+            return;
+    } else {
+        int row = m_grid->currentRow();
+        numbers = { m_model->value(row, QStringLiteral("BID")).toString() };
+        if (!Messages::question(this,
+                QStringLiteral("删除员工档案数据，会同时删除所有与该员工相关联的数据！\n\n"
+                               "确实要删除编号为〖%1〗，姓名为《%2》的档案数据记录？")
+                    .arg(numbers.first(), m_model->value(row, QStringLiteral("Name")).toString())))
+            return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        if (std::optional<QString> missing = StaffDeletion::firstMissing(app().db(), numbers)) {
+            QApplication::restoreOverrideCursor();
+            if (several)
+                Messages::warning(this,
+                    QStringLiteral("所选择编号为：%1 的员工不存在，可能已被其它客户端删除！").arg(*missing),
+                    QStringLiteral("批量删除错误"));
+            else
+                Messages::warning(this, QStringLiteral("准备删除的这个员工记录不存在，可能已经被其它客户端删除！"));
+            return;
+        }
+        StaffDeletion::remove(app().db(), numbers);
+    } catch (const DbError& error) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(this, error.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    refresh();
+    Messages::information(
+        this, several ? QStringLiteral("数据批量删除成功！") : QStringLiteral("员工档案数据删除成功！"));
+}
+
+void TfrmMain::toggleBackground()
+{
+    bool showPicture = isListVisible();
+    setListVisible(!showPicture);
+    if (m_backgroundTool)
+        m_backgroundTool->setToolTip(showPicture ? MainMenus::kBackgroundHideHint : MainMenus::kBackgroundHint);
+    if (!showPicture)
+        return;
+    try {
+        QString file = app().folder().backgroundPicture(MainWindowSettings::load(app().db()).picPath);
+        QString problem = m_picture->load(file);
+        if (!problem.isEmpty())
+            Messages::error(this, problem);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+    }
+}
+
+void TfrmMain::saveTreeWidth()
+{
+    try {
+        MainWindowSettings::saveLeftWidth(app().db(), m_tree->width());
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+        return;
+    }
+    Messages::information(this, QStringLiteral("左侧导航树宽度保存成功！"), QStringLiteral("提醒"));
+}
+
+void TfrmMain::saveGridLayout()
+{
+    std::vector<GridLayout::Column> columns;
+    for (const DataGrid::ColumnState& state : m_grid->columnStates())
+        columns.push_back({ state.field, {}, state.width, state.position, state.visible });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        GridLayout::save(app().db(), columns);
+    } catch (const DbError& error) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(this, error.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    Messages::information(this, QStringLiteral("档案管理表格属性保存成功！"));
 }

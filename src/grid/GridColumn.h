@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <Qt>
+#include <functional>
+
+// One column of a list grid. `field` is a column name or expression from a fixed list in
+// the code (never user text); it is also the key under which the column's layout is saved.
+struct GridColumn {
+    QString field;
+    QString caption;
+    int width = 80;
+    Qt::Alignment alignment = Qt::AlignCenter;
+    bool visible = true; // hidden columns are not read from the database
+    bool numeric = false; // sorted and summed as a number
+};
+
+// What the footer row shows under one column.
+struct GridFooterCell {
+    enum class Kind { Text, Count, Sum };
+    QString field;
+    Kind kind = Kind::Text;
+    QString text;
+    std::function<QString(qint64)> format; // how a sum is written; plain number when empty
+};
+
+// The rows a grid lists: select from `from` where `condition` (with `values` bound to its
+// question marks) in the order of the integer `key`. Table and condition come from fixed
+// pieces of code.
+struct GridSource {
+    QString from;
+    QString key = QStringLiteral("id");
+    QString condition;
+    QList<QVariant> values;
+};

@@ -1,0 +1,384 @@
+#include "grid/GridModel.h"
+
+#include "db/Database.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+GridModel::GridModel(Database& db, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_db(db)
+{
+}
+
+void GridModel::setColumns(std::vector<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_cellOf.assign(m_columns.size(), -1);
+    int next = 0;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].visible)
+            m_cellOf[i] = next++;
+    }
+    m_rows.clear();
+    m_exhausted = true;
+    m_sort.clear();
+    m_hasSource = false;
+    endResetModel();
+}
+
+const std::vector<GridColumn>& GridModel::columns() const
+{
+    return m_columns;
+}
+
+int GridModel::columnOf(const QString& field) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+void GridModel::setFooter(std::vector<GridFooterCell> cells)
+{
+    m_footer = std::move(cells);
+    m_sums.assign(m_columns.size(), std::nullopt);
+}
+
+void GridModel::setSource(const GridSource& source)
+{
+    m_source = source;
+    m_hasSource = true;
+    m_sort.clear();
+    refresh();
+    emit sourceChanged();
+}
+
+const GridSource& GridModel::source() const
+{
+    return m_source;
+}
+
+// Rows are removed and inserted rather than reset, so that views keep their column layout.
+void GridModel::refresh()
+{
+    removeAllRows();
+    m_total.reset();
+    m_sums.assign(m_columns.size(), std::nullopt);
+    m_exhausted = !m_hasSource;
+    std::vector<Row> rows;
+    try {
+        rows = readPage(m_sort.empty() ? kPageSize : -1);
+    } catch (...) {
+        m_exhausted = true;
+        m_total = 0;
+        emit rowsReloaded();
+        throw;
+    }
+    appendRows(std::move(rows));
+    if (!m_sort.empty()) {
+        emit layoutAboutToBeChanged();
+        applySort();
+        emit layoutChanged();
+    }
+    emit rowsReloaded();
+}
+
+void GridModel::removeAllRows()
+{
+    if (m_rows.empty())
+        return;
+    beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+    m_rows.clear();
+    endRemoveRows();
+}
+
+void GridModel::clear()
+{
+    removeAllRows();
+    m_exhausted = true;
+    m_hasSource = false;
+    m_total = 0;
+    emit rowsReloaded();
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    if (role == Qt::DisplayRole)
+        return text(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return int(m_columns[index.column()].alignment | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(m_columns.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    QString caption = m_columns[section].caption;
+    for (size_t level = 0; level < m_sort.size(); ++level) {
+        if (m_sort[level].column != section)
+            continue;
+        caption += m_sort[level].ascending ? QStringLiteral(" ▲") : QStringLiteral(" ▼");
+        if (m_sort.size() > 1)
+            caption += QString::number(level + 1);
+    }
+    return caption;
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_exhausted;
+}
+
+void GridModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || m_exhausted)
+        return;
+    appendRows(readPage(kPageSize));
+}
+
+void GridModel::fetchAll()
+{
+    if (!m_exhausted)
+        appendRows(readPage(-1));
+}
+
+void GridModel::appendRows(std::vector<Row> rows)
+{
+    if (rows.empty())
+        return;
+    int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    std::move(rows.begin(), rows.end(), std::back_inserter(m_rows));
+    endInsertRows();
+}
+
+qint64 GridModel::rowKey(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? m_rows[row].key : -1;
+}
+
+int GridModel::rowOfKey(qint64 key)
+{
+    for (;;) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].key == key)
+                return int(i);
+        }
+        if (m_exhausted)
+            return -1;
+        fetchMore();
+    }
+}
+
+QVariant GridModel::value(int row, const QString& field) const
+{
+    int column = columnOf(field);
+    if (row < 0 || row >= int(m_rows.size()) || column < 0)
+        return {};
+    return cell(m_rows[row], column);
+}
+
+QString GridModel::text(int row, int column) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size()))
+        return {};
+    return cell(m_rows[row], column).toString();
+}
+
+int GridModel::totalRowCount()
+{
+    if (!m_hasSource)
+        return 0;
+    if (m_exhausted)
+        return int(m_rows.size());
+    if (!m_total) {
+        Statement count
+            = prepareWithValues(QStringLiteral("select count(*) from %1%2").arg(m_source.from, whereClause()));
+        m_total = count.next() ? int(count.integer(0)) : 0;
+    }
+    return *m_total;
+}
+
+QString GridModel::footerText(int column)
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return {};
+    for (const GridFooterCell& footer : m_footer) {
+        if (footer.field.compare(m_columns[column].field, Qt::CaseInsensitive) != 0)
+            continue;
+        switch (footer.kind) {
+        case GridFooterCell::Kind::Text:
+            return footer.text;
+        case GridFooterCell::Kind::Count:
+            return QString::number(totalRowCount());
+        case GridFooterCell::Kind::Sum: {
+            qint64 sum = sumOf(footer.field);
+            return footer.format ? footer.format(sum) : QString::number(sum);
+        }
+        }
+    }
+    return {};
+}
+
+void GridModel::toggleSortLevel(int column)
+{
+    if (column < 0 || column >= int(m_columns.size()) || !m_columns[column].visible)
+        return;
+    auto level
+        = std::find_if(m_sort.begin(), m_sort.end(), [column](const SortLevel& l) { return l.column == column; });
+    if (level != m_sort.end())
+        level->ascending = !level->ascending;
+    else
+        m_sort.push_back({ column, true });
+    fetchAll();
+    emit layoutAboutToBeChanged();
+    applySort();
+    emit layoutChanged();
+    emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
+void GridModel::clearSort()
+{
+    if (m_sort.empty())
+        return;
+    m_sort.clear();
+    emit layoutAboutToBeChanged();
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    emit layoutChanged();
+    emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+}
+
+const std::vector<GridModel::SortLevel>& GridModel::sortLevels() const
+{
+    return m_sort;
+}
+
+QString GridModel::selectList() const
+{
+    QStringList parts { m_source.key };
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_cellOf[i] >= 0)
+            parts << m_columns[i].field;
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString GridModel::whereClause() const
+{
+    return m_source.condition.trimmed().isEmpty() ? QString() : QStringLiteral(" where (%1)").arg(m_source.condition);
+}
+
+Statement GridModel::prepareWithValues(const QString& sql)
+{
+    Statement statement = m_db.prepare(sql);
+    int index = 1;
+    for (const QVariant& value : m_source.values)
+        statement.bind(index++, value);
+    return statement;
+}
+
+// Reads the rows after the greatest key read so far; limit -1 reads to the end.
+std::vector<GridModel::Row> GridModel::readPage(int limit)
+{
+    std::vector<Row> rows;
+    if (m_exhausted)
+        return rows;
+    QString where = m_source.condition.trimmed().isEmpty() ? QStringLiteral(" where ")
+                                                           : QStringLiteral(" where (%1) and ").arg(m_source.condition);
+    QString sql = QStringLiteral("select %1 from %2%3%4 > ? order by %4 limit ?")
+                      .arg(selectList(), m_source.from, where, m_source.key);
+    Statement statement = prepareWithValues(sql);
+    int index = int(m_source.values.size()) + 1;
+    qint64 lastKey = std::numeric_limits<qint64>::min();
+    for (const Row& row : m_rows)
+        lastKey = std::max(lastKey, row.key);
+    statement.bind(index++, lastKey);
+    statement.bind(index, limit);
+    int read = 0;
+    int cells = statement.columnCount() - 1;
+    while (statement.next()) {
+        Row row { statement.integer(0), {} };
+        row.cells.reserve(cells);
+        for (int c = 1; c <= cells; ++c)
+            row.cells.push_back(statement.value(c));
+        rows.push_back(std::move(row));
+        ++read;
+    }
+    if (limit < 0 || read < limit)
+        m_exhausted = true;
+    return rows;
+}
+
+void GridModel::applySort()
+{
+    if (m_sort.empty())
+        return;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [this](const Row& a, const Row& b) { return lessThan(a, b); });
+}
+
+namespace {
+
+int compareCells(const QVariant& a, const QVariant& b, bool numeric)
+{
+    if (a.isNull() || b.isNull())
+        return int(!a.isNull()) - int(!b.isNull());
+    if (numeric) {
+        double x = a.toDouble();
+        double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString());
+}
+
+} // namespace
+
+bool GridModel::lessThan(const Row& a, const Row& b) const
+{
+    for (const SortLevel& level : m_sort) {
+        int order = compareCells(cell(a, level.column), cell(b, level.column), m_columns[level.column].numeric);
+        if (order != 0)
+            return level.ascending ? order < 0 : order > 0;
+    }
+    return a.key < b.key;
+}
+
+QVariant GridModel::cell(const Row& row, int column) const
+{
+    int index = m_cellOf[column];
+    return index >= 0 && index < int(row.cells.size()) ? row.cells[index] : QVariant();
+}
+
+qint64 GridModel::sumOf(const QString& field)
+{
+    int column = columnOf(field);
+    if (column < 0 || !m_hasSource)
+        return 0;
+    if (!m_sums[column]) {
+        Statement statement = prepareWithValues(
+            QStringLiteral("select coalesce(sum(%1), 0) from %2%3").arg(field, m_source.from, whereClause()));
+        m_sums[column] = statement.next() ? statement.integer(0) : 0;
+    }
+    return *m_sums[column];
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "db/Statement.h"
+#include "grid/GridColumn.h"
+
+#include <QAbstractTableModel>
+#include <optional>
+#include <vector>
+
+class Database;
+
+// A read-only list over the database for every list window. Rows are read page by page in
+// key order (keyset pages), so the first screen of a long list costs one short query and
+// columns that are not shown are never read. Sorting by titles is done in memory over all
+// rows, level by level.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct SortLevel {
+        int column;
+        bool ascending;
+    };
+
+    explicit GridModel(Database& db, QObject* parent = nullptr);
+
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const;
+    int columnOf(const QString& field) const;
+    void setFooter(std::vector<GridFooterCell> cells);
+
+    // Lists the rows of a new source (clears the sort); throws DbError, leaving the grid empty.
+    void setSource(const GridSource& source);
+    const GridSource& source() const;
+    // Reads the same source again, keeping the sort.
+    void refresh();
+    void clear();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+    void fetchAll();
+
+    qint64 rowKey(int row) const;
+    int rowOfKey(qint64 key); // reads further pages when needed; -1 when absent
+    QVariant value(int row, const QString& field) const;
+    QString text(int row, int column) const;
+
+    // Every row of the source, counted once per source and cached.
+    int totalRowCount();
+    QString footerText(int column);
+
+    // A title click: a new column becomes the next sort level, a sorted one turns round.
+    void toggleSortLevel(int column);
+    void clearSort();
+    const std::vector<SortLevel>& sortLevels() const;
+
+    static constexpr int kPageSize = 256;
+
+signals:
+    void sourceChanged();
+    void rowsReloaded();
+
+private:
+    struct Row {
+        qint64 key;
+        std::vector<QVariant> cells; // one per visible column, in column order
+    };
+
+    QString selectList() const;
+    QString whereClause() const;
+    std::vector<Row> readPage(int limit);
+    void appendRows(std::vector<Row> rows);
+    void removeAllRows();
+    Statement prepareWithValues(const QString& sql);
+    void applySort();
+    bool lessThan(const Row& a, const Row& b) const;
+    QVariant cell(const Row& row, int column) const;
+    qint64 sumOf(const QString& field);
+
+    Database& m_db;
+    std::vector<GridColumn> m_columns;
+    std::vector<int> m_cellOf; // column -> index into Row::cells, -1 when not read
+    std::vector<GridFooterCell> m_footer;
+    GridSource m_source;
+    bool m_hasSource = false;
+    std::vector<Row> m_rows;
+    bool m_exhausted = true;
+    std::vector<SortLevel> m_sort;
+    std::optional<int> m_total;
+    std::vector<std::optional<qint64>> m_sums;
+};

@@ -1,0 +1,53 @@
+#include "main/StaffDeletion.h"
+
+#include "db/Database.h"
+#include "db/Transaction.h"
+
+std::optional<QString> StaffDeletion::firstMissing(Database& db, const QStringList& numbers)
+{
+    Statement count = db.prepare(QStringLiteral("select count(*) from baseinfo where BID=? and sflz=0"));
+    for (const QString& number : numbers) {
+        count.reset();
+        count.bind(1, number);
+        if (!count.next() || count.integer(0) == 0)
+            return number;
+    }
+    return std::nullopt;
+}
+
+void StaffDeletion::remove(Database& db, const QStringList& numbers)
+{
+    Transaction transaction(db);
+    Statement staff = db.prepare(QStringLiteral("delete from baseinfo where BID=? and sflz=0"));
+    std::vector<Statement> linked;
+    for (const QString& table : linkedTables())
+        linked.push_back(db.prepare(QStringLiteral("delete from %1 where BID=?").arg(table)));
+    for (const QString& number : numbers) {
+        staff.reset();
+        staff.bind(1, number);
+        staff.run();
+        for (Statement& statement : linked) {
+            statement.reset();
+            statement.bind(1, number);
+            statement.run();
+        }
+    }
+    transaction.commit();
+}
+
+const QStringList& StaffDeletion::linkedTables()
+{
+    static const QStringList tables {
+        QStringLiteral("dfgl"),
+        QStringLiteral("fzda"),
+        QStringLiteral("gangwei"),
+        QStringLiteral("gongshang"),
+        QStringLiteral("gongzi"),
+        QStringLiteral("ldht"),
+        QStringLiteral("peixun"),
+        QStringLiteral("personchang"),
+        QStringLiteral("qingjia"),
+        QStringLiteral("zhengjian"),
+    };
+    return tables;
+}

@@ -1,0 +1,23 @@
+#include "main/ToolPrograms.h"
+
+#include "app/ProgramFolder.h"
+
+#include <QProcess>
+#include <QSettings>
+
+ToolPrograms ToolPrograms::load(const ProgramFolder& folder)
+{
+    QSettings ini(folder.settingsFile(), QSettings::IniFormat);
+    ToolPrograms programs;
+    programs.calculator = ini.value(QStringLiteral("tools/calculator"), QStringLiteral("gnome-calculator")).toString();
+    programs.textEditor = ini.value(QStringLiteral("tools/text_editor"), QStringLiteral("gedit")).toString();
+    programs.helpFile
+        = folder.file(ini.value(QStringLiteral("tools/help_file"), QStringLiteral("help.chm")).toString());
+    return programs;
+}
+
+bool ToolPrograms::start(const QString& program)
+{
+    QString trimmed = program.trimmed();
+    return !trimmed.isEmpty() && QProcess::startDetached(trimmed, {});
+}

@@ -1,0 +1,17 @@
+#include "main/ui/GridSettingsCommands.h"
+
+#include "app/ui/DialogRunner.h"
+#include "main/ui/Tfrmgridviewset.h"
+#include "main/ui/Tfrmzdsz.h"
+
+void openGridColumnSettings(QWidget* parent)
+{
+    Tfrmgridviewset window(parent);
+    DialogRunner::run(window);
+}
+
+void openCustomFieldNames(QWidget* parent)
+{
+    Tfrmzdsz window(parent);
+    DialogRunner::run(window);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "main/StaffFilter.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// What other windows may do with the main window's list of current staff. Registration,
+// editing, search, transfers, resignation and reinstatement work through it; the main
+// window passes itself to every command handler.
+class MainList {
+public:
+    virtual ~MainList() = default;
+
+    // The main window, as parent of the windows a command opens.
+    virtual QWidget* window() = 0;
+
+    // Employee number of the current row; empty when the list is empty.
+    virtual QString currentBID() const = 0;
+    // Numbers of the selected rows, top to bottom; empty when no row is selected explicitly.
+    virtual QStringList selectedBIDs() const = 0;
+    // Rows the list's query selects (all pages, not only those read so far).
+    virtual int rowCount() = 0;
+
+    // Lists the current staff that meet a condition (fixed SQL pieces with ? for every value;
+    // "and sflz=0" is added here). Throws DbError; the list is then empty.
+    virtual void showStaff(const StaffFilter& filter) = 0;
+    // Reads the list's query again (after a change to baseinfo), keeping sort and position.
+    virtual void refresh() = 0;
+    // All current staff; the tree's selection is left as it is.
+    virtual void showAll() = 0;
+    // Rebuilds the navigation tree (after renamed captions, reference lists or departments).
+    virtual void rebuildTree() = 0;
+    // Writes "人数N人" into the status bar from the list's query.
+    virtual void updateHeadCount() = 0;
+    // Hides or shows the tree and the grid (the birthday window lies in their place).
+    virtual void setListVisible(bool visible) = 0;
+    virtual bool isListVisible() const = 0;
+    // Status panel 6, the lunar-date line.
+    virtual void setLunarLine(const QString& text) = 0;
+
+    // The main window while it exists, for windows that are not opened by a command.
+    static MainList* current();
+    static void setCurrent(MainList* list);
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStatusBar>
+
+class QLabel;
+class QTimer;
+
+// The seven panels of the main window's status bar; panel 5 is the clock.
+class MainStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit MainStatusBar(QWidget* parent = nullptr);
+
+    void setPanel(int panel, const QString& text);
+    QString panelText(int panel) const;
+
+    void showOperator(const QString& name);
+    void showHeadCount(int count);
+    void showToday(const QDate& today);
+    void tick();
+
+private:
+    std::vector<QLabel*> m_panels;
+    QTimer* m_clock;
+};
