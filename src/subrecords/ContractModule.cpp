@@ -44,7 +44,7 @@ void addSearch(SubrecordModule& m)
         m.searchItems.append({ renewalStart(n), QStringLiteral("ldht.Start%1").arg(n), Kind::DateRange });
         m.searchItems.append({ renewalEnd(n), QStringLiteral("ldht.End%1").arg(n), Kind::DateRange });
     }
-    m.searchItems.append({ "辞职说明", "ldht.Cizhi" });
+    m.searchItems.append(SearchItem { "辞职说明", "ldht.Cizhi" });
 }
 
 void addDueLists(SubrecordModule& m)
@@ -71,7 +71,7 @@ void addEntryFields(SubrecordModule& m)
         m.entryFields.append(
             { QStringLiteral("End%1").arg(n), QStringLiteral("End%1Edt").arg(n), renewalEnd(n), Kind::Date });
     }
-    m.entryFields.append({ "Cizhi", "CizhiEdt", "辞职说明" });
+    m.entryFields.append(EntryField { "Cizhi", "CizhiEdt", "辞职说明" });
 }
 
 SubrecordModule build()
