@@ -87,7 +87,7 @@ void openCustomNamesAndRebuild(MainList& list)
 
 std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
 {
-    const QString S = QString(); // no right
+    const QString none; // no right
     return {
         { "likai", "likai", a.lock },
         { "relogin", "relogin", a.relogin },
@@ -98,7 +98,7 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "zidingyiset", "zidingyiset", openCustomNamesAndRebuild },
         { "qitaset", "qitaset", notYet() },
         { "birthalert", "birthalert", notYet() },
-        { "exit", S, [](MainList& list) { list.window()->close(); } },
+        { "exit", none, [](MainList& list) { list.window()->close(); } },
         { "nationset", "nationset", notYet() },
         { "marrset", "marrset", notYet() },
         { "zhengset", "zhengset", notYet() },
@@ -152,19 +152,19 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "datastart", "datastart", notYet() },
         { "tongxunlu", "tongxunlu", notYet() },
         { "richangjishi", "richangjishi", notYet() },
-        { "postcode", S, notYet() },
-        { "idlookup", S, notYet() },
-        { "calendar", S, notYet() },
-        { "calculator", S, startTool(&ToolPrograms::calculator) },
-        { "notepad", S, startTool(&ToolPrograms::textEditor) },
-        { "help", S, openHelp },
-        { "about", S, notYet() },
-        { "showall", S, [](MainList& list) { list.showAll(); } },
-        { "background", S, a.toggleBackground },
+        { "postcode", none, notYet() },
+        { "idlookup", none, notYet() },
+        { "calendar", none, notYet() },
+        { "calculator", none, startTool(&ToolPrograms::calculator) },
+        { "notepad", none, startTool(&ToolPrograms::textEditor) },
+        { "help", none, openHelp },
+        { "about", none, notYet() },
+        { "showall", none, [](MainList& list) { list.showAll(); } },
+        { "background", none, a.toggleBackground },
         { "grid_set", "grid_set", open(openGridColumnSettings) },
         { "grid_save", "grid_save", a.saveGridLayout },
-        { "grid_find", S, a.findInGrid },
-        { "save_tree_width", S, a.saveTreeWidth },
+        { "grid_find", none, a.findInGrid },
+        { "save_tree_width", none, a.saveTreeWidth },
     };
 }
 
