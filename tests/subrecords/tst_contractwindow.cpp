@@ -71,6 +71,13 @@ void saveShot(QWidget& widget, const QString& name)
         widget.grab().save(QDir(dir).filePath(name));
 }
 
+// Runs a dialog's checks (a failed one returns early) and then answers as the dialog decided.
+int checked(QDialog& dialog, const std::function<void()>& checks)
+{
+    checks();
+    return dialog.result();
+}
+
 // Runs the contract list with one step inside it.
 void inContracts(DialogScript& script, std::function<void(SubrecordListWindow&)> step)
 {
@@ -150,24 +157,25 @@ private slots:
             return picker.result();
         });
         script.on("Tfrmldht_add", [&](QDialog& dialog) {
-            QCOMPARE(dialog.windowTitle(), QStringLiteral("劳动合同信息录入"));
-            QCOMPARE(dialog.findChild<QLabel*>("Lblrbdwsj")->text(), QStringLiteral("入职日期"));
-            press(dialog, "SearchBtn");
-            QCOMPARE(field(dialog, "IDEdt"), QStringLiteral("002"));
-            QCOMPARE(field(dialog, "NameEdt"), QStringLiteral("李四"));
-            QCOMPARE(field(dialog, "InDateEdt"), QStringLiteral("2012-07-01"));
-            type(dialog, "StartDateEdt", "2023-3-1");
-            QCOMPARE(field(dialog, "StartDateEdt"), QStringLiteral("2023-03-01"));
-            type(dialog, "EndDateEdt", "2026-2-30");
-            QCOMPARE(messages.lastText(), QStringLiteral("请输入正确的日期格式！如：2008-08-08"));
-            type(dialog, "EndDateEdt", "2026/2/28");
-            type(dialog, "End1Edt", "");
-            saveShot(dialog, "contract_entry.png");
-            press(dialog, "SureBtn");
-            QCOMPARE(messages.lastText(), QStringLiteral("劳动合同资料录入成功！"));
-            QVERIFY(field(dialog, "IDEdt").isEmpty());
-            QVERIFY(field(dialog, "StartDateEdt").isEmpty());
-            return int(QDialog::Rejected);
+            return checked(dialog, [&] {
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("劳动合同信息录入"));
+                QCOMPARE(dialog.findChild<QLabel*>("Lblrbdwsj")->text(), QStringLiteral("入职日期"));
+                press(dialog, "SearchBtn");
+                QCOMPARE(field(dialog, "IDEdt"), QStringLiteral("002"));
+                QCOMPARE(field(dialog, "NameEdt"), QStringLiteral("李四"));
+                QCOMPARE(field(dialog, "InDateEdt"), QStringLiteral("2012-07-01"));
+                type(dialog, "StartDateEdt", "2023-3-1");
+                QCOMPARE(field(dialog, "StartDateEdt"), QStringLiteral("2023-03-01"));
+                type(dialog, "EndDateEdt", "2026-2-30");
+                QCOMPARE(messages.lastText(), QStringLiteral("请输入正确的日期格式！如：2008-08-08"));
+                type(dialog, "EndDateEdt", "2026/2/28");
+                type(dialog, "End1Edt", "");
+                saveShot(dialog, "contract_entry.png");
+                press(dialog, "SureBtn");
+                QCOMPARE(messages.lastText(), QStringLiteral("劳动合同资料录入成功！"));
+                QVERIFY(field(dialog, "IDEdt").isEmpty());
+                QVERIFY(field(dialog, "StartDateEdt").isEmpty());
+            });
         });
         inContracts(script, [&](SubrecordListWindow& window) {
             press(window, "AddBtn");
@@ -184,22 +192,24 @@ private slots:
         DialogScript script;
         ScriptedMessages messages;
         script.on("Tfrmldht_search", [&](QDialog& dialog) {
-            dialog.findChild<QComboBox*>("TiaoJianCmb")->setCurrentText("签订劳动合同时间");
-            QVERIFY(dialog.findChild<QDateEdit*>("DTP1")->isVisibleTo(&dialog));
-            QVERIFY(!dialog.findChild<QLineEdit*>("SearchStrEdt")->isVisibleTo(&dialog));
-            dialog.findChild<QDateEdit*>("DTP1")->setDate(QDate(2019, 1, 1));
-            dialog.findChild<QDateEdit*>("DTP2")->setDate(QDate(2020, 6, 1));
-            press(dialog, "SearchBtn");
-            return dialog.result();
+            return checked(dialog, [&] {
+                dialog.findChild<QComboBox*>("TiaoJianCmb")->setCurrentText("签订劳动合同时间");
+                QVERIFY(dialog.findChild<QDateEdit*>("DTP1")->isVisibleTo(&dialog));
+                QVERIFY(!dialog.findChild<QLineEdit*>("SearchStrEdt")->isVisibleTo(&dialog));
+                dialog.findChild<QDateEdit*>("DTP1")->setDate(QDate(2019, 1, 1));
+                dialog.findChild<QDateEdit*>("DTP2")->setDate(QDate(2020, 6, 1));
+                press(dialog, "SearchBtn");
+            });
         });
         script.on("Tfrmldht_add", [&](QDialog& dialog) {
-            for (auto [bid, start] : { std::pair { "003", "2019-05-05" }, std::pair { "002", "2024-01-01" } }) {
-                type(dialog, "IDEdt", bid);
-                type(dialog, "StartDateEdt", start);
-                type(dialog, "EndDateEdt", "2030-01-01");
-                press(dialog, "SureBtn");
-            }
-            return int(QDialog::Rejected);
+            return checked(dialog, [&] {
+                for (auto [bid, start] : { std::pair { "003", "2019-05-05" }, std::pair { "002", "2024-01-01" } }) {
+                    type(dialog, "IDEdt", bid);
+                    type(dialog, "StartDateEdt", start);
+                    type(dialog, "EndDateEdt", "2030-01-01");
+                    press(dialog, "SureBtn");
+                }
+            });
         });
         inContracts(script, [&](SubrecordListWindow& window) {
             press(window, "SearchBtn");
@@ -222,16 +232,17 @@ private slots:
         ScriptedMessages messages;
         DialogScript script;
         script.on("Tfrmldht_add", [&](QDialog& dialog) {
-            QCOMPARE(dialog.windowTitle(), QStringLiteral("劳动合同信息修改"));
-            QVERIFY(!dialog.findChild<QPushButton*>("SearchBtn")->isVisibleTo(&dialog));
-            QVERIFY(dialog.findChild<QLineEdit*>("IDEdt")->isReadOnly());
-            QCOMPARE(field(dialog, "NameEdt"), QStringLiteral("李四"));
-            QCOMPARE(field(dialog, "InDateEdt"), QStringLiteral("2012-07-01"));
-            QCOMPARE(field(dialog, "EndDateEdt"), QStringLiteral("2023-02-28"));
-            type(dialog, "Start1Edt", "2023-03-01");
-            type(dialog, "End1Edt", "2026-02-28");
-            press(dialog, "SureBtn");
-            return dialog.result();
+            return checked(dialog, [&] {
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("劳动合同信息修改"));
+                QVERIFY(!dialog.findChild<QPushButton*>("SearchBtn")->isVisibleTo(&dialog));
+                QVERIFY(dialog.findChild<QLineEdit*>("IDEdt")->isReadOnly());
+                QCOMPARE(field(dialog, "NameEdt"), QStringLiteral("李四"));
+                QCOMPARE(field(dialog, "InDateEdt"), QStringLiteral("2012-07-01"));
+                QCOMPARE(field(dialog, "EndDateEdt"), QStringLiteral("2023-02-28"));
+                type(dialog, "Start1Edt", "2023-03-01");
+                type(dialog, "End1Edt", "2026-02-28");
+                press(dialog, "SureBtn");
+            });
         });
         inContracts(script, [&](SubrecordListWindow& window) {
             window.grid()->view()->setCurrentIndex(window.model()->index(1, 0));
@@ -249,11 +260,12 @@ private slots:
         ScriptedMessages messages;
         DialogScript script;
         script.on("Tfrmldht_add", [&](QDialog& dialog) {
-            type(dialog, "EndDateEdt", "2030-01-01");
-            press(dialog, "SureBtn");
-            QCOMPARE(messages.lastText(), QStringLiteral("编号与姓名不匹配，请检查！"));
-            QCOMPARE(messages.shown().last().caption, QStringLiteral("错误"));
-            return dialog.result();
+            return checked(dialog, [&] {
+                type(dialog, "EndDateEdt", "2030-01-01");
+                press(dialog, "SureBtn");
+                QCOMPARE(messages.lastText(), QStringLiteral("编号与姓名不匹配，请检查！"));
+                QCOMPARE(messages.shown().last().caption, QStringLiteral("错误"));
+            });
         });
         inContracts(script, [&](SubrecordListWindow& window) {
             window.grid()->view()->setCurrentIndex(window.model()->index(2, 0));

@@ -322,9 +322,9 @@ private slots:
         Database& db = folder.db();
         addStaff(db, "001", "张三");
         SubrecordEntry entry = contractEntry(" 001 ", "张三", "2019-3-1", "2022/2/28");
-        entry.values.append({ "Start1", "2022-3-1" });
-        entry.values.append({ "End1", "" });
-        entry.values.append({ "Cizhi", "  说明  " });
+        entry.values.append(std::pair<QString, QString> { "Start1", "2022-3-1" });
+        entry.values.append(std::pair<QString, QString> { "End1", "" });
+        entry.values.append(std::pair<QString, QString> { "Cizhi", "  说明  " });
         QVERIFY(!SubrecordStore(db, contracts()).save(entry));
         Statement row = db.prepare("select BID, StartDate, EndDate, Start1, End1, Cizhi from ldht where id=?");
         row.bind(1, entry.id);
