@@ -2,6 +2,7 @@
 
 #include "access/Rights.h"
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
@@ -15,7 +16,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -31,21 +31,6 @@ namespace {
 
 const int kChartTab = 0;
 const int kTableTab = 1;
-
-// The hourglass for the length of a scope.
-class WaitCursor {
-public:
-    WaitCursor()
-    {
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString runSaveDialog(QFileDialog& dialog)
 {
@@ -249,7 +234,7 @@ void TfrmDB_Chart::ExcelBtnClick()
     if (file.isEmpty())
         return;
     try {
-        WaitCursor busy;
+        BusyCursor busy;
         StatisticsExport::exportTable(app().db(), tableTitles(), m_lines, file);
     } catch (const DbError& error) {
         Messages::error(this, error.message());
