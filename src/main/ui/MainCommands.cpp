@@ -7,7 +7,12 @@
 #include "main/ToolPrograms.h"
 #include "main/ui/GridSettingsCommands.h"
 #include "main/ui/MainList.h"
+#include "lists/ui/ListCommands.h"
+#include "maintenance/ui/MaintenanceCommands.h"
+#include "report/ui/ReportCommands.h"
+#include "tools/ui/ToolCommands.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -40,17 +45,49 @@ CommandHandler needsRows(const QString& emptyMessage, CommandHandler then)
     };
 }
 
-// Printing reports an empty list before it asks for the right.
-CommandHandler printRows()
+// Printing reports an empty list before it asks for the right (the print functions check both).
+CommandHandler printSelectedRows()
+{
+    return [](MainList& list) { printSelectedStaff(list.window(), list.rowCount(), list.selectedRowIds()); };
+}
+
+CommandHandler printAllRows()
 {
     return [](MainList& list) {
-        if (list.rowCount() == 0) {
-            Messages::information(list.window(), QStringLiteral("表格内没有可打印的人员数据！"));
-            return;
-        }
-        if (MainCommands::requireRight(list.window(), QStringLiteral("printinfo")))
-            MainCommands::notYetAvailable(list.window());
+        printAllStaff(list.window(), list.rowCount() > 0 ? list.shownRowIds() : QList<qint64>{});
     };
+}
+
+CommandHandler referenceList(const char* table)
+{
+    QString name = QString::fromLatin1(table);
+    return [name](MainList& list) {
+        openReferenceList(name, list.window());
+        list.rebuildTree();
+        list.refresh();
+    };
+}
+
+void editDepartments(MainList& list)
+{
+    openDepartmentEditor(list.window());
+    list.rebuildTree();
+}
+
+// A restored database replaces everything the program holds: it ends at once, without the
+// exit question and the exit backup (which would overwrite the day's backup).
+void restore(MainList& list)
+{
+    if (openRestore(list.window()) == RestoreOutcome::ProgramMustEnd)
+        QCoreApplication::exit(0);
+}
+
+void initialise(MainList& list)
+{
+    if (runInitialisation(list.window())) {
+        list.showAll();
+        list.updateHeadCount();
+    }
 }
 
 void startProgram(QWidget* parent, const QString& program)
@@ -94,26 +131,26 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "modifypass", "modifypass", open(openPasswordChange) },
         { "addordeloper", "addordeloper", open(openOperators) },
         { "quanxianset", "quanxianset", open(openRights) },
-        { "infoset", "infoset", notYet() },
+        { "infoset", "infoset", open(openOrganisationInfo) },
         { "zidingyiset", "zidingyiset", openCustomNamesAndRebuild },
-        { "qitaset", "qitaset", notYet() },
+        { "qitaset", "qitaset", open(openOtherParameters) },
         { "birthalert", "birthalert", notYet() },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
-        { "nationset", "nationset", notYet() },
-        { "marrset", "marrset", notYet() },
-        { "zhengset", "zhengset", notYet() },
-        { "wengset", "wengset", notYet() },
-        { "zhuanyeset", "zhuanyeset", notYet() },
-        { "lizhiset", "lizhiset", notYet() },
-        { "techset", "techset", notYet() },
-        { "bussset", "bussset", notYet() },
-        { "workset", "workset", notYet() },
-        { "depaset", "depaset", notYet() },
+        { "nationset", "nationset", referenceList("nation_set") },
+        { "marrset", "marrset", referenceList("marriage_set") },
+        { "zhengset", "zhengset", referenceList("polity_set") },
+        { "wengset", "wengset", referenceList("literacy_set") },
+        { "zhuanyeset", "zhuanyeset", referenceList("specialty_set") },
+        { "lizhiset", "lizhiset", referenceList("ligang_set") },
+        { "techset", "techset", referenceList("technical_set") },
+        { "bussset", "bussset", referenceList("business_set") },
+        { "workset", "workset", referenceList("worktype_set") },
+        { "depaset", "depaset", editDepartments },
         { "addnew", "addnew", notYet() },
         { "modify", "modify", needsRows(QStringLiteral("没有要修改的档案数据！"), notYet()) },
         { "isdelete", "isdelete", a.deleteStaff, true },
-        { "print_selected", "printinfo", printRows(), true },
-        { "print_all", "printinfo", printRows(), true },
+        { "print_selected", "printinfo", printSelectedRows(), true },
+        { "print_all", "printinfo", printAllRows(), true },
         { "searchinfo", "searchinfo", notYet() },
         { "export", "export", needsRows(QStringLiteral("表格内没有要导出的数据！"), notYet()) },
         { "fromexcel", "fromexcel", notYet() },
@@ -146,19 +183,19 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "agetong", "agetong", notYet() },
         { "gonglintong", "gonglintong", notYet() },
         { "zonggonglintong", "zonggonglintong", notYet() },
-        { "databuckup", "databuckup", notYet() },
-        { "datarestore", "datarestore", notYet() },
-        { "datacomp", "datacomp", notYet() },
-        { "datastart", "datastart", notYet() },
+        { "databuckup", "databuckup", open(openBackup) },
+        { "datarestore", "datarestore", restore },
+        { "datacomp", "datacomp", open(runCompaction) },
+        { "datastart", "datastart", initialise },
         { "tongxunlu", "tongxunlu", notYet() },
         { "richangjishi", "richangjishi", notYet() },
-        { "postcode", none, notYet() },
-        { "idlookup", none, notYet() },
-        { "calendar", none, notYet() },
+        { "postcode", none, open(openPostcodeLookup) },
+        { "idlookup", none, open(openIdNumberLookup) },
+        { "calendar", none, open(openPerpetualCalendar) },
         { "calculator", none, startTool(&ToolPrograms::calculator) },
         { "notepad", none, startTool(&ToolPrograms::textEditor) },
         { "help", none, openHelp },
-        { "about", none, notYet() },
+        { "about", none, open(openAbout) },
         { "showall", none, [](MainList& list) { list.showAll(); } },
         { "background", none, a.toggleBackground },
         { "grid_set", "grid_set", open(openGridColumnSettings) },

@@ -3,6 +3,7 @@
 #include "main/StaffFilter.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class QWidget;
@@ -23,6 +24,10 @@ public:
     virtual QStringList selectedBIDs() const = 0;
     // Rows the list's query selects (all pages, not only those read so far).
     virtual int rowCount() = 0;
+    // baseinfo ids of every row in the list's current order (reads all pages), and of the
+    // selected rows; printing works by id, since a resigned and a current employee may share a number.
+    virtual QList<qint64> shownRowIds() = 0;
+    virtual QList<qint64> selectedRowIds() const = 0;
 
     // Lists the current staff that meet a condition (fixed SQL pieces with ? for every value;
     // "and sflz=0" is added here). Throws DbError; the list is then empty.

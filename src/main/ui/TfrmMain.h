@@ -44,6 +44,8 @@ public:
     QString currentBID() const override;
     QStringList selectedBIDs() const override;
     int rowCount() override;
+    QList<qint64> shownRowIds() override;
+    QList<qint64> selectedRowIds() const override;
     void showStaff(const StaffFilter& filter) override;
     void refresh() override;
     void showAll() override;

@@ -1,0 +1,71 @@
+#include "BenchReport.h"
+
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+QString amount(const FigureResult& r, double value)
+{
+    if (r.bytes)
+        return QStringLiteral("%1 MB").arg(value / 1e6, 0, 'f', 1);
+    return value < 1 ? QStringLiteral("%1 ms").arg(value * 1000, 0, 'f', 1)
+                     : QStringLiteral("%1 s").arg(value, 0, 'f', 2);
+}
+
+QString verdict(const FigureResult& r)
+{
+    switch (r.status) {
+    case FigureResult::Status::Measured:
+        return r.ratio() <= r.goal ? QStringLiteral("ok") : QStringLiteral("MISSED");
+    case FigureResult::Status::NotYetMeasurable:
+        return QStringLiteral("not yet");
+    case FigureResult::Status::Skipped:
+        return QStringLiteral("skipped");
+    case FigureResult::Status::Failed:
+        return QStringLiteral("FAILED");
+    }
+    return {};
+}
+
+} // namespace
+
+QString BenchReport::benchLine(const FigureResult& r)
+{
+    QString ours = r.bytes ? QString::number(qint64(r.ours)) : QString::number(r.ours, 'f', 6);
+    QString base = r.bytes ? QString::number(qint64(r.base)) : QString::number(r.base, 'f', 6);
+    return QStringLiteral("BENCH %1 ours=%2 base=%3 ratio=%4 goal=%5")
+        .arg(r.name, ours, base, QString::number(r.ratio(), 'f', 3), QString::number(r.goal));
+}
+
+void BenchReport::print(const std::vector<FigureResult>& results)
+{
+    QTextStream out(stdout);
+    out << '\n'
+        << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
+               .arg(QStringLiteral("figure"), -48)
+               .arg(QStringLiteral("ours"), 11)
+               .arg(QStringLiteral("baseline"), 11)
+               .arg(QStringLiteral("ratio"), 7)
+               .arg(QStringLiteral("goal"), 6)
+               .arg(QStringLiteral("verdict"));
+    out << QString(92, QLatin1Char('-')) << '\n';
+    for (const FigureResult& r : results) {
+        bool measured = r.status == FigureResult::Status::Measured;
+        out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
+                   .arg(r.title, -48)
+                   .arg(measured ? amount(r, r.ours) : QString(), 11)
+                   .arg(measured ? amount(r, r.base) : QString(), 11)
+                   .arg(measured ? QString::number(r.ratio(), 'f', 2) : QString(), 7)
+                   .arg(QStringLiteral("<=") + QString::number(r.goal), 6)
+                   .arg(verdict(r));
+        if (!r.note.isEmpty())
+            out << QStringLiteral("    ") << r.note << '\n';
+    }
+    out << '\n';
+    for (const FigureResult& r : results) {
+        if (r.status == FigureResult::Status::Measured)
+            out << benchLine(r) << '\n';
+    }
+    out.flush();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Figure.h"
+
+#include <vector>
+
+// The readable table, then one machine-readable BENCH line per measured figure.
+class BenchReport {
+public:
+    static void print(const std::vector<FigureResult>& results);
+    static QString benchLine(const FigureResult& result);
+};

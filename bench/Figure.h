@@ -1,0 +1,82 @@
+#pragma once
+
+#include "BenchArchive.h"
+#include "CommandLineSql.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Database;
+
+// What every figure gets: the archive, its facts, the open connection the program would use
+// (installed as the program's context), the command-line baseline and the number of runs.
+struct FigureContext {
+    const BenchArchive& archive;
+    ArchiveFacts facts;
+    Database& db;
+    CommandLineSql cli;
+    int runs;
+    QString scratchFolder; // for files a figure writes; emptied afterwards
+    QString benchProgram; // this executable, for figures measured in a child process
+};
+
+// One figure: our time (or bytes) against the baseline's, as medians of several runs.
+struct FigureResult {
+    enum class Status { Measured, NotYetMeasurable, Skipped, Failed };
+
+    QString name; // the machine-readable name
+    QString title; // what the reader sees
+    double goal = 0; // the largest acceptable ratio
+    bool bytes = false;
+    Status status = Status::Measured;
+    double ours = 0;
+    double base = 0;
+    QString note; // why it is not measured, or what the baseline is
+
+    double ratio() const
+    {
+        return base > 0 ? ours / base : 0;
+    }
+};
+
+struct Figure {
+    QString name;
+    QString title;
+    double goal;
+    std::function<FigureResult(FigureContext&, FigureResult)> measure;
+};
+
+// Every figure, in the order they are printed.
+std::vector<Figure> allFigures();
+
+// The figures themselves; each fills in the result it is handed.
+FigureResult measureGrid(FigureContext& context, FigureResult result);
+FigureResult measureDepartmentFilter(FigureContext& context, FigureResult result);
+FigureResult measureNameSearch(FigureContext& context, FigureResult result);
+FigureResult measureStatistics(FigureContext& context, FigureResult result);
+FigureResult measureRenumber(FigureContext& context, FigureResult result);
+FigureResult measureBackup(FigureContext& context, FigureResult result);
+FigureResult measureExport(FigureContext& context, FigureResult result);
+FigureResult measureImport(FigureContext& context, FigureResult result);
+FigureResult measureGridMemory(FigureContext& context, FigureResult result);
+
+// The child process of the memory figure: lists every current employee in the main grid and
+// prints its resident sizes; returns the exit code.
+int reportGridMemory(Database& db);
+
+// A result with the medians of both sides.
+FigureResult measured(
+    FigureResult result, const std::vector<double>& ours, const std::vector<double>& base, const QString& note = {});
+// A figure whose feature has not landed: printed with the reason, no BENCH line.
+FigureResult notYet(FigureResult result, const QString& missing);
+FigureResult skipped(FigureResult result, const QString& reason);
+
+double median(std::vector<double> values);
+// Runs a program to its end; throws std::runtime_error with its error output when it fails.
+void runProgram(const QString& program, const QStringList& arguments);
+
+// Runs the work `runs` times and returns the seconds of each run; `between` runs untimed
+// after each run (to undo a change or remove a file).
+std::vector<double> timeRuns(
+    int runs, const std::function<void(int run)>& work, const std::function<void(int run)>& between = {});

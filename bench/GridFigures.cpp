@@ -1,0 +1,170 @@
+#include "Figure.h"
+
+#include "db/Database.h"
+#include "grid/GridModel.h"
+#include "grid/ui/DataGrid.h"
+#include "main/GridLayout.h"
+#include "main/StaffFilter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// The main window's grid: its saved layout, the model and the view, offscreen at the size a
+// maximised window gives it.
+class MainGrid {
+public:
+    explicit MainGrid(Database& db)
+        : m_model(db)
+        , m_grid(&m_model)
+    {
+        m_model.setColumns(GridLayout::gridColumns(GridLayout::load(db)));
+        m_model.setFooter({ { QStringLiteral("BID"), GridFooterCell::Kind::Text, QStringLiteral("合计：") },
+            { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
+        m_grid.applyColumns();
+        m_grid.resize(1100, 700);
+        m_grid.show();
+        QCoreApplication::processEvents();
+    }
+
+    // What the window does for a tree click: list the staff, count them, paint the screen.
+    void show(const StaffFilter& filter)
+    {
+        m_model.setSource(filter.currentStaff());
+        m_model.totalRowCount();
+        m_grid.updateFooter();
+        m_grid.grab();
+    }
+
+    void showEverything()
+    {
+        show(StaffFilter::all());
+        m_model.fetchAll();
+        m_grid.grab();
+    }
+
+    // The same columns of the same staff as one plain query, for the command line.
+    QString sql(const QString& condition) const
+    {
+        QStringList fields;
+        for (const GridColumn& column : m_model.columns()) {
+            if (column.visible)
+                fields << column.field;
+        }
+        return QStringLiteral("select id,%1 from baseinfo where %2sflz=0 order by id")
+            .arg(fields.join(QLatin1Char(',')), condition.isEmpty() ? QString() : condition + QStringLiteral(" and "));
+    }
+
+    int shownColumnCount() const
+    {
+        return int(std::count_if(
+            m_model.columns().begin(), m_model.columns().end(), [](const GridColumn& c) { return c.visible; }));
+    }
+
+    QString rawSizeSql() const
+    {
+        QStringList sizes;
+        for (const GridColumn& column : m_model.columns()) {
+            if (column.visible)
+                sizes << QStringLiteral("ifnull(length(cast(%1 as blob)),0)").arg(column.field);
+        }
+        return QStringLiteral("select sum(%1) from baseinfo where sflz=0").arg(sizes.join(QLatin1Char('+')));
+    }
+
+private:
+    GridModel m_model;
+    DataGrid m_grid;
+};
+
+QString literal(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+FigureResult compare(FigureContext& ctx, FigureResult result, const StaffFilter& filter, const QString& condition)
+{
+    MainGrid grid(ctx.db);
+    auto ours = timeRuns(ctx.runs, [&](int) { grid.show(filter); });
+    auto base = ctx.cli.time({ grid.sql(condition) }, ctx.runs);
+    return measured(result, ours, base,
+        QStringLiteral("ours: model, head count and first paint; baseline: the same %1 columns of every such "
+                       "employee, in id order")
+            .arg(grid.shownColumnCount()));
+}
+
+qint64 statusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    QRegularExpression line(
+        QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(field)), QRegularExpression::MultilineOption);
+    return line.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong() * 1024;
+}
+
+} // namespace
+
+FigureResult measureGrid(FigureContext& ctx, FigureResult result)
+{
+    return compare(ctx, result, StaffFilter::all(), QString());
+}
+
+FigureResult measureDepartmentFilter(FigureContext& ctx, FigureResult result)
+{
+    return compare(ctx, result, StaffFilter::departmentContains(ctx.facts.filterDepartment),
+        QStringLiteral("Department like %1")
+            .arg(literal(QLatin1Char('%') + ctx.facts.filterDepartment + QLatin1Char('%'))));
+}
+
+FigureResult measureNameSearch(FigureContext&, FigureResult result)
+{
+    return notYet(result, QStringLiteral("the record search has not landed"));
+}
+
+// Run in a child process, so the peak belongs to the grid alone: prints the resident size
+// before the staff are listed and the peak once all of them are read and painted.
+int reportGridMemory(Database& db)
+{
+    MainGrid grid(db);
+    qint64 before = statusBytes("VmRSS");
+    grid.showEverything();
+    QTextStream(stdout) << "before=" << before << " peak=" << statusBytes("VmHWM") << Qt::endl;
+    return 0;
+}
+
+// Ours: what the resident size grows by while the grid lists and paints every current
+// employee (the program's fixed size before that is printed beside it); baseline: the bytes
+// of the shown columns' values as stored.
+FigureResult measureGridMemory(FigureContext& ctx, FigureResult result)
+{
+    result.bytes = true;
+    std::vector<double> grown;
+    qint64 peak = 0, before = 0;
+    for (int run = 0; run < std::min(ctx.runs, 3); ++run) {
+        QProcess child;
+        child.start(
+            ctx.benchProgram, { QStringLiteral("grid-memory"), QStringLiteral("--folder"), ctx.archive.folder() });
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            throw std::runtime_error("the grid-memory child failed: " + child.readAllStandardError().toStdString());
+        QString line = QString::fromLatin1(child.readAllStandardOutput());
+        QRegularExpression numbers(QStringLiteral("before=(\\d+) peak=(\\d+)"));
+        auto match = numbers.match(line);
+        if (!match.hasMatch())
+            throw std::runtime_error("the grid-memory child printed no sizes");
+        before = match.captured(1).toLongLong();
+        peak = match.captured(2).toLongLong();
+        grown.push_back(double(peak - before));
+    }
+    MainGrid grid(ctx.db);
+    double raw = ctx.cli.scalar(grid.rawSizeSql()).toDouble();
+    return measured(result, grown, { raw },
+        QStringLiteral("ours: growth of the resident size with every row read and painted (%1 MB before, peak %2 MB); "
+                       "baseline: bytes of the shown columns as stored")
+            .arg(before / 1e6, 0, 'f', 1)
+            .arg(peak / 1e6, 0, 'f', 1));
+}

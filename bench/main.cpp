@@ -1,0 +1,146 @@
+#include "ArchiveGenerator.h"
+#include "BenchArchive.h"
+#include "BenchReport.h"
+#include "Figure.h"
+#include "app/AppContext.h"
+#include "db/Database.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <exception>
+
+namespace {
+
+void say(const QString& text)
+{
+    QTextStream err(stderr);
+    err << text << '\n';
+    err.flush();
+}
+
+struct Options {
+    QString command;
+    QString cache;
+    int staff = 100000;
+    quint64 seed = 1;
+    int runs = 5;
+    QStringList only;
+    QString folder;
+};
+
+Options parse(QApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Builds a large archive and measures the program against baselines."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate | run | grid-memory"));
+    parser.addOption({ QStringLiteral("cache"), QStringLiteral("Folder of the cached archives."), QStringLiteral("dir"),
+        QStringLiteral("bench-data") });
+    parser.addOption({ QStringLiteral("staff"), QStringLiteral("Current staff in the archive."), QStringLiteral("n"),
+        QStringLiteral("100000") });
+    parser.addOption({ QStringLiteral("seed"), QStringLiteral("Seed of the generated data."), QStringLiteral("s"),
+        QStringLiteral("1") });
+    parser.addOption({ QStringLiteral("runs"), QStringLiteral("Runs per figure (the median counts)."),
+        QStringLiteral("n"), QStringLiteral("5") });
+    parser.addOption(
+        { QStringLiteral("only"), QStringLiteral("Comma-separated figure names."), QStringLiteral("names") });
+    parser.addOption(
+        { QStringLiteral("folder"), QStringLiteral("Archive folder (grid-memory)."), QStringLiteral("dir") });
+    parser.process(app);
+    Options options;
+    options.command = parser.positionalArguments().value(0, QStringLiteral("run"));
+    options.cache = parser.value(QStringLiteral("cache"));
+    options.staff = std::max(10, parser.value(QStringLiteral("staff")).toInt());
+    options.seed = parser.value(QStringLiteral("seed")).toULongLong();
+    options.folder = parser.value(QStringLiteral("folder"));
+    options.runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    if (parser.isSet(QStringLiteral("only")))
+        options.only = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return options;
+}
+
+void ensureArchive(const BenchArchive& archive, const Options& options)
+{
+    archive.removeStaleSiblings();
+    if (archive.isReady()) {
+        say(QStringLiteral("archive: %1 (cached)").arg(archive.folder()));
+        return;
+    }
+    say(QStringLiteral("archive: generating %1 staff (seed %2) in %3")
+            .arg(options.staff)
+            .arg(options.seed)
+            .arg(archive.folder()));
+    ArchiveGenerator::build(archive, options.staff, options.seed, say);
+}
+
+FigureResult measureOne(const Figure& figure, FigureContext& context)
+{
+    FigureResult result;
+    result.name = figure.name;
+    result.title = figure.title;
+    result.goal = figure.goal;
+    say(QStringLiteral("measuring %1 ...").arg(figure.name));
+    try {
+        return figure.measure(context, result);
+    } catch (const std::exception& e) {
+        result.status = FigureResult::Status::Failed;
+        result.note = QStringLiteral("could not measure: ") + QString::fromUtf8(e.what());
+    }
+    return result;
+}
+
+int measureAll(const BenchArchive& archive, const Options& options)
+{
+    if (!CommandLineSql::available()) {
+        say(QStringLiteral("the sqlcipher command line is missing: the baselines cannot be measured"));
+        return 2;
+    }
+    auto context = AppContext::open(ProgramFolder(archive.folder()));
+    context->session().CurrentOperator = QStringLiteral("管理员");
+    context->session().LoginOK = true;
+    AppContext::setInstance(context.get());
+    QTemporaryDir scratch(QDir(options.cache).filePath(QStringLiteral("scratch-XXXXXX")));
+    FigureContext figures { archive, archive.facts(), context->db(),
+        CommandLineSql(archive.databaseFile(), archive.databaseKey()), options.runs, scratch.path(),
+        QCoreApplication::applicationFilePath() };
+    std::vector<FigureResult> results;
+    bool failed = false;
+    for (const Figure& figure : allFigures()) {
+        if (!options.only.isEmpty() && !options.only.contains(figure.name))
+            continue;
+        results.push_back(measureOne(figure, figures));
+        failed = failed || results.back().status == FigureResult::Status::Failed;
+    }
+    BenchReport::print(results);
+    AppContext::setInstance(nullptr);
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Options options = parse(app);
+    if (options.command == QLatin1String("grid-memory")) {
+        auto context = AppContext::open(ProgramFolder(options.folder));
+        AppContext::setInstance(context.get());
+        return reportGridMemory(context->db());
+    }
+    BenchArchive archive(QDir(options.cache).absolutePath(), options.staff, options.seed);
+    try {
+        ensureArchive(archive, options);
+        if (options.command == QLatin1String("generate"))
+            return 0;
+        return measureAll(archive, options);
+    } catch (const std::exception& e) {
+        say(QStringLiteral("could not measure: ") + QString::fromUtf8(e.what()));
+    }
+    return 2;
+}
