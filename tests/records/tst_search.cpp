@@ -46,6 +46,22 @@ public:
     {
         return m_model.totalRowCount();
     }
+    QList<qint64> shownRowIds() override
+    {
+        return {};
+    }
+    QList<qint64> selectedRowIds() const override
+    {
+        return {};
+    }
+    int currentRow() const override
+    {
+        return -1;
+    }
+    GridModel& model() override
+    {
+        return m_model;
+    }
     void showStaff(const StaffFilter& filter) override
     {
         m_model.setSource(filter.currentStaff());

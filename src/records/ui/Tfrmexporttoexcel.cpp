@@ -5,7 +5,7 @@
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
-#include "lists/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 #include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
 
