@@ -1,3 +1,5 @@
+#include "sheet/ListSheet.h"
+#include "sheet/SheetReader.h"
 #include "sheet/SheetWriter.h"
 #include "support/XlsxCells.h"
 
@@ -56,6 +58,32 @@ private slots:
         QVERIFY(second.write(file));
         QCOMPARE(XlsxCells::rows(file).value(0), QStringList { QStringLiteral("乙") });
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("out.xlsx") });
+    }
+
+    void typed_cells_keep_dates_numbers_and_money_exact()
+    {
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("typed.xlsx"));
+        using Kind = SheetCell::Kind;
+        SheetWriter writer({ "日期", "数字", "金额", "文字" });
+        writer.addRow(QList<SheetCell> { ListSheet::cell("2019-03-01", Kind::Date), ListSheet::cell("12", Kind::Number),
+            ListSheet::cell(qint64(123456789012345), Kind::Money), ListSheet::cell("0012", Kind::Text) });
+        // Values that are not of their column's kind stay as text; nothing becomes a wrong number.
+        writer.addRow(
+            QList<SheetCell> { ListSheet::cell("2019年3月", Kind::Date), ListSheet::cell("十二", Kind::Number),
+                ListSheet::cell(QVariant(), Kind::Money), ListSheet::cell(QDate(2020, 1, 2), Kind::Date) });
+        QVERIFY2(writer.write(file), qPrintable(writer.errorString()));
+
+        SheetContent sheet = SheetReader::read(file);
+        QCOMPARE(sheet.cell(1, 0), QVariant(QDate(2019, 3, 1)));
+        QCOMPARE(sheet.cell(1, 1).toDouble(), 12.0);
+        QCOMPARE(sheet.cell(1, 2).toDouble(), 12345678901.2345);
+        QCOMPARE(sheet.cell(1, 3), QVariant(QStringLiteral("0012")));
+        QCOMPARE(sheet.cell(2, 0), QVariant(QStringLiteral("2019年3月")));
+        QCOMPARE(sheet.cell(2, 1), QVariant(QStringLiteral("十二")));
+        QVERIFY(!sheet.cell(2, 2).isValid());
+        QCOMPARE(sheet.cell(2, 3), QVariant(QDate(2020, 1, 2)));
+        QVERIFY(XlsxCells::part(file, "xl/styles.xml").contains("yyyy-mm-dd"));
     }
 
     void a_failed_write_is_reported_and_leaves_nothing_behind()

@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "report/ui/ReportPreviewDialog.h"
 #include "sheet/SheetReader.h"
 #include "subrecords/ui/SubrecordCommands.h"
 #include "subrecords/ui/SubrecordListWindow.h"
@@ -367,6 +368,33 @@ private slots:
                 QCOMPARE(sheet.text(r, c), shown[c][r - 1]);
         }
         QCOMPARE(shown[1], (QStringList { "002", "003", "001" }));
+    }
+
+    void printing_prints_the_listed_rows_in_the_grid_order_with_the_captions_in_force()
+    {
+        TestProgramFolder folder;
+        fill(folder.db());
+        folder.db().execute("update zdsz set zd_name='入职日期', sg=0 where biao='baseinfo' and zd='EmployDate'");
+        DialogScript script;
+        QString pdfText;
+        QString pdf = QDir(folder.path()).filePath("ldht.pdf");
+        script.on("ReportPreviewDialog", [&](QDialog& dialog) {
+            static_cast<ReportPreviewDialog&>(dialog).exportPdf(pdf);
+            QProcess process;
+            process.start("pdftotext", { "-layout", pdf, "-" });
+            process.waitForFinished(30000);
+            pdfText = QString::fromUtf8(process.readAllStandardOutput());
+            return int(QDialog::Rejected);
+        });
+        inContracts(script, [&](SubrecordListWindow& window) {
+            window.model()->toggleSortLevel(4); // 劳动合同终止时间, ascending
+            press(window, "PrintBtn");
+        });
+        QVERIFY(pdfText.contains("入职日期"));
+        qsizetype first = pdfText.indexOf("张三");
+        qsizetype second = pdfText.indexOf("王五");
+        qsizetype third = pdfText.indexOf("李四");
+        QVERIFY(first >= 0 && first < second && second < third);
     }
 
     void the_exported_file_opens_in_a_spreadsheet_program()

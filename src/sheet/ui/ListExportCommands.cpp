@@ -1,11 +1,11 @@
 #include "sheet/ui/ListExportCommands.h"
 
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
-#include "app/ui/BusyCursor.h"
 
 #include <QDesktopServices>
 #include <QDir>

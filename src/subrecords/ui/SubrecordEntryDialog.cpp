@@ -1,11 +1,11 @@
 #include "subrecords/ui/SubrecordEntryDialog.h"
 
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "app/ui/BusyCursor.h"
 #include "records/FieldCaptions.h"
 #include "subrecords/DateEntry.h"
 #include "subrecords/SubrecordStore.h"

@@ -2,12 +2,12 @@
 
 #include "access/Rights.h"
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
-#include "app/ui/BusyCursor.h"
 #include "records/FieldCaptions.h"
 #include "report/ui/ReportCommands.h"
 #include "sheet/ui/ListExportCommands.h"

@@ -1,12 +1,12 @@
 #include "subrecords/ui/Tfrmsystemsearch.h"
 
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
-#include "app/ui/BusyCursor.h"
 #include "records/FieldCaptions.h"
 #include "subrecords/ui/Tfrmsystemsearch_info.h"
 
