@@ -8,6 +8,7 @@
 #include "sheet/SheetWriter.h"
 #include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
 
 #include <QCheckBox>
@@ -218,11 +219,9 @@ private slots:
         addStaff(folder.db(), QStringLiteral("E3"), QStringLiteral("次"), QStringLiteral("男"),
             QStringLiteral("1982-03-03"));
         folder.db().execute(QStringLiteral("update zdsz set zd_name='生辰', sg=0 where zd='BirthDate'"));
-        GridModel list(folder.db());
-        list.setColumns({ GridColumn { QStringLiteral("BID"), QStringLiteral("编号") } });
-        list.setSource(StaffFilter::all().currentStaff());
-        list.toggleSortLevel(0);
-        list.toggleSortLevel(0); // numbers descending
+        StaffListStandIn list(folder.db());
+        list.model().toggleSortLevel(0);
+        list.model().toggleSortLevel(0); // numbers descending
 
         ScriptedMessages messages;
         QTemporaryDir dir;
