@@ -3,6 +3,7 @@
 #include "app/TextRules.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/LinkedTables.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
 
@@ -41,19 +42,7 @@ void renumber(Database& db, const QString& from, const QString& to)
 
 const QStringList& RecordStore::linkedTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("dfgl"),
-        QStringLiteral("fzda"),
-        QStringLiteral("gangwei"),
-        QStringLiteral("gongshang"),
-        QStringLiteral("gongzi"),
-        QStringLiteral("ldht"),
-        QStringLiteral("peixun"),
-        QStringLiteral("personchang"),
-        QStringLiteral("qingjia"),
-        QStringLiteral("zhengjian"),
-    };
-    return tables;
+    return employeeLinkedTables();
 }
 
 RecordProblem RecordStore::check(

@@ -246,7 +246,7 @@ private slots:
             return int(QDialog::Rejected);
         });
 
-        openStaffExport(nullptr, list);
+        openStaffExport(nullptr, list.model());
 
         QCOMPARE(birthCaption, QStringLiteral("生辰"));
         QCOMPARE(messages.shown().first().text, QStringLiteral("编号、姓名、性别 三项为必选项！请选择。"));

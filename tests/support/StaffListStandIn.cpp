@@ -41,6 +41,11 @@ QList<qint64> StaffListStandIn::selectedRowIds() const
     return {};
 }
 
+int StaffListStandIn::currentRow() const
+{
+    return -1;
+}
+
 void StaffListStandIn::showStaff(const StaffFilter& filter)
 {
     m_model.setSource(filter.currentStaff());

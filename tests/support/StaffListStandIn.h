@@ -17,6 +17,8 @@ public:
     int rowCount() override;
     QList<qint64> shownRowIds() override;
     QList<qint64> selectedRowIds() const override;
+    int currentRow() const override;
+    GridModel& model() override;
     void showStaff(const StaffFilter& filter) override;
     void refresh() override;
     void showAll() override;
@@ -26,7 +28,6 @@ public:
     bool isListVisible() const override;
     void setLunarLine(const QString& text) override;
 
-    GridModel& model();
     // Numbers of the listed rows in list order.
     QStringList numbers();
     int headCount() const;

@@ -9,6 +9,10 @@
 #include "main/ui/MainList.h"
 #include "lists/ui/ListCommands.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "records/ui/RecordCommands.h"
+#include "records/ui/SearchImportCommands.h"
+#include "stats/ui/StatsCommands.h"
+#include "subrecords/ui/SubrecordCommands.h"
 #include "report/ui/ReportCommands.h"
 #include "tools/ui/ToolCommands.h"
 
@@ -66,6 +70,41 @@ CommandHandler referenceList(const char* table)
         list.rebuildTree();
         list.refresh();
     };
+}
+
+CommandHandler statistics(StatCategory category)
+{
+    return [category](MainList& list) { openStatistics(category, list.window()); };
+}
+
+void registerStaff(MainList& list)
+{
+    openRegistration(list.window(), [&list] {
+        list.refresh();
+        list.updateHeadCount();
+    });
+}
+
+void editStaff(MainList& list)
+{
+    if (openEditing(list.window(), list.shownRowIds(), std::max(list.currentRow(), 0)))
+        list.refresh();
+}
+
+void recalculateService(MainList& list)
+{
+    if (recalculateYearsOfService(list.window())) {
+        list.showAll();
+        list.updateHeadCount();
+    }
+}
+
+void importStaff(MainList& list)
+{
+    openImport(list.window(), [&list] {
+        list.refresh();
+        list.updateHeadCount();
+    });
 }
 
 void editDepartments(MainList& list)
@@ -146,16 +185,16 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "bussset", "bussset", referenceList("business_set") },
         { "workset", "workset", referenceList("worktype_set") },
         { "depaset", "depaset", editDepartments },
-        { "addnew", "addnew", notYet() },
-        { "modify", "modify", needsRows(QStringLiteral("没有要修改的档案数据！"), notYet()) },
+        { "addnew", "addnew", registerStaff },
+        { "modify", "modify", needsRows(QStringLiteral("没有要修改的档案数据！"), editStaff) },
         { "isdelete", "isdelete", a.deleteStaff, true },
         { "print_selected", "printinfo", printSelectedRows(), true },
         { "print_all", "printinfo", printAllRows(), true },
-        { "searchinfo", "searchinfo", notYet() },
-        { "export", "export", needsRows(QStringLiteral("表格内没有要导出的数据！"), notYet()) },
-        { "fromexcel", "fromexcel", notYet() },
-        { "jisuangl", "jisuangl", notYet() },
-        { "hetong", "hetong", notYet() },
+        { "searchinfo", "searchinfo", [](MainList& list) { openSearch(list.window(), list); } },
+        { "export", "export", needsRows(QStringLiteral("表格内没有要导出的数据！"), [](MainList& list) { openStaffExport(list.window(), list.model()); }) },
+        { "fromexcel", "fromexcel", importStaff },
+        { "jisuangl", "jisuangl", recalculateService },
+        { "hetong", "hetong", open(openContracts) },
         { "pexun", "pexun", notYet() },
         { "zhengjian", "zhengjian", notYet() },
         { "gangwei", "gangwei", notYet() },
@@ -170,19 +209,19 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "lizhihistory", "lizhihistory", notYet() },
         { "fuzhi", "fuzhi", notYet() },
         { "fuzhisearch", "fuzhisearch", notYet() },
-        { "depatong", "depatong", notYet() },
-        { "techtong", "techtong", notYet() },
-        { "busstong", "busstong", notYet() },
-        { "worktong", "worktong", notYet() },
-        { "zhengtong", "zhengtong", notYet() },
-        { "marrtong", "marrtong", notYet() },
-        { "wengtong", "wengtong", notYet() },
-        { "zhuanyetong", "zhuanyetong", notYet() },
-        { "sextong", "sextong", notYet() },
-        { "nationtong", "nationtong", notYet() },
-        { "agetong", "agetong", notYet() },
-        { "gonglintong", "gonglintong", notYet() },
-        { "zonggonglintong", "zonggonglintong", notYet() },
+        { "depatong", "depatong", statistics(StatCategory::Department) },
+        { "techtong", "techtong", statistics(StatCategory::Technical) },
+        { "busstong", "busstong", statistics(StatCategory::Business) },
+        { "worktong", "worktong", statistics(StatCategory::WorkType) },
+        { "zhengtong", "zhengtong", statistics(StatCategory::Polity) },
+        { "marrtong", "marrtong", statistics(StatCategory::Marriage) },
+        { "wengtong", "wengtong", statistics(StatCategory::Literacy) },
+        { "zhuanyetong", "zhuanyetong", statistics(StatCategory::Specialty) },
+        { "sextong", "sextong", statistics(StatCategory::Sex) },
+        { "nationtong", "nationtong", statistics(StatCategory::Nation) },
+        { "agetong", "agetong", statistics(StatCategory::Age) },
+        { "gonglintong", "gonglintong", statistics(StatCategory::ServiceHere) },
+        { "zonggonglintong", "zonggonglintong", statistics(StatCategory::TotalService) },
         { "databuckup", "databuckup", open(openBackup) },
         { "datarestore", "datarestore", restore },
         { "datacomp", "datacomp", open(runCompaction) },

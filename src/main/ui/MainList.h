@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+class GridModel;
 class QWidget;
 
 // What other windows may do with the main window's list of current staff. Registration,
@@ -28,6 +29,10 @@ public:
     // selected rows; printing works by id, since a resigned and a current employee may share a number.
     virtual QList<qint64> shownRowIds() = 0;
     virtual QList<qint64> selectedRowIds() const = 0;
+    // Index of the current row in the list's order; -1 when the list is empty.
+    virtual int currentRow() const = 0;
+    // The list's rows and columns as shown, for the export.
+    virtual GridModel& model() = 0;
 
     // Lists the current staff that meet a condition (fixed SQL pieces with ? for every value;
     // "and sflz=0" is added here). Throws DbError; the list is then empty.

@@ -273,6 +273,16 @@ QString TfrmMain::currentBID() const
     return m_model->value(m_grid->currentRow(), QStringLiteral("BID")).toString();
 }
 
+int TfrmMain::currentRow() const
+{
+    return m_model->rowCount() > 0 ? m_grid->currentRow() : -1;
+}
+
+GridModel& TfrmMain::model()
+{
+    return *m_model;
+}
+
 QStringList TfrmMain::selectedBIDs() const
 {
     QStringList numbers;

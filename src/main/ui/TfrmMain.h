@@ -46,6 +46,8 @@ public:
     int rowCount() override;
     QList<qint64> shownRowIds() override;
     QList<qint64> selectedRowIds() const override;
+    int currentRow() const override;
+    GridModel& model() override;
     void showStaff(const StaffFilter& filter) override;
     void refresh() override;
     void showAll() override;

@@ -11,7 +11,7 @@ void openSearch(QWidget* parent, MainList& list)
     DialogRunner::run(window);
 }
 
-void openStaffExport(QWidget* parent, MainList& list)
+void openStaffExport(QWidget* parent, GridModel& list)
 {
     Tfrmexporttoexcel window(list, parent);
     DialogRunner::run(window);

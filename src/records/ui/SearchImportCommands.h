@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class GridModel;
 class MainList;
 class QWidget;
 
@@ -13,7 +14,7 @@ class QWidget;
 void openSearch(QWidget* parent, MainList& list);
 
 // The export of the rows the main list shows, in the order it shows them.
-void openStaffExport(QWidget* parent, MainList& list);
+void openStaffExport(QWidget* parent, GridModel& list);
 
 // The import of staff from a spreadsheet; refreshMainList is called after rows were added.
 void openImport(QWidget* parent, std::function<void()> refreshMainList);

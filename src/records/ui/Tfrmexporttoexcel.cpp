@@ -5,7 +5,7 @@
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "main/ui/MainList.h"
+#include "grid/GridModel.h"
 #include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
 
@@ -36,7 +36,7 @@ FieldCaptions captionsInForce()
 
 } // namespace
 
-Tfrmexporttoexcel::Tfrmexporttoexcel(MainList& list, QWidget* parent)
+Tfrmexporttoexcel::Tfrmexporttoexcel(GridModel& list, QWidget* parent)
     : QDialog(parent)
     , m_list(list)
     , m_columns(StaffExport::columns(captionsInForce()))
@@ -148,7 +148,13 @@ void Tfrmexporttoexcel::exportTo(const QString& path)
     QString failure;
     try {
         BusyCursor busy;
-        failure = StaffExport::write(path, columns, StaffExport::readRows(app().db(), m_list.shownRowIds(), fields));
+        // The rows in the order the list shows them, all pages read.
+        m_list.fetchAll();
+        QList<qint64> ids;
+        ids.reserve(m_list.rowCount());
+        for (int row = 0; row < m_list.rowCount(); ++row)
+            ids << m_list.rowKey(row);
+        failure = StaffExport::write(path, columns, StaffExport::readRows(app().db(), ids, fields));
     } catch (const DbError& error) {
         failure = error.message();
     }

@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <vector>
 
-class MainList;
+class GridModel;
 class QCheckBox;
 class QRadioButton;
 
@@ -13,7 +13,7 @@ class QRadioButton;
 class Tfrmexporttoexcel : public QDialog {
     Q_OBJECT
 public:
-    Tfrmexporttoexcel(MainList& list, QWidget* parent = nullptr);
+    Tfrmexporttoexcel(GridModel& list, QWidget* parent = nullptr);
 
 private:
     void buildUi();
@@ -24,7 +24,7 @@ private:
     void exportTo(const QString& path);
     std::vector<ExportColumn> tickedColumns() const;
 
-    MainList& m_list;
+    GridModel& m_list;
     std::vector<ExportColumn> m_columns;
     std::vector<QCheckBox*> m_checks;
     QRadioButton* m_all;

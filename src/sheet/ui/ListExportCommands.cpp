@@ -5,7 +5,7 @@
 #include "app/ui/Messages.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
-#include "lists/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 
 #include <QDesktopServices>
 #include <QDir>

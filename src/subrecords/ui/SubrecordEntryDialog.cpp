@@ -5,7 +5,7 @@
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "lists/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 #include "records/FieldCaptions.h"
 #include "subrecords/DateEntry.h"
 #include "subrecords/SubrecordStore.h"

@@ -6,7 +6,7 @@
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
-#include "lists/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 #include "records/FieldCaptions.h"
 #include "subrecords/ui/Tfrmsystemsearch_info.h"
 
