@@ -3,8 +3,9 @@
 #include "db/Database.h"
 #include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
-#include "sheet/SheetWriter.h"
+#include "sheet/ListSheet.h"
 
+#include <QAbstractTableModel>
 #include <QHash>
 
 namespace {
@@ -22,28 +23,46 @@ QString selectByIds(const std::vector<const FieldDef*>& fields, int count)
         .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
-QString cellText(const QVariant& value)
+SheetCell::Kind cellKind(const FieldDef& field)
 {
-    return value.isNull() ? QString() : value.toString();
+    switch (field.kind) {
+    case FieldKind::Date:
+        return SheetCell::Kind::Date;
+    case FieldKind::Integer:
+        return SheetCell::Kind::Number;
+    default:
+        return SheetCell::Kind::Text;
+    }
 }
 
-// The one place the staff sheet reaches the workbook writer.
-QString writeWorkbook(const QString& path, const std::vector<ExportColumn>& columns, const QList<QList<QVariant>>& rows)
-{
-    QStringList captions;
-    for (const ExportColumn& column : columns)
-        captions << column.caption;
-    SheetWriter writer(captions);
-    for (int k = 0; k < int(columns.size()); ++k)
-        writer.setColumnWidth(k, StaffExport::columnWidth(columns[k]));
-    for (const QList<QVariant>& row : rows) {
-        QStringList cells;
-        for (const QVariant& value : row)
-            cells << cellText(value);
-        writer.addRow(cells);
+// The rows read for the export, as the list model the program's sheet export writes from.
+class ExportRows : public QAbstractTableModel {
+public:
+    ExportRows(const QList<QList<QVariant>>& rows, int columns)
+        : m_rows(rows)
+        , m_columns(columns)
+    {
     }
-    return writer.write(path) ? QString() : writer.errorString();
-}
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_columns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::EditRole && role != Qt::DisplayRole)
+            return {};
+        return m_rows[index.row()].value(index.column());
+    }
+
+private:
+    const QList<QList<QVariant>>& m_rows;
+    int m_columns;
+};
 
 } // namespace
 
@@ -96,7 +115,15 @@ QList<QList<QVariant>> StaffExport::readRows(
 QString StaffExport::write(
     const QString& path, const std::vector<ExportColumn>& columns, const QList<QList<QVariant>>& rows)
 {
-    return writeWorkbook(path, columns, rows);
+    QList<ListSheet::Column> sheetColumns;
+    for (int k = 0; k < int(columns.size()); ++k) {
+        // The sheet export widens every column by its own margin; the staff sheet's widths are exact.
+        sheetColumns.append(
+            { k, columns[k].caption, columnWidth(columns[k]) - ListSheet::kExtraWidth, cellKind(*columns[k].field) });
+    }
+    ExportRows model(rows, int(columns.size()));
+    QString error;
+    return ListSheet::write(model, sheetColumns, path, &error) ? QString() : error;
 }
 
 int StaffExport::columnWidth(const ExportColumn& column)

@@ -8,8 +8,8 @@
 #include "sheet/SheetWriter.h"
 #include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
-#include "support/XlsxCells.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -219,11 +219,9 @@ private slots:
         addStaff(folder.db(), QStringLiteral("E3"), QStringLiteral("次"), QStringLiteral("男"),
             QStringLiteral("1982-03-03"));
         folder.db().execute(QStringLiteral("update zdsz set zd_name='生辰', sg=0 where zd='BirthDate'"));
-        GridModel list(folder.db());
-        list.setColumns({ GridColumn { QStringLiteral("BID"), QStringLiteral("编号") } });
-        list.setSource(StaffFilter::all().currentStaff());
-        list.toggleSortLevel(0);
-        list.toggleSortLevel(0); // numbers descending
+        StaffListStandIn list(folder.db());
+        list.model().toggleSortLevel(0);
+        list.model().toggleSortLevel(0); // numbers descending
 
         ScriptedMessages messages;
         QTemporaryDir dir;
@@ -241,13 +239,14 @@ private slots:
             child<QPushButton>(window, "ExportBtn")->click();
             child<QCheckBox>(window, "Chk_Sex")->setChecked(true);
             child<QCheckBox>(window, "Chk_BirthDate")->setChecked(true);
+            child<QCheckBox>(window, "Chk_gl")->setChecked(true);
             messages.answerNext(true);
             messages.answerNext(false);
             child<QPushButton>(window, "ExportBtn")->click();
             return int(QDialog::Rejected);
         });
 
-        openStaffExport(nullptr, list);
+        openStaffExport(nullptr, list.model());
 
         QCOMPARE(birthCaption, QStringLiteral("生辰"));
         QCOMPARE(messages.shown().first().text, QStringLiteral("编号、姓名、性别 三项为必选项！请选择。"));
@@ -255,12 +254,12 @@ private slots:
         QCOMPARE(messages.shown().first().kind, MessageKind::Warning);
         QCOMPARE(messages.shown()[1].text, QStringLiteral("确实要导出所选项目的档案资料到EXCEL文件吗？"));
         QCOMPARE(messages.lastText(), QStringLiteral("数据导出成功！现在要打开查看吗？"));
-        QList<QStringList> rows = XlsxCells::rows(file);
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows[0], (QStringList { "编    号", "姓    名", "性    别", "生辰" }));
-        QCOMPARE(rows[1], (QStringList { "E3", "次", "男", "1982-03-03" }));
-        QCOMPARE(rows[2], (QStringList { "E2", "波", "女", "1981-02-02" }));
-        QCOMPARE(rows[3], (QStringList { "E1", "阿", "男", "1980-01-01" }));
+        SheetContent sheet = SheetReader::read(file);
+        QCOMPARE(sheet.rowCount(), 4);
+        QCOMPARE(sheet.rows[0], (QList<QVariant> { "编    号", "姓    名", "性    别", "生辰", "工    龄" }));
+        QCOMPARE(sheet.rows[1], (QList<QVariant> { "E3", "次", "男", QDate(1982, 3, 3), 3.0 }));
+        QCOMPARE(sheet.rows[2], (QList<QVariant> { "E2", "波", "女", QDate(1981, 2, 2), 3.0 }));
+        QCOMPARE(sheet.rows[3], (QList<QVariant> { "E1", "阿", "男", QDate(1980, 1, 1), 3.0 }));
     }
 };
 

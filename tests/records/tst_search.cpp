@@ -1,12 +1,11 @@
 #include "app/AppContext.h"
 #include "db/Database.h"
-#include "grid/GridModel.h"
-#include "main/ui/MainList.h"
 #include "records/StaffSearch.h"
 #include "records/ui/SearchImportCommands.h"
 #include "records/ui/Tfrmbasesearch.h"
 #include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
 
 #include <QCheckBox>
@@ -19,93 +18,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The main list as the search windows see it: a grid model over the numbers of current staff.
-class ListStandIn : public MainList {
-public:
-    explicit ListStandIn(Database& db)
-        : m_model(db)
-    {
-        m_model.setColumns({ GridColumn { QStringLiteral("BID"), QStringLiteral("编号") } });
-        m_model.setSource(StaffFilter::all().currentStaff());
-    }
-
-    QWidget* window() override
-    {
-        return nullptr;
-    }
-    QString currentBID() const override
-    {
-        return {};
-    }
-    QStringList selectedBIDs() const override
-    {
-        return {};
-    }
-    int rowCount() override
-    {
-        return m_model.totalRowCount();
-    }
-    QList<qint64> shownRowIds() override
-    {
-        return {};
-    }
-    QList<qint64> selectedRowIds() const override
-    {
-        return {};
-    }
-    int currentRow() const override
-    {
-        return -1;
-    }
-    GridModel& model() override
-    {
-        return m_model;
-    }
-    void showStaff(const StaffFilter& filter) override
-    {
-        m_model.setSource(filter.currentStaff());
-    }
-    void refresh() override
-    {
-        m_model.refresh();
-    }
-    void showAll() override
-    {
-        showStaff(StaffFilter::all());
-    }
-    void rebuildTree() override
-    {
-    }
-    void updateHeadCount() override
-    {
-        m_headCount = rowCount();
-    }
-    void setListVisible(bool) override
-    {
-    }
-    bool isListVisible() const override
-    {
-        return true;
-    }
-    void setLunarLine(const QString&) override
-    {
-    }
-
-    QStringList numbers()
-    {
-        m_model.fetchAll();
-        QStringList result;
-        for (int row = 0; row < m_model.rowCount(); ++row)
-            result << m_model.value(row, QStringLiteral("BID")).toString();
-        return result;
-    }
-
-    int m_headCount = -1;
-
-private:
-    GridModel m_model;
-};
 
 struct Person {
     const char* bid;
@@ -195,7 +107,8 @@ private slots:
         row("a quote in an exact search", "Name", true, "O'Neil", "", "", { "004" });
         row("fuzzy empty text finds every non-null value", "Cym", false, "", "", "", { "002", "003", "004" });
         row("exact empty text finds the empty value", "Cym", true, "", "", "", { "002" });
-        row("date range includes both ends", "BirthDate", false, "", "1980-01-01", "1989-12-31", { "001", "002", "006" });
+        row("date range includes both ends", "BirthDate", false, "", "1980-01-01", "1989-12-31",
+            { "001", "002", "006" });
         row("date range ignores the mode", "BirthDate", true, "", "1980-01-01", "1989-12-31", { "001", "002", "006" });
         row("date range reversed finds nothing", "BirthDate", false, "", "1989-12-31", "1980-01-01", {});
         row("free-text date compared as text", "Bysj", false, "", "2001-01-01", "2012-12-31", { "001", "002", "004" });
@@ -260,7 +173,7 @@ private slots:
         TestProgramFolder folder;
         fillStaff(folder.db());
         ScriptedMessages messages;
-        ListStandIn list(folder.db());
+        StaffListStandIn list(folder.db());
         Tfrmbasesearch window(list);
         QCOMPARE(child<QComboBox>(window, "TiaoJianCmb")->count(), 47);
         QCOMPARE(child<QComboBox>(window, "TiaoJianCmb")->currentIndex(), -1);
@@ -275,11 +188,11 @@ private slots:
         child<QRadioButton>(window, "Opt2")->setChecked(true);
         QTest::keyClick(child<QLineEdit>(window, "SearchStrEdt"), Qt::Key_Return);
         QCOMPARE(window.focusWidget(), child<QPushButton>(window, "SearchBtn"));
-        QCOMPARE(list.m_headCount, -1);
+        QCOMPARE(list.headCount(), -1);
         child<QPushButton>(window, "SearchBtn")->click();
 
         QCOMPARE(list.numbers(), QStringList { "002" });
-        QCOMPARE(list.m_headCount, 1);
+        QCOMPARE(list.headCount(), 1);
         QCOMPARE(window.result(), int(QDialog::Accepted));
         QCOMPARE(app().session().SearchCondition, QStringLiteral("Name=?"));
     }
@@ -288,7 +201,7 @@ private slots:
     {
         TestProgramFolder folder;
         fillStaff(folder.db());
-        ListStandIn list(folder.db());
+        StaffListStandIn list(folder.db());
         Tfrmbasesearch window(list);
         window.show();
         auto* item = child<QComboBox>(window, "TiaoJianCmb");
@@ -315,7 +228,7 @@ private slots:
         TestProgramFolder folder;
         fillStaff(folder.db());
         ScriptedMessages messages;
-        ListStandIn list(folder.db());
+        StaffListStandIn list(folder.db());
         DialogScript script;
         QString refusal;
         int nationItem = -1;
@@ -348,13 +261,13 @@ private slots:
         QVERIFY(nationItem >= 0);
         QCOMPARE(rangeStart, QDate::currentDate().addDays(-30));
         QCOMPARE(list.numbers(), QStringList { "002" });
-        QCOMPARE(list.m_headCount, 1);
+        QCOMPARE(list.headCount(), 1);
     }
 
     void advanced_window_has_its_criteria_in_order_with_their_inputs()
     {
         TestProgramFolder folder;
-        ListStandIn list(folder.db());
+        StaffListStandIn list(folder.db());
         DialogScript script;
         QStringList boxes;
         int operatorItem = -1;

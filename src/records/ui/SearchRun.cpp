@@ -1,9 +1,9 @@
 #include "records/ui/SearchRun.h"
 
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "app/ui/BusyCursor.h"
 #include "main/ui/MainList.h"
 
 #include <QDateEdit>

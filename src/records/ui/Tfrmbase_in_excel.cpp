@@ -1,10 +1,10 @@
 #include "records/ui/Tfrmbase_in_excel.h"
 
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "app/ui/BusyCursor.h"
 #include "records/StaffImport.h"
 #include "sheet/SheetReadError.h"
 

@@ -1,11 +1,11 @@
 #include "records/ui/Tfrmexporttoexcel.h"
 
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
-#include "app/ui/BusyCursor.h"
 #include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
 
@@ -148,6 +148,7 @@ void Tfrmexporttoexcel::exportTo(const QString& path)
     QString failure;
     try {
         BusyCursor busy;
+        // The rows in the order the list shows them, all pages read.
         m_list.fetchAll();
         QList<qint64> ids;
         ids.reserve(m_list.rowCount());
