@@ -6,6 +6,10 @@
 #include <Qt>
 #include <functional>
 
+// What a column holds, for showing, sorting and exporting it: dates are text yyyy-mm-dd,
+// money is integer units of 1/10000 shown as decimals.
+enum class GridValueKind { Text, Date, Number, Money };
+
 // One column of a list grid. `field` is a column name or expression from a fixed list in
 // the code (never user text); it is also the key under which the column's layout is saved.
 struct GridColumn {
@@ -15,6 +19,7 @@ struct GridColumn {
     Qt::Alignment alignment = Qt::AlignCenter;
     bool visible = true; // hidden columns are not read from the database
     bool numeric = false; // sorted and summed as a number
+    GridValueKind kind = GridValueKind::Text; // Number and Money sort as numbers too
 };
 
 // What the footer row shows under one column.

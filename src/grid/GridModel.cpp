@@ -1,5 +1,6 @@
 #include "grid/GridModel.h"
 
+#include "app/Money.h"
 #include "db/Database.h"
 
 #include <algorithm>
@@ -122,6 +123,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return text(index.row(), index.column());
+    if (role == ValueRole || role == Qt::EditRole)
+        return cell(m_rows[index.row()], index.column());
     if (role == Qt::TextAlignmentRole)
         return int(m_columns[index.column()].alignment | Qt::AlignVCenter);
     return {};
@@ -204,7 +207,14 @@ QString GridModel::text(int row, int column) const
 {
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size()))
         return {};
-    return cell(m_rows[row], column).toString();
+    QVariant value = cell(m_rows[row], column);
+    if (m_columns[column].kind == GridValueKind::Money && !value.isNull()) {
+        bool ok = false;
+        qint64 units = value.toLongLong(&ok);
+        if (ok)
+            return Money::text(units, 2);
+    }
+    return value.toString();
 }
 
 int GridModel::totalRowCount()
@@ -357,7 +367,9 @@ int compareCells(const QVariant& a, const QVariant& b, bool numeric)
 bool GridModel::lessThan(const Row& a, const Row& b) const
 {
     for (const SortLevel& level : m_sort) {
-        int order = compareCells(cell(a, level.column), cell(b, level.column), m_columns[level.column].numeric);
+        const GridColumn& column = m_columns[level.column];
+        bool numeric = column.numeric || column.kind == GridValueKind::Number || column.kind == GridValueKind::Money;
+        int order = compareCells(cell(a, level.column), cell(b, level.column), numeric);
         if (order != 0)
             return level.ascending ? order < 0 : order > 0;
     }

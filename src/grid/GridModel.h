@@ -21,6 +21,9 @@ public:
         bool ascending;
     };
 
+    // data() with this role (or Qt::EditRole) gives a cell's stored value, unformatted.
+    static constexpr int ValueRole = Qt::UserRole;
+
     explicit GridModel(Database& db, QObject* parent = nullptr);
 
     void setColumns(std::vector<GridColumn> columns);

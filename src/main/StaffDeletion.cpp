@@ -1,6 +1,7 @@
 #include "main/StaffDeletion.h"
 
 #include "db/Database.h"
+#include "db/LinkedTables.h"
 #include "db/Transaction.h"
 
 std::optional<QString> StaffDeletion::firstMissing(Database& db, const QStringList& numbers)
@@ -37,17 +38,5 @@ void StaffDeletion::remove(Database& db, const QStringList& numbers)
 
 const QStringList& StaffDeletion::linkedTables()
 {
-    static const QStringList tables {
-        QStringLiteral("dfgl"),
-        QStringLiteral("fzda"),
-        QStringLiteral("gangwei"),
-        QStringLiteral("gongshang"),
-        QStringLiteral("gongzi"),
-        QStringLiteral("ldht"),
-        QStringLiteral("peixun"),
-        QStringLiteral("personchang"),
-        QStringLiteral("qingjia"),
-        QStringLiteral("zhengjian"),
-    };
-    return tables;
+    return employeeLinkedTables();
 }

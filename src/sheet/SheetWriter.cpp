@@ -1,5 +1,7 @@
 #include "sheet/SheetWriter.h"
 
+#include "app/Money.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,15 @@ void SheetWriter::setColumnWidth(int column, int pixels)
 }
 
 void SheetWriter::addRow(const QStringList& cells)
+{
+    QList<SheetCell> row;
+    row.reserve(cells.size());
+    for (const QString& text : cells)
+        row.append(SheetCell::text(text));
+    m_rows.append(row);
+}
+
+void SheetWriter::addRow(const QList<SheetCell>& cells)
 {
     m_rows.append(cells);
 }
@@ -62,6 +73,12 @@ bool SheetWriter::writeWorkbook(const QString& file, const QString& target)
     format_set_border(caption, LXW_BORDER_THIN);
     lxw_format* cell = workbook_add_format(workbook);
     format_set_border(cell, LXW_BORDER_THIN);
+    lxw_format* date = workbook_add_format(workbook);
+    format_set_border(date, LXW_BORDER_THIN);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format* money = workbook_add_format(workbook);
+    format_set_border(money, LXW_BORDER_THIN);
+    format_set_num_format(money, "0.00##");
 
     for (int column = 0; column < m_captions.size(); ++column) {
         worksheet_write_string(sheet, 0, column, m_captions[column].toUtf8().constData(), caption);
@@ -70,8 +87,28 @@ bool SheetWriter::writeWorkbook(const QString& file, const QString& target)
     }
     for (int row = 0; row < m_rows.size(); ++row) {
         for (int column = 0; column < m_captions.size(); ++column) {
-            QString text = m_rows[row].value(column);
-            worksheet_write_string(sheet, row + 1, column, text.toUtf8().constData(), cell);
+            SheetCell value = m_rows[row].value(column, SheetCell::text(QString()));
+            lxw_row_t at = lxw_row_t(row + 1);
+            switch (value.kind()) {
+            case SheetCell::Kind::Date: {
+                QDate day = value.dateValue();
+                lxw_datetime when { day.year(), day.month(), day.day(), 0, 0, 0 };
+                worksheet_write_datetime(sheet, at, column, &when, date);
+                break;
+            }
+            case SheetCell::Kind::Number:
+                worksheet_write_number(sheet, at, column, value.numberValue(), cell);
+                break;
+            case SheetCell::Kind::Money:
+                worksheet_write_number(sheet, at, column, Money::toDouble(value.moneyUnits()), money);
+                break;
+            case SheetCell::Kind::Empty:
+                worksheet_write_blank(sheet, at, column, cell);
+                break;
+            case SheetCell::Kind::Text:
+                worksheet_write_string(sheet, at, column, value.textValue().toUtf8().constData(), cell);
+                break;
+            }
         }
     }
     lxw_error result = workbook_close(workbook);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "sheet/SheetCell.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // Writes one table to the first sheet of a new .xlsx workbook: a bold caption row, then the
-// rows as text, every cell of the block framed by thin borders.
+// rows (as text, or typed cells: real dates shown yyyy-mm-dd, numbers, exact money), every
+// cell of the block framed by thin borders.
 class SheetWriter {
 public:
     explicit SheetWriter(const QStringList& captions);
@@ -13,6 +16,7 @@ public:
     // Width of a sheet column in pixels; columns left alone keep the sheet's default.
     void setColumnWidth(int column, int pixels);
     void addRow(const QStringList& cells);
+    void addRow(const QList<SheetCell>& cells);
 
     // Writes to a temporary file beside path and renames it into place, so a failed write
     // leaves an earlier file as it was. False on failure, with errorString() saying why.
@@ -24,6 +28,6 @@ private:
 
     QStringList m_captions;
     QList<int> m_widths;
-    QList<QStringList> m_rows;
+    QList<QList<SheetCell>> m_rows;
     QString m_error;
 };

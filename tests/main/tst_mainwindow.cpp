@@ -271,7 +271,7 @@ private slots:
         TfrmMain window(countingSteps(counts));
         start(window);
         ScriptedMessages messages;
-        for (const QString& command : { "hetong", "addnew", "databuckup", "about" }) {
+        for (const QString& command : { "diaodongsearch", "fuzhi", "fuzhisearch", "lizhihistory" }) {
             messages.clear();
             window.runCommand(command);
             QCOMPARE(messages.lastText(), MainCommands::kNotYetAvailable);
@@ -340,8 +340,14 @@ private slots:
         TfrmMain window(countingSteps(counts));
         start(window);
         ScriptedMessages messages;
+        QStringList opened;
+        DialogRunner::setHandler([&opened](QDialog& dialog) {
+            opened << dialog.objectName();
+            return int(QDialog::Rejected);
+        });
         emit window.grid()->rowActivated(0);
-        QCOMPARE(messages.lastText(), MainCommands::kNotYetAvailable);
+        DialogRunner::setHandler(nullptr);
+        QCOMPARE(opened, QStringList{QStringLiteral("TfrmBaseedit")});
         QCOMPARE(app().session().CurrentBID, QStringLiteral("001"));
 
         window.runCommand(QStringLiteral("background"));
@@ -351,7 +357,7 @@ private slots:
         window.runCommand(QStringLiteral("background"));
         QVERIFY(window.isListVisible());
         QCOMPARE(tool->toolTip(), QStringLiteral("显示精美图片背景"));
-        QVERIFY(messages.shown().size() == 1); // the delivered picture loads without complaint
+        QVERIFY(messages.shown().isEmpty()); // the delivered picture loads without complaint
     }
 
     void screenshot_of_the_main_window()

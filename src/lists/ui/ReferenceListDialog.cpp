@@ -3,7 +3,7 @@
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "lists/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

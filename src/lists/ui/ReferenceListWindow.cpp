@@ -4,7 +4,7 @@
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "lists/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 #include "lists/ui/ReferenceListDialog.h"
 #include "sheet/SheetWriter.h"
 

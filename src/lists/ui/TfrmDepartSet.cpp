@@ -3,7 +3,7 @@
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "lists/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 #include "lists/ui/Tfrmbm_set_add.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "lists/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,7 +7,16 @@
 #include "main/ToolPrograms.h"
 #include "main/ui/GridSettingsCommands.h"
 #include "main/ui/MainList.h"
+#include "lists/ui/ListCommands.h"
+#include "maintenance/ui/MaintenanceCommands.h"
+#include "records/ui/RecordCommands.h"
+#include "records/ui/SearchImportCommands.h"
+#include "stats/ui/StatsCommands.h"
+#include "subrecords/ui/SubrecordCommands.h"
+#include "report/ui/ReportCommands.h"
+#include "tools/ui/ToolCommands.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
@@ -40,17 +49,84 @@ CommandHandler needsRows(const QString& emptyMessage, CommandHandler then)
     };
 }
 
-// Printing reports an empty list before it asks for the right.
-CommandHandler printRows()
+// Printing reports an empty list before it asks for the right (the print functions check both).
+CommandHandler printSelectedRows()
+{
+    return [](MainList& list) { printSelectedStaff(list.window(), list.rowCount(), list.selectedRowIds()); };
+}
+
+CommandHandler printAllRows()
 {
     return [](MainList& list) {
-        if (list.rowCount() == 0) {
-            Messages::information(list.window(), QStringLiteral("表格内没有可打印的人员数据！"));
-            return;
-        }
-        if (MainCommands::requireRight(list.window(), QStringLiteral("printinfo")))
-            MainCommands::notYetAvailable(list.window());
+        printAllStaff(list.window(), list.rowCount() > 0 ? list.shownRowIds() : QList<qint64>{});
     };
+}
+
+CommandHandler referenceList(const char* table)
+{
+    QString name = QString::fromLatin1(table);
+    return [name](MainList& list) {
+        openReferenceList(name, list.window());
+        list.rebuildTree();
+        list.refresh();
+    };
+}
+
+CommandHandler statistics(StatCategory category)
+{
+    return [category](MainList& list) { openStatistics(category, list.window()); };
+}
+
+void registerStaff(MainList& list)
+{
+    openRegistration(list.window(), [&list] {
+        list.refresh();
+        list.updateHeadCount();
+    });
+}
+
+void editStaff(MainList& list)
+{
+    if (openEditing(list.window(), list.shownRowIds(), std::max(list.currentRow(), 0)))
+        list.refresh();
+}
+
+void recalculateService(MainList& list)
+{
+    if (recalculateYearsOfService(list.window())) {
+        list.showAll();
+        list.updateHeadCount();
+    }
+}
+
+void importStaff(MainList& list)
+{
+    openImport(list.window(), [&list] {
+        list.refresh();
+        list.updateHeadCount();
+    });
+}
+
+void editDepartments(MainList& list)
+{
+    openDepartmentEditor(list.window());
+    list.rebuildTree();
+}
+
+// A restored database replaces everything the program holds: it ends at once, without the
+// exit question and the exit backup (which would overwrite the day's backup).
+void restore(MainList& list)
+{
+    if (openRestore(list.window()) == RestoreOutcome::ProgramMustEnd)
+        QCoreApplication::exit(0);
+}
+
+void initialise(MainList& list)
+{
+    if (runInitialisation(list.window())) {
+        list.showAll();
+        list.updateHeadCount();
+    }
 }
 
 void startProgram(QWidget* parent, const QString& program)
@@ -94,31 +170,31 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "modifypass", "modifypass", open(openPasswordChange) },
         { "addordeloper", "addordeloper", open(openOperators) },
         { "quanxianset", "quanxianset", open(openRights) },
-        { "infoset", "infoset", notYet() },
+        { "infoset", "infoset", open(openOrganisationInfo) },
         { "zidingyiset", "zidingyiset", openCustomNamesAndRebuild },
-        { "qitaset", "qitaset", notYet() },
+        { "qitaset", "qitaset", open(openOtherParameters) },
         { "birthalert", "birthalert", notYet() },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
-        { "nationset", "nationset", notYet() },
-        { "marrset", "marrset", notYet() },
-        { "zhengset", "zhengset", notYet() },
-        { "wengset", "wengset", notYet() },
-        { "zhuanyeset", "zhuanyeset", notYet() },
-        { "lizhiset", "lizhiset", notYet() },
-        { "techset", "techset", notYet() },
-        { "bussset", "bussset", notYet() },
-        { "workset", "workset", notYet() },
-        { "depaset", "depaset", notYet() },
-        { "addnew", "addnew", notYet() },
-        { "modify", "modify", needsRows(QStringLiteral("没有要修改的档案数据！"), notYet()) },
+        { "nationset", "nationset", referenceList("nation_set") },
+        { "marrset", "marrset", referenceList("marriage_set") },
+        { "zhengset", "zhengset", referenceList("polity_set") },
+        { "wengset", "wengset", referenceList("literacy_set") },
+        { "zhuanyeset", "zhuanyeset", referenceList("specialty_set") },
+        { "lizhiset", "lizhiset", referenceList("ligang_set") },
+        { "techset", "techset", referenceList("technical_set") },
+        { "bussset", "bussset", referenceList("business_set") },
+        { "workset", "workset", referenceList("worktype_set") },
+        { "depaset", "depaset", editDepartments },
+        { "addnew", "addnew", registerStaff },
+        { "modify", "modify", needsRows(QStringLiteral("没有要修改的档案数据！"), editStaff) },
         { "isdelete", "isdelete", a.deleteStaff, true },
-        { "print_selected", "printinfo", printRows(), true },
-        { "print_all", "printinfo", printRows(), true },
-        { "searchinfo", "searchinfo", notYet() },
-        { "export", "export", needsRows(QStringLiteral("表格内没有要导出的数据！"), notYet()) },
-        { "fromexcel", "fromexcel", notYet() },
-        { "jisuangl", "jisuangl", notYet() },
-        { "hetong", "hetong", notYet() },
+        { "print_selected", "printinfo", printSelectedRows(), true },
+        { "print_all", "printinfo", printAllRows(), true },
+        { "searchinfo", "searchinfo", [](MainList& list) { openSearch(list.window(), list); } },
+        { "export", "export", needsRows(QStringLiteral("表格内没有要导出的数据！"), [](MainList& list) { openStaffExport(list.window(), list.model()); }) },
+        { "fromexcel", "fromexcel", importStaff },
+        { "jisuangl", "jisuangl", recalculateService },
+        { "hetong", "hetong", open(openContracts) },
         { "pexun", "pexun", notYet() },
         { "zhengjian", "zhengjian", notYet() },
         { "gangwei", "gangwei", notYet() },
@@ -133,32 +209,32 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "lizhihistory", "lizhihistory", notYet() },
         { "fuzhi", "fuzhi", notYet() },
         { "fuzhisearch", "fuzhisearch", notYet() },
-        { "depatong", "depatong", notYet() },
-        { "techtong", "techtong", notYet() },
-        { "busstong", "busstong", notYet() },
-        { "worktong", "worktong", notYet() },
-        { "zhengtong", "zhengtong", notYet() },
-        { "marrtong", "marrtong", notYet() },
-        { "wengtong", "wengtong", notYet() },
-        { "zhuanyetong", "zhuanyetong", notYet() },
-        { "sextong", "sextong", notYet() },
-        { "nationtong", "nationtong", notYet() },
-        { "agetong", "agetong", notYet() },
-        { "gonglintong", "gonglintong", notYet() },
-        { "zonggonglintong", "zonggonglintong", notYet() },
-        { "databuckup", "databuckup", notYet() },
-        { "datarestore", "datarestore", notYet() },
-        { "datacomp", "datacomp", notYet() },
-        { "datastart", "datastart", notYet() },
+        { "depatong", "depatong", statistics(StatCategory::Department) },
+        { "techtong", "techtong", statistics(StatCategory::Technical) },
+        { "busstong", "busstong", statistics(StatCategory::Business) },
+        { "worktong", "worktong", statistics(StatCategory::WorkType) },
+        { "zhengtong", "zhengtong", statistics(StatCategory::Polity) },
+        { "marrtong", "marrtong", statistics(StatCategory::Marriage) },
+        { "wengtong", "wengtong", statistics(StatCategory::Literacy) },
+        { "zhuanyetong", "zhuanyetong", statistics(StatCategory::Specialty) },
+        { "sextong", "sextong", statistics(StatCategory::Sex) },
+        { "nationtong", "nationtong", statistics(StatCategory::Nation) },
+        { "agetong", "agetong", statistics(StatCategory::Age) },
+        { "gonglintong", "gonglintong", statistics(StatCategory::ServiceHere) },
+        { "zonggonglintong", "zonggonglintong", statistics(StatCategory::TotalService) },
+        { "databuckup", "databuckup", open(openBackup) },
+        { "datarestore", "datarestore", restore },
+        { "datacomp", "datacomp", open(runCompaction) },
+        { "datastart", "datastart", initialise },
         { "tongxunlu", "tongxunlu", notYet() },
         { "richangjishi", "richangjishi", notYet() },
-        { "postcode", none, notYet() },
-        { "idlookup", none, notYet() },
-        { "calendar", none, notYet() },
+        { "postcode", none, open(openPostcodeLookup) },
+        { "idlookup", none, open(openIdNumberLookup) },
+        { "calendar", none, open(openPerpetualCalendar) },
         { "calculator", none, startTool(&ToolPrograms::calculator) },
         { "notepad", none, startTool(&ToolPrograms::textEditor) },
         { "help", none, openHelp },
-        { "about", none, notYet() },
+        { "about", none, open(openAbout) },
         { "showall", none, [](MainList& list) { list.showAll(); } },
         { "background", none, a.toggleBackground },
         { "grid_set", "grid_set", open(openGridColumnSettings) },

@@ -3,8 +3,10 @@
 #include "main/StaffFilter.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
+class GridModel;
 class QWidget;
 
 // What other windows may do with the main window's list of current staff. Registration,
@@ -23,6 +25,14 @@ public:
     virtual QStringList selectedBIDs() const = 0;
     // Rows the list's query selects (all pages, not only those read so far).
     virtual int rowCount() = 0;
+    // baseinfo ids of every row in the list's current order (reads all pages), and of the
+    // selected rows; printing works by id, since a resigned and a current employee may share a number.
+    virtual QList<qint64> shownRowIds() = 0;
+    virtual QList<qint64> selectedRowIds() const = 0;
+    // Index of the current row in the list's order; -1 when the list is empty.
+    virtual int currentRow() const = 0;
+    // The list's rows and columns as shown, for the export.
+    virtual GridModel& model() = 0;
 
     // Lists the current staff that meet a condition (fixed SQL pieces with ? for every value;
     // "and sflz=0" is added here). Throws DbError; the list is then empty.

@@ -15,6 +15,7 @@
 #include "main/ui/StartupReminders.h"
 #include "maintenance/ExitBackup.h"
 #include "records/FieldCatalogue.h"
+#include "tools/TTransDate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -170,6 +171,7 @@ void TfrmMain::runFirstShow()
     }
     m_status->showOperator(session.CurrentOperator);
     m_status->showToday(QDate::currentDate());
+    setLunarLine(lunarStatusLine(QDate::currentDate()));
     loadGridLayout();
     m_grid->applyColumns();
     rebuildTree();
@@ -271,12 +273,40 @@ QString TfrmMain::currentBID() const
     return m_model->value(m_grid->currentRow(), QStringLiteral("BID")).toString();
 }
 
+int TfrmMain::currentRow() const
+{
+    return m_model->rowCount() > 0 ? m_grid->currentRow() : -1;
+}
+
+GridModel& TfrmMain::model()
+{
+    return *m_model;
+}
+
 QStringList TfrmMain::selectedBIDs() const
 {
     QStringList numbers;
     for (int row : m_grid->selectedRows())
         numbers << m_model->value(row, QStringLiteral("BID")).toString();
     return numbers;
+}
+
+QList<qint64> TfrmMain::shownRowIds()
+{
+    m_model->fetchAll();
+    QList<qint64> ids;
+    ids.reserve(m_model->rowCount());
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        ids << m_model->rowKey(row);
+    return ids;
+}
+
+QList<qint64> TfrmMain::selectedRowIds() const
+{
+    QList<qint64> ids;
+    for (int row : m_grid->selectedRows())
+        ids << m_model->rowKey(row);
+    return ids;
 }
 
 int TfrmMain::rowCount()

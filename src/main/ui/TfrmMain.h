@@ -44,6 +44,10 @@ public:
     QString currentBID() const override;
     QStringList selectedBIDs() const override;
     int rowCount() override;
+    QList<qint64> shownRowIds() override;
+    QList<qint64> selectedRowIds() const override;
+    int currentRow() const override;
+    GridModel& model() override;
     void showStaff(const StaffFilter& filter) override;
     void refresh() override;
     void showAll() override;

@@ -5,7 +5,7 @@
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "maintenance/DatabaseMaintenance.h"
-#include "maintenance/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 #include "maintenance/ui/Tfrmabout.h"
 #include "maintenance/ui/Tfrmbackup.h"
 #include "maintenance/ui/Tfrmdwmc.h"

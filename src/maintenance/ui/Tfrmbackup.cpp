@@ -6,7 +6,7 @@
 #include "db/DbError.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseBackup.h"
-#include "maintenance/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 #include "maintenance/ui/FileChoosers.h"
 
 #include <QCoreApplication>

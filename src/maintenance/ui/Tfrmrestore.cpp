@@ -5,7 +5,7 @@
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "maintenance/DatabaseRestore.h"
-#include "maintenance/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 #include "maintenance/ui/FileChoosers.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "access/Rights.h"
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
@@ -31,17 +32,6 @@ void useChineseQtDialogs()
         QCoreApplication::installTranslator(translator);
 }
 
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        QApplication::restoreOverrideCursor();
-    }
-};
 
 void preview(
     QWidget* parent, const QString& templateFile, const ReportData& data, const QMap<QString, QString>& namedTexts)

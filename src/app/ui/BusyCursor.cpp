@@ -1,4 +1,4 @@
-#include "maintenance/ui/BusyCursor.h"
+#include "app/ui/BusyCursor.h"
 
 #include <QApplication>
 

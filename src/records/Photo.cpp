@@ -1,0 +1,92 @@
+#include "records/Photo.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+
+namespace {
+constexpr int kJpegQuality = 90;
+
+QByteArray encodeJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // JPEG has no alpha: flatten onto white so a transparent bitmap does not turn black.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    opaque.save(&buffer, "JPG", kJpegQuality);
+    return bytes;
+}
+} // namespace
+
+Photo Photo::fromStored(const QByteArray& data, const QString& type)
+{
+    Photo photo;
+    QString kind = type.trimmed().toLower();
+    if (data.isEmpty() || kind.isEmpty())
+        return photo;
+    if (kind == QLatin1String("bmp")) {
+        photo.m_image = QImage::fromData(data, "BMP");
+    } else {
+        photo.m_image = QImage::fromData(data, "JPG");
+        if (!photo.m_image.isNull())
+            photo.m_jpeg = data;
+    }
+    return photo;
+}
+
+bool Photo::isPictureFileName(const QString& path)
+{
+    QString name = path.trimmed().toLower();
+    return name.endsWith(QLatin1String("jpg")) || name.endsWith(QLatin1String("jpeg"))
+        || name.endsWith(QLatin1String("bmp"));
+}
+
+Photo Photo::fromFile(const QString& path, bool* ok)
+{
+    *ok = true;
+    Photo photo;
+    if (!isPictureFileName(path))
+        return photo;
+    QFile file(path.trimmed());
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    bool bitmap = path.trimmed().toLower().endsWith(QLatin1String("bmp"));
+    photo = fromStored(data, bitmap ? QStringLiteral("bmp") : QStringLiteral("jpg"));
+    *ok = !photo.isNull();
+    return photo;
+}
+
+Photo Photo::fromImage(const QImage& image)
+{
+    Photo photo;
+    photo.m_image = image;
+    return photo;
+}
+
+bool Photo::isNull() const
+{
+    return m_image.isNull();
+}
+
+QImage Photo::image() const
+{
+    return m_image;
+}
+
+QByteArray Photo::storedData() const
+{
+    if (m_image.isNull())
+        return {};
+    return m_jpeg.isEmpty() ? encodeJpeg(m_image) : m_jpeg;
+}
+
+QString Photo::storedType()
+{
+    return QStringLiteral("jpg");
+}

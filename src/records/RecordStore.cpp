@@ -1,0 +1,119 @@
+#include "records/RecordStore.h"
+
+#include "app/TextRules.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/LinkedTables.h"
+#include "db/Transaction.h"
+#include "records/FieldCatalogue.h"
+
+namespace {
+
+// Empty texts are stored as null, as an untouched field of a new row is.
+QVariant toStored(const PersonnelRecord& record, const QString& column)
+{
+    QVariant value = record.value(column);
+    if (value.isNull())
+        return {};
+    const FieldDef* field = FieldCatalogue::find(column);
+    if (field && field->kind == FieldKind::Integer)
+        return value.toLongLong();
+    QString text = value.toString();
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+void bindRecord(Statement& statement, const PersonnelRecord& record)
+{
+    int index = 1;
+    for (const QString& column : PersonnelRecord::columns())
+        statement.bind(index++, toStored(record, column));
+    QByteArray photo = record.photo().storedData();
+    statement.bind(index++, photo.isEmpty() ? QVariant() : QVariant(Photo::storedType()));
+    statement.bind(index++, photo.isEmpty() ? QVariant() : QVariant(photo));
+}
+
+void renumber(Database& db, const QString& from, const QString& to)
+{
+    for (const QString& table : RecordStore::linkedTables())
+        db.execute(QStringLiteral("update %1 set BID=? where BID=?").arg(table), { to, from });
+}
+
+} // namespace
+
+const QStringList& RecordStore::linkedTables()
+{
+    return employeeLinkedTables();
+}
+
+RecordProblem RecordStore::check(
+    Database& db, const PersonnelRecord& record, const std::optional<QString>& previousNumber)
+{
+    QString number = record.text(QStringLiteral("BID"));
+    if (number.isEmpty())
+        return RecordProblem::EmptyNumber;
+    if (containsQuote(number))
+        return RecordProblem::QuoteInNumber;
+    if (record.text(QStringLiteral("Name")).isEmpty())
+        return RecordProblem::EmptyName;
+    if (previousNumber && *previousNumber == number)
+        return RecordProblem::None;
+    QVariant count = db.scalar(QStringLiteral("select count(*) from baseinfo where BID=? and sflz=0"), { number });
+    return count.toLongLong() > 0 ? RecordProblem::DuplicateNumber : RecordProblem::None;
+}
+
+PersonnelRecord RecordStore::load(Database& db, qint64 id)
+{
+    const QStringList& columns = PersonnelRecord::columns();
+    Statement select = db.prepare(
+        QStringLiteral("select %1, P_Type, Photo from baseinfo where id=?").arg(columns.join(QLatin1String(", "))));
+    select.bind(1, id);
+    PersonnelRecord record;
+    if (!select.next())
+        return record;
+    record.setId(id);
+    for (int i = 0; i < columns.size(); ++i)
+        record.setValue(columns[i], select.value(i));
+    int type = int(columns.size());
+    record.setPhoto(Photo::fromStored(select.blob(type + 1), select.text(type)));
+    return record;
+}
+
+std::optional<qint64> RecordStore::findCurrent(Database& db, const QString& number)
+{
+    QVariant id
+        = db.scalar(QStringLiteral("select id from baseinfo where BID=? and sflz=0 order by id limit 1"), { number });
+    return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+}
+
+int RecordStore::currentCount(Database& db)
+{
+    return db.scalar(QStringLiteral("select count(*) from baseinfo where sflz=0")).toInt();
+}
+
+qint64 RecordStore::insert(Database& db, const PersonnelRecord& record)
+{
+    const QStringList& columns = PersonnelRecord::columns();
+    QString marks = QStringLiteral("?, ").repeated(columns.size() + 2);
+    marks.chop(2);
+    Statement insert = db.prepare(QStringLiteral("insert into baseinfo (%1, P_Type, Photo) values (%2)")
+                                      .arg(columns.join(QLatin1String(", ")), marks));
+    bindRecord(insert, record);
+    insert.run();
+    return db.lastInsertId();
+}
+
+void RecordStore::update(Database& db, const PersonnelRecord& record, const QString& previousNumber)
+{
+    const QStringList& columns = PersonnelRecord::columns();
+    QString assignments = columns.join(QLatin1String("=?, ")) + QStringLiteral("=?, P_Type=?, Photo=?");
+    Transaction transaction(db);
+    QString number = record.text(QStringLiteral("BID"));
+    if (number != previousNumber)
+        renumber(db, previousNumber, number);
+    Statement update = db.prepare(QStringLiteral("update baseinfo set %1 where id=?").arg(assignments));
+    bindRecord(update, record);
+    update.bind(int(columns.size()) + 3, record.id());
+    if (update.run() != 1)
+        throw DbError(QStringLiteral("要修改的人事档案已不存在。"));
+    transaction.commit();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+class Database;
+class FieldCaptions;
+struct FieldDef;
+
+// One column the staff export offers, with the caption its check box and sheet header show.
+struct ExportColumn {
+    const FieldDef* field;
+    QString caption;
+};
+
+// The staff list as a workbook: the chosen columns of the listed people, in the list's order.
+class StaffExport {
+public:
+    // Every exportable column in the sheet's fixed order. Number, name and sex keep their
+    // own captions; the others follow a renamed caption.
+    static std::vector<ExportColumn> columns(const FieldCaptions& captions);
+    static QString caption(const FieldDef& field, const FieldCaptions& captions);
+
+    // The fields' values of the rows with these ids, in the order of the ids; ids no longer
+    // in baseinfo are left out. Throws DbError.
+    static QList<QList<QVariant>> readRows(
+        Database& db, const QList<qint64>& ids, const std::vector<const FieldDef*>& fields);
+
+    // Writes the workbook; an empty text on success, else why it failed.
+    static QString write(
+        const QString& path, const std::vector<ExportColumn>& columns, const QList<QList<QVariant>>& rows);
+
+    // Sheet column width in pixels: the caption's length plus the column's own addition.
+    static int columnWidth(const ExportColumn& column);
+};

@@ -1,0 +1,55 @@
+#include "records/StaffSearch.h"
+
+#include "app/TextRules.h"
+#include "records/FieldCatalogue.h"
+
+#include <stdexcept>
+
+SearchCriterion SearchCriterion::matching(const QString& column, const QString& text)
+{
+    SearchCriterion criterion;
+    criterion.column = column;
+    criterion.text = text;
+    return criterion;
+}
+
+SearchCriterion SearchCriterion::between(const QString& column, const QDate& from, const QDate& to)
+{
+    SearchCriterion criterion;
+    criterion.column = column;
+    criterion.from = from;
+    criterion.to = to;
+    return criterion;
+}
+
+StaffFilter StaffSearch::filter(const std::vector<SearchCriterion>& criteria, SearchMode mode)
+{
+    StaffFilter filter;
+    for (const SearchCriterion& criterion : criteria)
+        append(filter, criterion, mode);
+    return filter;
+}
+
+void StaffSearch::append(StaffFilter& filter, const SearchCriterion& criterion, SearchMode mode)
+{
+    const FieldDef* field = FieldCatalogue::find(criterion.column);
+    if (!field || field->searchKind == SearchKind::None)
+        throw std::invalid_argument("not a searchable column of baseinfo");
+    const QString column = QString::fromLatin1(field->column);
+    if (!filter.condition.isEmpty())
+        filter.condition += QStringLiteral(" and ");
+    if (field->searchKind == SearchKind::DateRange) {
+        filter.condition += column + QStringLiteral(" between ? and ?");
+        filter.values << toStoredDate(criterion.from) << toStoredDate(criterion.to);
+        return;
+    }
+    const QString value = criterion.text.trimmed();
+    if (mode == SearchMode::Exact) {
+        filter.condition += column + QStringLiteral("=?");
+        filter.values << value;
+        return;
+    }
+    // The search text keeps the meaning of % and _ that users of the search have always had.
+    filter.condition += column + QStringLiteral(" like ?");
+    filter.values << QString(QLatin1Char('%') + value + QLatin1Char('%'));
+}

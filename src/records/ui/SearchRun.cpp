@@ -1,0 +1,46 @@
+#include "records/ui/SearchRun.h"
+
+#include "app/AppContext.h"
+#include "app/ui/Messages.h"
+#include "db/DbError.h"
+#include "app/ui/BusyCursor.h"
+#include "main/ui/MainList.h"
+
+#include <QDateEdit>
+#include <QPushButton>
+
+namespace SearchRun {
+
+bool show(QWidget* window, MainList& list, const std::vector<SearchCriterion>& criteria, SearchMode mode)
+{
+    StaffFilter filter = StaffSearch::filter(criteria, mode);
+    app().session().SearchCondition = filter.condition;
+    try {
+        BusyCursor busy;
+        list.showStaff(filter);
+    } catch (const DbError& error) {
+        Messages::error(window, error.message());
+        return false;
+    }
+    list.updateHeadCount();
+    return true;
+}
+
+QDateEdit* dateEdit(QWidget* parent, const QString& name)
+{
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace SearchRun

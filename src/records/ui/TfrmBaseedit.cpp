@@ -1,0 +1,140 @@
+#include "records/ui/TfrmBaseedit.h"
+
+#include "app/AppContext.h"
+#include "app/ui/EntryKeys.h"
+#include "app/ui/Messages.h"
+#include "db/DbError.h"
+#include "lists/ui/ListCommands.h"
+#include "records/RecordCard.h"
+#include "records/RecordStore.h"
+#include "records/ui/RecordForm.h"
+#include "records/ui/RecordToolBar.h"
+#include "report/StaffReport.h"
+#include "report/ui/ReportCommands.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidget* parent)
+    : QDialog(parent)
+    , m_form(new RecordForm(this))
+    , m_rowIds(rowIds)
+    , m_index(qBound(0, currentIndex, std::max(0, int(rowIds.size()) - 1)))
+{
+    setObjectName(QStringLiteral("TfrmBaseedit"));
+    setWindowTitle(QStringLiteral("人事档案信息修改"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new RecordToolBar(this);
+    bar->add(QStringLiteral("保存(&S)"), "SaveBtn", QStyle::SP_DialogSaveButton, [this] { SaveBtnClick(); });
+    bar->add(QStringLiteral("取消(&C)"), "CancelBtn", QStyle::SP_DialogCancelButton, [this] { reject(); });
+    bar->addSeparator();
+    bar->add(QStringLiteral("首记录"), "ToolButton1", QStyle::SP_MediaSkipBackward, [this] { moveTo(0, {}); });
+    bar->add(QStringLiteral("上一个"), "ToolButton4", QStyle::SP_MediaSeekBackward,
+        [this] { moveTo(m_index - 1, QStringLiteral("已经到第一条记录了！")); });
+    bar->add(QStringLiteral("下一个"), "ToolButton5", QStyle::SP_MediaSeekForward,
+        [this] { moveTo(m_index + 1, QStringLiteral("已经到最后一条记录了！")); });
+    bar->add(QStringLiteral("末记录"), "ToolButton6", QStyle::SP_MediaSkipForward,
+        [this] { moveTo(int(m_rowIds.size()) - 1, {}); });
+    bar->addSeparator();
+    bar->add(QStringLiteral(" 预览卡片 "), "printBtn", QStyle::SP_FileDialogContentsView, [this] { printBtnClick(); });
+    bar->add(QStringLiteral("报表修改"), "RepostEditBtn", QStyle::SP_FileDialogDetailedView,
+        [this] { RepostEditBtnClick(); });
+    layout->addWidget(bar);
+    layout->addWidget(m_form, 1);
+    m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Editing, picker); });
+    EntryKeys::install(this);
+    FormShow();
+}
+
+RecordForm* TfrmBaseedit::form() const
+{
+    return m_form;
+}
+
+int TfrmBaseedit::currentIndex() const
+{
+    return m_index;
+}
+
+bool TfrmBaseedit::savedAny() const
+{
+    return m_savedAny;
+}
+
+void TfrmBaseedit::FormShow()
+{
+    m_form->prepare(app().db());
+    loadRow();
+}
+
+void TfrmBaseedit::loadRow()
+{
+    if (m_rowIds.isEmpty())
+        return;
+    PersonnelRecord record = RecordStore::load(app().db(), m_rowIds[m_index]);
+    m_form->showRecord(record);
+    m_shown = m_form->collect();
+    m_shown.setId(record.id());
+    m_shownNumber = record.text(QStringLiteral("BID"));
+    app().session().CurrentBID = m_shownNumber;
+}
+
+bool TfrmBaseedit::saveRow()
+{
+    PersonnelRecord record = m_form->collect();
+    record.setId(m_shown.id());
+    if (m_form->refuse(RecordStore::check(app().db(), record, m_shownNumber)))
+        return false;
+    if (std::optional<QString> problem = m_form->yearsProblem()) {
+        Messages::error(this, *problem);
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        RecordStore::update(app().db(), record, m_shownNumber);
+    } catch (const DbError& error) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(this, error.message());
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    m_savedAny = true;
+    return true;
+}
+
+void TfrmBaseedit::moveTo(int index, const QString& messageAtEnd)
+{
+    if (m_rowIds.isEmpty())
+        return;
+    // Leaving a changed record saves it first; a record that cannot be saved is not left.
+    if (!m_form->collect().sameContentAs(m_shown) && !saveRow())
+        return;
+    if (index < 0 || index >= m_rowIds.size()) {
+        loadRow();
+        if (!messageAtEnd.isEmpty())
+            Messages::information(this, messageAtEnd);
+        return;
+    }
+    m_index = index;
+    loadRow();
+}
+
+void TfrmBaseedit::SaveBtnClick()
+{
+    if (!saveRow())
+        return;
+    Messages::information(this, QStringLiteral("保存成功！"));
+    accept();
+}
+
+void TfrmBaseedit::printBtnClick()
+{
+    Database& db = app().db();
+    QString number = m_form->text(QStringLiteral("BID")).trimmed();
+    showReportPreview(this, StaffReport::kTemplate, RecordCard::rows(db, number), StaffReport::namedTexts(db));
+}
+
+void TfrmBaseedit::RepostEditBtnClick()
+{
+    designReport(this, StaffReport::kTemplate, QStringLiteral("modify_edit_report"));
+}

@@ -1,0 +1,68 @@
+#include "sheet/ListSheet.h"
+
+#include "app/TextRules.h"
+#include "sheet/SheetWriter.h"
+
+#include <QAbstractItemModel>
+
+namespace {
+
+SheetCell textCell(const QVariant& value)
+{
+    return SheetCell::text(value.toString());
+}
+
+} // namespace
+
+SheetCell ListSheet::cell(const QVariant& value, SheetCell::Kind kind)
+{
+    if (value.isNull() || !value.isValid())
+        return SheetCell();
+    switch (kind) {
+    case SheetCell::Kind::Date: {
+        if (value.typeId() == QMetaType::QDate)
+            return SheetCell::date(value.toDate());
+        QString text = value.toString().trimmed();
+        QDate date = fromStoredDate(text);
+        return date.isValid() && text.size() == 10 ? SheetCell::date(date) : textCell(value);
+    }
+    case SheetCell::Kind::Number: {
+        bool ok = false;
+        double number = value.toString().trimmed().toDouble(&ok);
+        return ok ? SheetCell::number(number) : textCell(value);
+    }
+    case SheetCell::Kind::Money: {
+        bool ok = false;
+        qint64 units = value.toLongLong(&ok);
+        return ok ? SheetCell::money(units) : textCell(value);
+    }
+    case SheetCell::Kind::Empty:
+    case SheetCell::Kind::Text:
+        break;
+    }
+    return textCell(value);
+}
+
+bool ListSheet::write(QAbstractItemModel& model, const QList<Column>& columns, const QString& path, QString* error)
+{
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QStringList captions;
+    for (const Column& column : columns)
+        captions << column.caption;
+    SheetWriter writer(captions);
+    for (int i = 0; i < columns.size(); ++i)
+        writer.setColumnWidth(i, columns[i].width + kExtraWidth);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QList<SheetCell> cells;
+        cells.reserve(columns.size());
+        for (const Column& column : columns)
+            cells << cell(model.data(model.index(row, column.modelColumn), Qt::EditRole), column.kind);
+        writer.addRow(cells);
+    }
+    if (writer.write(path))
+        return true;
+    if (error)
+        *error = writer.errorString();
+    return false;
+}

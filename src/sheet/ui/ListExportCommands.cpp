@@ -1,0 +1,104 @@
+#include "sheet/ui/ListExportCommands.h"
+
+#include "app/AppContext.h"
+#include "app/ui/DialogRunner.h"
+#include "app/ui/Messages.h"
+#include "grid/GridModel.h"
+#include "grid/ui/DataGrid.h"
+#include "app/ui/BusyCursor.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QTableView>
+#include <QUrl>
+
+namespace {
+
+SheetCell::Kind sheetKind(GridValueKind kind)
+{
+    switch (kind) {
+    case GridValueKind::Date:
+        return SheetCell::Kind::Date;
+    case GridValueKind::Number:
+        return SheetCell::Kind::Number;
+    case GridValueKind::Money:
+        return SheetCell::Kind::Money;
+    case GridValueKind::Text:
+        break;
+    }
+    return SheetCell::Kind::Text;
+}
+
+} // namespace
+
+QList<ListSheet::Column> visibleGridColumns(DataGrid* grid)
+{
+    QList<ListSheet::Column> columns;
+    QHeaderView* header = grid->view()->horizontalHeader();
+    const auto& defined = grid->model()->columns();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        int logical = header->logicalIndex(visual);
+        if (logical < 0 || logical >= int(defined.size()) || header->isSectionHidden(logical))
+            continue;
+        const GridColumn& column = defined[logical];
+        columns.append({ logical, column.caption, header->sectionSize(logical), sheetKind(column.kind) });
+    }
+    return columns;
+}
+
+std::optional<QString> chooseExportFile(QWidget* parent, const QString& fileName)
+{
+    QString folder = app().folder().excelFolder();
+    QDir().mkpath(folder);
+    QFileDialog dialog(parent, QStringLiteral("导出Excel文件"),
+        QDir(folder).filePath(fileName + QStringLiteral(".xlsx")), QStringLiteral("Excel files (*.xlsx)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    if (DialogRunner::run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+bool writeListSheet(
+    QWidget* parent, QAbstractItemModel& model, const QList<ListSheet::Column>& columns, const QString& path)
+{
+    QString error;
+    bool written;
+    {
+        BusyCursor busy;
+        written = ListSheet::write(model, columns, path, &error);
+    }
+    if (!written) {
+        Messages::error(parent, error);
+        return false;
+    }
+    if (Messages::question(parent, QStringLiteral("数据导出成功！现在要打开查看吗？")))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return true;
+}
+
+void exportGrid(QWidget* parent, DataGrid* grid, const ListExportRequest& request)
+{
+    GridModel* model = grid->model();
+    if (model->rowCount() == 0) {
+        Messages::information(parent, request.emptyText);
+        return;
+    }
+    if (!request.question.isEmpty() && !Messages::question(parent, request.question))
+        return;
+    QList<ListSheet::Column> columns = visibleGridColumns(grid);
+    if (columns.isEmpty()) {
+        Messages::warning(parent, QStringLiteral("表格内没有要导出的字段！"));
+        return;
+    }
+    std::optional<QString> path = chooseExportFile(parent, request.fileName);
+    if (!path)
+        return;
+    // Reading the remaining pages moves no row: the current row stays where it was.
+    int current = grid->currentRow();
+    writeListSheet(parent, *model, columns, *path);
+    if (current >= 0 && current < model->rowCount())
+        grid->selectRow(current);
+}

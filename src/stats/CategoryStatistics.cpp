@@ -1,0 +1,94 @@
+#include "stats/CategoryStatistics.h"
+
+#include "app/TextRules.h"
+#include "db/Database.h"
+#include "stats/StatisticsCatalogue.h"
+
+std::vector<StatGroup> CategoryStatistics::count(Database& db, StatCategory category, const QDate& today)
+{
+    if (category == StatCategory::Age)
+        return countByAgeBand(db, today);
+    const StatCategoryDef& def = StatisticsCatalogue::definition(category);
+    return countByColumn(db, QString::fromLatin1(def.column), def.yearsSuffix);
+}
+
+qint64 CategoryStatistics::currentStaff(Database& db)
+{
+    return db.scalar(QStringLiteral("select count(*) from baseinfo where sflz=0")).toLongLong();
+}
+
+std::vector<StatTableLine> CategoryStatistics::tableLines(const std::vector<StatGroup>& groups, qint64 total)
+{
+    std::vector<StatTableLine> lines;
+    lines.reserve(groups.size());
+    for (const StatGroup& group : groups)
+        lines.push_back({ group.label, QString::number(group.count), percentage(group.count, total) });
+    return lines;
+}
+
+QString CategoryStatistics::percentage(qint64 count, qint64 total)
+{
+    double share = total > 0 ? double(count) / double(total) * 100.0 : 0.0;
+    return QString::number(share, 'f', 2) + QLatin1Char('%');
+}
+
+int CategoryStatistics::age(const QDate& birth, const QDate& today)
+{
+    // 1461 days are four years of 365.25 days; integer division truncates as required.
+    return int(birth.daysTo(today) * 4 / 1461);
+}
+
+int CategoryStatistics::ageBand(int age)
+{
+    if (age < 20)
+        return 0;
+    if (age >= 60)
+        return 5;
+    return age / 10 - 1;
+}
+
+const QStringList& CategoryStatistics::ageBandLabels()
+{
+    static const QStringList labels = {
+        QStringLiteral("20岁以下"),
+        QStringLiteral("20-29岁"),
+        QStringLiteral("30-39岁"),
+        QStringLiteral("40-49岁"),
+        QStringLiteral("50-59岁"),
+        QStringLiteral("60岁以上"),
+    };
+    return labels;
+}
+
+std::vector<StatGroup> CategoryStatistics::countByColumn(Database& db, const QString& column, bool yearsSuffix)
+{
+    // Only the counted column is read, so the photographs and long texts stored after it
+    // are never touched. count(column) leaves the missing values' group at 0.
+    Statement rows = db.prepare(
+        QStringLiteral("select %1, count(%1) as SumDept from baseinfo where sflz=0 group by %1 order by %1")
+            .arg(column));
+    std::vector<StatGroup> groups;
+    while (rows.next()) {
+        QString label = rows.text(0);
+        if (yearsSuffix)
+            label += QStringLiteral("年");
+        groups.push_back({ label, rows.integer(1) });
+    }
+    return groups;
+}
+
+std::vector<StatGroup> CategoryStatistics::countByAgeBand(Database& db, const QDate& today)
+{
+    std::vector<StatGroup> bands;
+    for (const QString& label : ageBandLabels())
+        bands.push_back({ label, 0 });
+    Statement rows = db.prepare(
+        QStringLiteral("select BirthDate, count(*) as SumDept from baseinfo where sflz=0 group by BirthDate"));
+    while (rows.next()) {
+        // A birth date that is no date belongs to no band; it must not spoil the others.
+        QDate birth = fromStoredDate(rows.text(0));
+        if (birth.isValid())
+            bands[ageBand(age(birth, today))].count += rows.integer(1);
+    }
+    return bands;
+}

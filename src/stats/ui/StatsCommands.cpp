@@ -1,0 +1,10 @@
+#include "stats/ui/StatsCommands.h"
+
+#include "app/ui/DialogRunner.h"
+#include "stats/ui/TfrmDB_Chart.h"
+
+void openStatistics(StatCategory preselected, QWidget* parent)
+{
+    TfrmDB_Chart window(preselected, parent);
+    DialogRunner::run(window);
+}

@@ -1,0 +1,99 @@
+#include "subrecords/SubrecordQueries.h"
+
+#include "app/Money.h"
+#include "app/TextRules.h"
+#include "db/Database.h"
+#include "subrecords/SubrecordModule.h"
+
+SubrecordQueries::SubrecordQueries(const SubrecordModule& module)
+    : m_module(module)
+{
+}
+
+const QStringList& SubrecordQueries::comparisons()
+{
+    static const QStringList list { "=", "<", ">", "<=", ">=" };
+    return list;
+}
+
+GridSource SubrecordQueries::listing() const
+{
+    const QString& table = m_module.table;
+    GridSource source;
+    source.from = QStringLiteral("%1 inner join baseinfo on %1.BID=baseinfo.BID").arg(table);
+    source.key = table + QStringLiteral(".id");
+    return source;
+}
+
+namespace {
+
+QVariant comparedNumber(const SearchItem& item, const QString& text)
+{
+    if (item.kind == SearchItem::Kind::MoneyCompare) {
+        std::optional<qint64> units = Money::parse(text);
+        if (!units)
+            throw std::invalid_argument("not an amount");
+        return *units;
+    }
+    bool ok = false;
+    double number = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw std::invalid_argument("not a number");
+    return number;
+}
+
+} // namespace
+
+GridSource SubrecordQueries::search(const SearchRequest& request) const
+{
+    if (request.item < 0 || request.item >= m_module.searchItems.size())
+        throw std::invalid_argument("no such search item");
+    const SearchItem& item = m_module.searchItems[request.item];
+    GridSource source = listing();
+    QString text = request.text.trimmed();
+    switch (item.kind) {
+    case SearchItem::Kind::Text:
+        source.condition = item.column + (request.exact ? QStringLiteral("=?") : QStringLiteral(" like ?"));
+        source.values = { request.exact ? text : QLatin1Char('%') + text + QLatin1Char('%') };
+        break;
+    case SearchItem::Kind::DateRange:
+        source.condition = item.column + QStringLiteral(" between ? and ?");
+        source.values = { toStoredDate(request.from), toStoredDate(request.to) };
+        break;
+    case SearchItem::Kind::NumberCompare:
+    case SearchItem::Kind::MoneyCompare:
+        if (!comparisons().contains(request.comparison))
+            throw std::invalid_argument("no such comparison");
+        source.condition = item.column + request.comparison + QLatin1Char('?');
+        source.values = { comparedNumber(item, text) };
+        break;
+    case SearchItem::Kind::Choice:
+        if (!item.choices.contains(text))
+            throw std::invalid_argument("no such choice");
+        source.condition = item.column + QStringLiteral("=?");
+        source.values = { text };
+        break;
+    }
+    return source;
+}
+
+GridSource SubrecordQueries::due(int list, const QDate& today, int days) const
+{
+    if (!m_module.due || list < 0 || list >= m_module.due->lists.size())
+        throw std::invalid_argument("no such due list");
+    GridSource source = listing();
+    source.condition = m_module.due->lists[list].column + QStringLiteral(" between ? and ?");
+    if (!m_module.due->condition.isEmpty())
+        source.condition += QStringLiteral(" and ") + m_module.due->condition;
+    source.values = { toStoredDate(today), toStoredDate(today.addDays(days)) };
+    return source;
+}
+
+int SubrecordQueries::duePeriod(Database& db, const SubrecordModule& module)
+{
+    if (!module.due)
+        return 0;
+    QVariant days
+        = db.scalar(QStringLiteral("select %1 from baseset order by id limit 1").arg(module.due->periodSetting));
+    return days.isValid() ? int(days.toLongLong()) : 0;
+}

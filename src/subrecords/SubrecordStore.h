@@ -1,0 +1,42 @@
+#pragma once
+
+#include "subrecords/SubrecordModule.h"
+
+#include <QHash>
+#include <optional>
+
+class Database;
+
+// Reading and writing a module's rows: the employee lookup of the entry dialog, the row an
+// edit starts from, the checked save and the delete. Database errors are thrown as DbError.
+class SubrecordStore {
+public:
+    SubrecordStore(Database& db, const SubrecordModule& module);
+
+    // The employee's name and the module's employee fields (by baseinfo column) for a typed
+    // number; current staff only when the module says so. Nothing for an empty number.
+    std::optional<QHash<QString, QString>> lookup(const QString& bid);
+    // True when number and name belong to one current employee.
+    bool matchesCurrentEmployee(const QString& bid, const QString& name);
+
+    // A stored row for editing: number, name, employee fields and the input fields.
+    std::optional<SubrecordEntry> read(qint64 id);
+    // Employee fields of a stored row (by baseinfo column).
+    QHash<QString, QString> employeeValues(qint64 id);
+
+    // Checks the entry in the dialog's order and writes it in one transaction (with the
+    // module's hooks). A refusal leaves the database as it was. On adding, entry.id becomes
+    // the new row's id.
+    std::optional<Refusal> save(SubrecordEntry& entry);
+    void remove(qint64 id);
+
+    static const QString kNumberMissing; // "请填写编号！"
+
+private:
+    std::optional<Refusal> check(const SubrecordEntry& entry);
+    void write(SubrecordEntry& entry);
+    QVariant storedValue(const EntryField& field, const QString& text) const;
+
+    Database& m_db;
+    const SubrecordModule& m_module;
+};
