@@ -5,6 +5,7 @@
 #include "grid/ui/DataGrid.h"
 #include "main/GridLayout.h"
 #include "main/StaffFilter.h"
+#include "records/StaffSearch.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -121,9 +122,12 @@ FigureResult measureDepartmentFilter(FigureContext& ctx, FigureResult result)
             .arg(literal(QLatin1Char('%') + ctx.facts.filterDepartment + QLatin1Char('%'))));
 }
 
-FigureResult measureNameSearch(FigureContext&, FigureResult result)
+FigureResult measureNameSearch(FigureContext& ctx, FigureResult result)
 {
-    return notYet(result, QStringLiteral("the record search has not landed"));
+    StaffFilter filter = StaffSearch::filter(
+        { SearchCriterion::matching(QStringLiteral("Name"), ctx.facts.nameFragment) }, SearchMode::Fuzzy);
+    return compare(ctx, result, filter,
+        QStringLiteral("Name like %1").arg(literal(QLatin1Char('%') + ctx.facts.nameFragment + QLatin1Char('%'))));
 }
 
 // Run in a child process, so the peak belongs to the grid alone: prints the resident size
