@@ -67,10 +67,15 @@ void writeRaw(Database& db, const std::vector<ExportColumn>& columns, const QStr
 }
 
 // A workbook of new employees as the export writes it, their numbers changed so that none is
-// taken yet; the import reads the export's layout.
+// taken yet. The export's captions ("工    龄") are not import headers, so each column is
+// headed with its field's first import header instead, as a clerk would retitle them.
 QString importFile(FigureContext& ctx, const QString& prefix)
 {
     auto columns = StaffExport::columns(FieldCaptions::load(ctx.db));
+    for (ExportColumn& column : columns) {
+        if (!column.field->importAliases.isEmpty())
+            column.caption = column.field->importAliases.first();
+    }
     std::vector<const FieldDef*> fields;
     for (const ExportColumn& column : columns)
         fields.push_back(column.field);

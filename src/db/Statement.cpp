@@ -173,6 +173,31 @@ QByteArray Statement::blob(int column) const
     return data ? QByteArray(data, sqlite3_column_bytes(m_stmt, column)) : QByteArray();
 }
 
+Statement::Kind Statement::kind(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return Kind::Integer;
+    case SQLITE_FLOAT:
+        return Kind::Real;
+    case SQLITE_BLOB:
+        return Kind::Blob;
+    case SQLITE_NULL:
+        return Kind::Null;
+    default:
+        return Kind::Text;
+    }
+}
+
+QByteArrayView Statement::bytes(int column) const
+{
+    // The text or blob must be asked for before its length, as SQLite documents.
+    const void* data = kind(column) == Kind::Blob ? sqlite3_column_blob(m_stmt, column)
+                                                  : static_cast<const void*>(sqlite3_column_text(m_stmt, column));
+    return data ? QByteArrayView(static_cast<const char*>(data), sqlite3_column_bytes(m_stmt, column))
+                : QByteArrayView();
+}
+
 QVariant Statement::value(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {

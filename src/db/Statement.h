@@ -41,6 +41,12 @@ public:
     QByteArray blob(int column) const;
     QVariant value(int column) const;
 
+    // The stored kind of a column's value in the current row, and its bytes as stored (text
+    // as UTF-8), valid until the next step; for readers that keep values without converting.
+    enum class Kind { Null, Integer, Real, Text, Blob };
+    Kind kind(int column) const;
+    QByteArrayView bytes(int column) const;
+
     QString text(const QString& name) const;
     qint64 integer(const QString& name) const;
     QByteArray blob(const QString& name) const;

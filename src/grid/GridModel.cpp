@@ -2,6 +2,7 @@
 
 #include "app/Money.h"
 #include "db/Database.h"
+#include "grid/PackedCells.h"
 
 #include <algorithm>
 #include <iterator>
@@ -329,23 +330,12 @@ std::vector<GridModel::Row> GridModel::readPage(int limit)
     int read = 0;
     int cells = statement.columnCount() - 1;
     while (statement.next()) {
-        Row row { statement.integer(0), {} };
-        row.cells.reserve(cells);
-        for (int c = 1; c <= cells; ++c)
-            row.cells.push_back(statement.value(c));
-        rows.push_back(std::move(row));
+        rows.push_back({ statement.integer(0), PackedCells::fromStatement(statement, 1, cells) });
         ++read;
     }
     if (limit < 0 || read < limit)
         m_exhausted = true;
     return rows;
-}
-
-void GridModel::applySort()
-{
-    if (m_sort.empty())
-        return;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [this](const Row& a, const Row& b) { return lessThan(a, b); });
 }
 
 namespace {
@@ -364,22 +354,43 @@ int compareCells(const QVariant& a, const QVariant& b, bool numeric)
 
 } // namespace
 
-bool GridModel::lessThan(const Row& a, const Row& b) const
+// Each sort column is unpacked once for all rows rather than at every comparison.
+void GridModel::applySort()
 {
-    for (const SortLevel& level : m_sort) {
-        const GridColumn& column = m_columns[level.column];
-        bool numeric = column.numeric || column.kind == GridValueKind::Number || column.kind == GridValueKind::Money;
-        int order = compareCells(cell(a, level.column), cell(b, level.column), numeric);
-        if (order != 0)
-            return level.ascending ? order < 0 : order > 0;
+    if (m_sort.empty())
+        return;
+    const size_t count = m_rows.size();
+    std::vector<std::vector<QVariant>> keys(m_sort.size());
+    std::vector<bool> numeric(m_sort.size());
+    for (size_t level = 0; level < m_sort.size(); ++level) {
+        const GridColumn& column = m_columns[m_sort[level].column];
+        numeric[level] = column.numeric || column.kind == GridValueKind::Number || column.kind == GridValueKind::Money;
+        keys[level].reserve(count);
+        for (const Row& row : m_rows)
+            keys[level].push_back(cell(row, m_sort[level].column));
     }
-    return a.key < b.key;
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t level = 0; level < m_sort.size(); ++level) {
+            int result = compareCells(keys[level][a], keys[level][b], numeric[level]);
+            if (result != 0)
+                return m_sort[level].ascending ? result < 0 : result > 0;
+        }
+        return m_rows[a].key < m_rows[b].key;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(count);
+    for (size_t index : order)
+        sorted.push_back(std::move(m_rows[index]));
+    m_rows.swap(sorted);
 }
 
 QVariant GridModel::cell(const Row& row, int column) const
 {
     int index = m_cellOf[column];
-    return index >= 0 && index < int(row.cells.size()) ? row.cells[index] : QVariant();
+    return index >= 0 ? PackedCells::at(row.cells, index) : QVariant();
 }
 
 qint64 GridModel::sumOf(const QString& field)

@@ -69,7 +69,7 @@ signals:
 private:
     struct Row {
         qint64 key;
-        std::vector<QVariant> cells; // one per visible column, in column order
+        QByteArray cells; // the visible columns in column order, packed (PackedCells)
     };
 
     QString selectList() const;
@@ -79,7 +79,6 @@ private:
     void removeAllRows();
     Statement prepareWithValues(const QString& sql);
     void applySort();
-    bool lessThan(const Row& a, const Row& b) const;
     QVariant cell(const Row& row, int column) const;
     qint64 sumOf(const QString& field);
 

@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +21,126 @@ void throwIfFailed(int rc, sqlite3* handle)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(handle)), rc);
+}
+
+[[noreturn]] void throwSystemError(const QString& what, const QString& file)
+{
+    throw std::runtime_error(
+        QStringLiteral("%1“%2”：%3").arg(what, file, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
+}
+
+// Closes a file descriptor when the copy leaves, however it leaves.
+struct FileHandle {
+    int fd;
+    ~FileHandle()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+void cancelled()
+{
+    throw std::runtime_error(QStringLiteral("备份已取消。").toStdString());
+}
+
+// Copies the bytes of one file into a new one in large steps (in the kernel where it can),
+// then flushes the copy to the disk.
+void copyBytes(const QString& from, const QString& to, const DatabaseBackup::Progress& progress)
+{
+    FileHandle in { ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC) };
+    if (in.fd < 0)
+        throwSystemError(QStringLiteral("无法读取文件"), from);
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0)
+        throwSystemError(QStringLiteral("无法读取文件"), from);
+    FileHandle out { ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) };
+    if (out.fd < 0)
+        throwSystemError(QStringLiteral("无法写入文件"), to);
+
+    constexpr size_t kStep = 64 * 1024 * 1024;
+    const off_t total = info.st_size;
+    off_t done = 0;
+    bool inKernel = true;
+    QByteArray buffer;
+    while (done < total) {
+        size_t step = size_t(std::min<off_t>(kStep, total - done));
+        ssize_t copied = -1;
+        if (inKernel) {
+            copied = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, step, 0);
+            if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                inKernel = false;
+                buffer.resize(1024 * 1024);
+            }
+        }
+        if (!inKernel) {
+            copied = ::read(in.fd, buffer.data(), std::min<size_t>(step, size_t(buffer.size())));
+            if (copied > 0 && ::write(out.fd, buffer.constData(), size_t(copied)) != copied)
+                throwSystemError(QStringLiteral("无法写入文件"), to);
+        }
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0)
+            throwSystemError(QStringLiteral("无法复制文件"), from);
+        if (copied == 0)
+            break;
+        done += copied;
+        if (progress && !progress(int(done * 100 / total)))
+            cancelled();
+    }
+    if (done != total)
+        throw std::runtime_error(QStringLiteral("备份文件不完整：%1").arg(to).toStdString());
+    if (::fsync(out.fd) != 0)
+        throwSystemError(QStringLiteral("无法写入文件"), to);
+    if (progress && total == 0 && !progress(100))
+        cancelled();
+}
+
+// The engine's shared lock on the source for the length of a byte copy: no writer can change
+// the file meanwhile, and a journal left by a crash is played back before it is granted.
+class ReadLock {
+public:
+    explicit ReadLock(Database& db)
+        : m_db(db)
+    {
+        m_db.execute(QStringLiteral("begin"));
+        try {
+            m_db.scalar(QStringLiteral("select count(*) from sqlite_master"));
+        } catch (...) {
+            m_db.execute(QStringLiteral("rollback"));
+            throw;
+        }
+    }
+    ~ReadLock()
+    {
+        try {
+            m_db.execute(QStringLiteral("rollback"));
+        } catch (...) {
+        }
+    }
+
+private:
+    Database& m_db;
+};
+
+// A byte copy needs the whole database in its one file and no open write of our own.
+bool canCopyBytes(Database& db)
+{
+    return !db.inTransaction()
+        && db.scalar(QStringLiteral("pragma journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive)
+        != 0;
+}
+
+// A copy that opens with the key, reads its schema and holds every page the source held.
+void checkCopy(const QString& file, const QString& key, qint64 sourceSize)
+{
+    auto copy = Database::open(file, key);
+    copy->scalar(QStringLiteral("select count(*) from sqlite_master"));
+    qint64 pages = copy->scalar(QStringLiteral("pragma page_count")).toLongLong();
+    qint64 pageSize = copy->scalar(QStringLiteral("pragma page_size")).toLongLong();
+    copy->close();
+    if (QFileInfo(file).size() != sourceSize || pages * pageSize != sourceSize)
+        throw std::runtime_error(QStringLiteral("备份文件校验失败。").toStdString());
 }
 
 void copyPages(Database& source, Database& target, const DatabaseBackup::Progress& progress)
@@ -32,7 +155,7 @@ void copyPages(Database& source, Database& target, const DatabaseBackup::Progres
         int done = total - sqlite3_backup_remaining(backup);
         if (progress && !progress(total > 0 ? done * 100 / total : 100)) {
             sqlite3_backup_finish(backup);
-            throw std::runtime_error(QStringLiteral("备份已取消。").toStdString());
+            cancelled();
         }
     }
     int finish = sqlite3_backup_finish(backup);
@@ -71,6 +194,18 @@ void DatabaseBackup::copyInto(Database& db, const QString& newFile, const Progre
 {
     QFile::remove(newFile);
     try {
+        if (canCopyBytes(db)) {
+            qint64 size = 0;
+            {
+                ReadLock lock(db);
+                size = QFileInfo(db.path()).size();
+                copyBytes(db.path(), newFile, progress);
+            }
+            checkCopy(newFile, db.key(), size);
+            return;
+        }
+        // Inside an open write of our own the file may hold changes not yet committed: the
+        // engine copies the committed pages instead.
         auto copy = Database::open(newFile, db.key(), true);
         copyPages(db, *copy, progress);
         if (copy->scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok"))

@@ -6,9 +6,10 @@
 
 class Database;
 
-// Copies the open database into a backup file without stopping it: the engine's online
-// backup writes a temporary file in the target folder, which then replaces the target.
-// A failure leaves any earlier file of that name as it was.
+// Copies the open database into a backup file without stopping it: the file's bytes are
+// copied under the engine's shared lock (readers go on, a writer waits) into a temporary file
+// in the target folder, which then replaces the target. The copy stays encrypted with the
+// same key. A failure leaves any earlier file of that name as it was.
 class DatabaseBackup {
 public:
     // Called with the share done, 0..100; returning false cancels.

@@ -64,6 +64,35 @@ private slots:
         QVERIFY(!model.value(0, QStringLiteral("grjl")).isValid()); // hidden column never read
     }
 
+    // Rows are kept packed: every kind of stored value must come back as it was stored.
+    void cells_come_back_as_stored()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        const QString longText = QString(200, QChar(0x4E2D)) + QStringLiteral("end"); // 603 UTF-8 bytes
+        db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, sflz) "
+                                  "values ('a', ?, null, '', -7, 0)"),
+            { longText });
+        db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, sflz) "
+                                  "values ('b', 'x', '女', 'A/B', 2.5, 0)"));
+        GridModel model(db);
+        std::vector<GridColumn> columns = staffColumns();
+        columns.insert(columns.begin() + 3, { QStringLiteral("Department"), QStringLiteral("部门") });
+        model.setColumns(columns);
+        model.setSource(StaffFilter::all().currentStaff());
+        QCOMPARE(model.rowCount(), 2);
+
+        QCOMPARE(model.value(0, QStringLiteral("Name")).toString(), longText);
+        QVERIFY(model.value(0, QStringLiteral("Sex")).isNull());
+        QVERIFY(!model.value(0, QStringLiteral("Department")).isNull());
+        QCOMPARE(model.value(0, QStringLiteral("Department")).toString(), QString());
+        QCOMPARE(model.value(0, QStringLiteral("gl")).toLongLong(), -7);
+        QCOMPARE(model.value(1, QStringLiteral("Sex")).toString(), QStringLiteral("女"));
+        QCOMPARE(model.value(1, QStringLiteral("Department")).toString(), QStringLiteral("A/B"));
+        QCOMPARE(model.value(1, QStringLiteral("gl")).toDouble(), 2.5);
+        QCOMPARE(model.data(model.index(1, model.columnOf(QStringLiteral("gl")))).toString(), QStringLiteral("2.5"));
+    }
+
     void title_clicks_sort_by_several_levels_with_marks()
     {
         TestProgramFolder folder;
