@@ -57,6 +57,7 @@ FigureResult measureNameSearch(FigureContext& context, FigureResult result);
 FigureResult measureStatistics(FigureContext& context, FigureResult result);
 FigureResult measureRenumber(FigureContext& context, FigureResult result);
 FigureResult measureBackup(FigureContext& context, FigureResult result);
+FigureResult measureSyncedBackup(FigureContext& context, FigureResult result);
 FigureResult measureExport(FigureContext& context, FigureResult result);
 FigureResult measureImport(FigureContext& context, FigureResult result);
 FigureResult measureGridMemory(FigureContext& context, FigureResult result);

@@ -12,6 +12,8 @@ std::vector<Figure> allFigures()
         { QStringLiteral("renumber"), QStringLiteral("renumber an employee with 10,000 linked rows"), 2.0,
             measureRenumber },
         { QStringLiteral("backup"), QStringLiteral("backup of the whole archive"), 1.5, measureBackup },
+        { QStringLiteral("backup_synced"), QStringLiteral("backup against a copy flushed to the disk"), 1.5,
+            measureSyncedBackup },
         { QStringLiteral("export"), QStringLiteral("export 10,000 rows x 47 columns to .xlsx"), 1.5, measureExport },
         { QStringLiteral("import"), QStringLiteral("import 10,000 rows from .xlsx"), 1.0, measureImport },
         { QStringLiteral("grid_memory"), QStringLiteral("memory with the 100,000-row grid shown"), 2.0,

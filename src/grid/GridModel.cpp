@@ -164,8 +164,11 @@ void GridModel::fetchMore(const QModelIndex& parent)
 
 void GridModel::fetchAll()
 {
-    if (!m_exhausted)
-        appendRows(readPage(-1));
+    if (m_exhausted)
+        return;
+    std::vector<Row> rows = readPage(-1);
+    m_rows.reserve(m_rows.size() + rows.size());
+    appendRows(std::move(rows));
 }
 
 void GridModel::appendRows(std::vector<Row> rows)
@@ -316,6 +319,12 @@ std::vector<GridModel::Row> GridModel::readPage(int limit)
     std::vector<Row> rows;
     if (m_exhausted)
         return rows;
+    // Reading everything: when the rows are counted already (the status bar's count) a hundred
+    // thousand of them are not copied while the vector grows.
+    if (limit >= 0)
+        rows.reserve(size_t(limit));
+    else if (m_total)
+        rows.reserve(size_t(std::max(0, *m_total - int(m_rows.size()))));
     QString where = m_source.condition.trimmed().isEmpty() ? QStringLiteral(" where ")
                                                            : QStringLiteral(" where (%1) and ").arg(m_source.condition);
     QString sql = QStringLiteral("select %1 from %2%3%4 > ? order by %4 limit ?")

@@ -6,64 +6,106 @@
 
 namespace {
 
-enum Tag : char { Null = 0, Integer = 1, Real = 2, Text = 3, Blob = 4 };
+// The first byte of a cell: its kind in the high three bits, a small number in the low five
+// (a text's length when below 31, an integer's byte count), so short cells cost one byte more
+// than their value.
+enum Kind : quint8 { Null = 0, Integer = 1, Real = 2, Text = 3, Blob = 4 };
+constexpr quint8 kSmallMask = 0x1f;
+constexpr quint32 kLongLength = 31; // a length this size or more follows as a varint
 
-void appendLength(QByteArray& out, quint32 length)
+char head(Kind kind, quint32 small)
 {
-    // Seven bits per byte, the high bit saying that more follow: short texts cost one byte.
-    while (length >= 0x80) {
-        out.append(char((length & 0x7f) | 0x80));
-        length >>= 7;
-    }
-    out.append(char(length));
+    return char(quint8(kind << 5) | quint8(small));
 }
 
-quint32 readLength(const char*& p, const char* end)
+Kind kindOf(char head)
 {
-    quint32 length = 0;
+    return Kind(quint8(head) >> 5);
+}
+
+void appendVarint(QByteArray& out, quint32 value)
+{
+    // Seven bits per byte, the high bit saying that more follow.
+    while (value >= 0x80) {
+        out.append(char((value & 0x7f) | 0x80));
+        value >>= 7;
+    }
+    out.append(char(value));
+}
+
+quint32 readVarint(const char*& p, const char* end)
+{
+    quint32 value = 0;
     for (int shift = 0; p < end && shift < 35; shift += 7) {
         auto byte = quint8(*p++);
-        length |= quint32(byte & 0x7f) << shift;
+        value |= quint32(byte & 0x7f) << shift;
         if (!(byte & 0x80))
             break;
     }
-    return length;
+    return value;
 }
 
-template <typename T> void appendFixed(QByteArray& out, Tag tag, T value)
+void appendInteger(QByteArray& out, qint64 value)
 {
-    out.append(char(tag));
+    // Zig-zag keeps small negative numbers short too.
+    quint64 bits = (quint64(value) << 1) ^ quint64(value >> 63);
+    quint8 count = 0;
+    char bytes[8];
+    while (bits) {
+        bytes[count++] = char(bits & 0xff);
+        bits >>= 8;
+    }
+    out.append(head(Integer, count));
+    out.append(bytes, count);
+}
+
+qint64 readInteger(const char* p, quint8 count)
+{
+    quint64 bits = 0;
+    for (quint8 i = 0; i < count; ++i)
+        bits |= quint64(quint8(p[i])) << (8 * i);
+    return qint64(bits >> 1) ^ -qint64(bits & 1);
+}
+
+void appendReal(QByteArray& out, double value)
+{
+    out.append(head(Real, 0));
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-void appendBytes(QByteArray& out, Tag tag, QByteArrayView bytes)
+void appendBytes(QByteArray& out, Kind kind, QByteArrayView bytes)
 {
-    out.append(char(tag));
-    appendLength(out, quint32(bytes.size()));
+    auto length = quint32(bytes.size());
+    if (length < kLongLength) {
+        out.append(head(kind, length));
+    } else {
+        out.append(head(kind, kLongLength));
+        appendVarint(out, length - kLongLength);
+    }
     out.append(bytes.data(), bytes.size());
 }
 
-template <typename T> T readFixed(const char* p)
+quint32 readLength(char first, const char*& p, const char* end)
 {
-    T value;
-    std::memcpy(&value, p, sizeof value);
-    return value;
+    quint32 small = quint8(first) & kSmallMask;
+    return small < kLongLength ? small : kLongLength + readVarint(p, end);
 }
 
 // Steps over one packed cell.
 void skip(const char*& p, const char* end)
 {
-    switch (*p++) {
+    char first = *p++;
+    switch (kindOf(first)) {
     case Integer:
+        p += quint8(first) & kSmallMask;
+        break;
     case Real:
-        p += 8;
+        p += sizeof(double);
         break;
     case Text:
-    case Blob: {
-        quint32 length = readLength(p, end);
-        p += length;
+    case Blob:
+        p += readLength(first, p, end);
         break;
-    }
     default:
         break;
     }
@@ -81,13 +123,13 @@ QByteArray fromStatement(const Statement& statement, int first, int count)
     for (int column = first; column < first + count; ++column) {
         switch (statement.kind(column)) {
         case Statement::Kind::Null:
-            buffer.append(char(Null));
+            buffer.append(head(Null, 0));
             break;
         case Statement::Kind::Integer:
-            appendFixed(buffer, Integer, statement.integer(column));
+            appendInteger(buffer, statement.integer(column));
             break;
         case Statement::Kind::Real:
-            appendFixed(buffer, Real, statement.real(column));
+            appendReal(buffer, statement.real(column));
             break;
         case Statement::Kind::Text:
             appendBytes(buffer, Text, statement.bytes(column));
@@ -105,7 +147,7 @@ QByteArray fromValues(const QList<QVariant>& values)
     QByteArray out;
     for (const QVariant& value : values) {
         if (value.isNull()) {
-            out.append(char(Null));
+            out.append(head(Null, 0));
             continue;
         }
         switch (value.typeId()) {
@@ -114,11 +156,11 @@ QByteArray fromValues(const QList<QVariant>& values)
         case QMetaType::UInt:
         case QMetaType::ULongLong:
         case QMetaType::Bool:
-            appendFixed(out, Integer, value.toLongLong());
+            appendInteger(out, value.toLongLong());
             break;
         case QMetaType::Double:
         case QMetaType::Float:
-            appendFixed(out, Real, value.toDouble());
+            appendReal(out, value.toDouble());
             break;
         case QMetaType::QByteArray:
             appendBytes(out, Blob, value.toByteArray());
@@ -139,17 +181,21 @@ QVariant at(const QByteArray& packed, int index)
         skip(p, end);
     if (p >= end)
         return {};
-    switch (*p++) {
+    char first = *p++;
+    switch (kindOf(first)) {
     case Integer:
-        return readFixed<qint64>(p);
-    case Real:
-        return readFixed<double>(p);
+        return readInteger(p, quint8(first) & kSmallMask);
+    case Real: {
+        double value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
     case Text: {
-        quint32 length = readLength(p, end);
+        quint32 length = readLength(first, p, end);
         return QString::fromUtf8(p, qsizetype(length));
     }
     case Blob: {
-        quint32 length = readLength(p, end);
+        quint32 length = readLength(first, p, end);
         return QByteArray(p, qsizetype(length));
     }
     default:

@@ -5,8 +5,9 @@
 
 class Statement;
 
-// The cells of one list row packed into one byte string: per cell a kind byte, then integers
-// and reals as their 8 bytes, texts (UTF-8) and blobs with their length before them. A list of
+// The cells of one list row packed into one byte string: per cell one byte for its kind and
+// size, then its value (integers in as few bytes as they need, reals in 8, texts as UTF-8,
+// longer lengths following the first byte). A list of
 // a hundred thousand rows then holds about the bytes the database stores, not one object per
 // cell; a cell is unpacked only when it is shown, sorted or exported.
 namespace PackedCells {
