@@ -85,11 +85,13 @@ QString StaffExport::caption(const FieldDef& field, const FieldCaptions& caption
 }
 
 QList<QList<QVariant>> StaffExport::readRows(
-    Database& db, const QList<qint64>& ids, const std::vector<const FieldDef*>& fields)
+    Database& db, const QList<qint64>& ids, const std::vector<const FieldDef*>& fields, const Progress& progress)
 {
     QHash<qint64, QList<QVariant>> byId;
     byId.reserve(ids.size());
     for (qsizetype start = 0; start < ids.size(); start += kBatch) {
+        if (progress)
+            progress(int(start * 100 / ids.size()));
         const QList<qint64> batch = ids.mid(start, kBatch);
         Statement rows = db.prepare(selectByIds(fields, int(batch.size())));
         for (int i = 0; i < batch.size(); ++i)
@@ -112,8 +114,8 @@ QList<QList<QVariant>> StaffExport::readRows(
     return result;
 }
 
-QString StaffExport::write(
-    const QString& path, const std::vector<ExportColumn>& columns, const QList<QList<QVariant>>& rows)
+QString StaffExport::write(const QString& path, const std::vector<ExportColumn>& columns,
+    const QList<QList<QVariant>>& rows, const Progress& progress)
 {
     QList<ListSheet::Column> sheetColumns;
     for (int k = 0; k < int(columns.size()); ++k) {
@@ -123,7 +125,7 @@ QString StaffExport::write(
     }
     ExportRows model(rows, int(columns.size()));
     QString error;
-    return ListSheet::write(model, sheetColumns, path, &error) ? QString() : error;
+    return ListSheet::write(model, sheetColumns, path, &error, progress) ? QString() : error;
 }
 
 int StaffExport::columnWidth(const ExportColumn& column)

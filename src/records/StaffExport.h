@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 class Database;
@@ -18,6 +19,9 @@ struct ExportColumn {
 // The staff list as a workbook: the chosen columns of the listed people, in the list's order.
 class StaffExport {
 public:
+    // Told how far a step is, 0 … 100.
+    using Progress = std::function<void(int percent)>;
+
     // Every exportable column in the sheet's fixed order. Number, name and sex keep their
     // own captions; the others follow a renamed caption.
     static std::vector<ExportColumn> columns(const FieldCaptions& captions);
@@ -25,12 +29,12 @@ public:
 
     // The fields' values of the rows with these ids, in the order of the ids; ids no longer
     // in baseinfo are left out. Throws DbError.
-    static QList<QList<QVariant>> readRows(
-        Database& db, const QList<qint64>& ids, const std::vector<const FieldDef*>& fields);
+    static QList<QList<QVariant>> readRows(Database& db, const QList<qint64>& ids,
+        const std::vector<const FieldDef*>& fields, const Progress& progress = {});
 
     // Writes the workbook; an empty text on success, else why it failed.
-    static QString write(
-        const QString& path, const std::vector<ExportColumn>& columns, const QList<QList<QVariant>>& rows);
+    static QString write(const QString& path, const std::vector<ExportColumn>& columns,
+        const QList<QList<QVariant>>& rows, const Progress& progress = {});
 
     // Sheet column width in pixels: the caption's length plus the column's own addition.
     static int columnWidth(const ExportColumn& column);

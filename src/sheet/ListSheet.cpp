@@ -43,7 +43,8 @@ SheetCell ListSheet::cell(const QVariant& value, SheetCell::Kind kind)
     return textCell(value);
 }
 
-bool ListSheet::write(QAbstractItemModel& model, const QList<Column>& columns, const QString& path, QString* error)
+bool ListSheet::write(QAbstractItemModel& model, const QList<Column>& columns, const QString& path, QString* error,
+    const SheetWriter::Progress& progress)
 {
     while (model.canFetchMore({}))
         model.fetchMore({});
@@ -51,6 +52,7 @@ bool ListSheet::write(QAbstractItemModel& model, const QList<Column>& columns, c
     for (const Column& column : columns)
         captions << column.caption;
     SheetWriter writer(captions);
+    writer.setProgress(progress);
     for (int i = 0; i < columns.size(); ++i)
         writer.setColumnWidth(i, columns[i].width + kExtraWidth);
     for (int row = 0; row < model.rowCount(); ++row) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/SheetCell.h"
+#include "sheet/SheetWriter.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,9 @@ public:
     // column holds yyyy-mm-dd text (or a QDate), a Money column integer units of 1/10000, a
     // Number column anything numeric; a value that is not of its column's kind is written as
     // text, so nothing is lost. Writes atomically; false with *error set on failure.
-    static bool write(QAbstractItemModel& model, const QList<Column>& columns, const QString& path, QString* error);
+    // progress, when given, hears how far the writing is (0 … 100).
+    static bool write(QAbstractItemModel& model, const QList<Column>& columns, const QString& path, QString* error,
+        const SheetWriter::Progress& progress = {});
 
     // How one value of a column of the given kind is written.
     static SheetCell cell(const QVariant& value, SheetCell::Kind kind);

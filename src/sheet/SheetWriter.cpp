@@ -35,6 +35,11 @@ void SheetWriter::addRow(const QList<SheetCell>& cells)
     m_rows.append(cells);
 }
 
+void SheetWriter::setProgress(Progress progress)
+{
+    m_progress = std::move(progress);
+}
+
 QString SheetWriter::errorString() const
 {
     return m_error;
@@ -85,7 +90,12 @@ bool SheetWriter::writeWorkbook(const QString& file, const QString& target)
         if (m_widths[column] > 0)
             worksheet_set_column_pixels(sheet, column, column, m_widths[column], nullptr);
     }
+    // Packing the workbook at the close takes about a fifth of the time; the cells the rest.
+    constexpr int kCellsShare = 80;
+    constexpr int kRowsPerReport = 256;
     for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_progress && row % kRowsPerReport == 0)
+            m_progress(int(qint64(row) * kCellsShare / m_rows.size()));
         for (int column = 0; column < m_captions.size(); ++column) {
             SheetCell value = m_rows[row].value(column, SheetCell::text(QString()));
             lxw_row_t at = lxw_row_t(row + 1);
@@ -111,7 +121,11 @@ bool SheetWriter::writeWorkbook(const QString& file, const QString& target)
             }
         }
     }
+    if (m_progress)
+        m_progress(kCellsShare);
     lxw_error result = workbook_close(workbook);
+    if (m_progress)
+        m_progress(100);
     if (result != LXW_NO_ERROR) {
         m_error = QStringLiteral("无法写入文件“%1”：%2")
                       .arg(QDir::toNativeSeparators(target), QString::fromUtf8(lxw_strerror(result)));

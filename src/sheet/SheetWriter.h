@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Writes one table to the first sheet of a new .xlsx workbook: a bold caption row, then the
 // rows (as text, or typed cells: real dates shown yyyy-mm-dd, numbers, exact money), every
@@ -12,6 +13,10 @@
 class SheetWriter {
 public:
     explicit SheetWriter(const QStringList& captions);
+
+    // Told how far the writing is, 0 … 100, while write() runs (a long list takes seconds).
+    using Progress = std::function<void(int percent)>;
+    void setProgress(Progress progress);
 
     // Width of a sheet column in pixels; columns left alone keep the sheet's default.
     void setColumnWidth(int column, int pixels);
@@ -30,4 +35,5 @@ private:
     QList<int> m_widths;
     QList<QList<SheetCell>> m_rows;
     QString m_error;
+    Progress m_progress;
 };

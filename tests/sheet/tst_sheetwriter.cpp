@@ -60,6 +60,21 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("out.xlsx") });
     }
 
+    void progress_climbs_to_the_end_of_a_long_list()
+    {
+        QTemporaryDir dir;
+        SheetWriter writer({ QStringLiteral("编号") });
+        for (int row = 0; row < 2000; ++row)
+            writer.addRow(QStringList { QString::number(row) });
+        QList<int> heard;
+        writer.setProgress([&heard](int percent) { heard << percent; });
+        QVERIFY(writer.write(dir.filePath(QStringLiteral("out.xlsx"))));
+        QVERIFY(heard.size() > 3);
+        QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+        QCOMPARE(heard.first(), 0);
+        QCOMPARE(heard.last(), 100);
+    }
+
     void typed_cells_keep_dates_numbers_and_money_exact()
     {
         QTemporaryDir dir;

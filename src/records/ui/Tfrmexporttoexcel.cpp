@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QUrl>
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr int kChecksPerRow = 4;
+// Reading the rows takes about two fifths of an export, writing the workbook the rest.
+constexpr int kReadingShare = 40;
 
 FieldCaptions captionsInForce()
 {
@@ -145,6 +148,15 @@ void Tfrmexporttoexcel::exportTo(const QString& path)
     std::vector<const FieldDef*> fields;
     for (const ExportColumn& column : columns)
         fields.push_back(column.field);
+    // A long list takes seconds: the clerk sees how far it is. The window cannot be closed
+    // meanwhile; the file appears only once it is whole.
+    QProgressDialog progress(QStringLiteral("正在导出数据，请稍候……"), QString(), 0, 100, this);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
     QString failure;
     try {
         BusyCursor busy;
@@ -154,10 +166,15 @@ void Tfrmexporttoexcel::exportTo(const QString& path)
         ids.reserve(m_list.rowCount());
         for (int row = 0; row < m_list.rowCount(); ++row)
             ids << m_list.rowKey(row);
-        failure = StaffExport::write(path, columns, StaffExport::readRows(app().db(), ids, fields));
+        QList<QList<QVariant>> rows = StaffExport::readRows(app().db(), ids, fields,
+            [&progress](int percent) { progress.setValue(percent * kReadingShare / 100); });
+        failure = StaffExport::write(path, columns, rows, [&progress](int percent) {
+            progress.setValue(kReadingShare + percent * (100 - kReadingShare) / 100);
+        });
     } catch (const DbError& error) {
         failure = error.message();
     }
+    progress.reset();
     if (!failure.isEmpty()) {
         Messages::error(this, failure);
         return;
