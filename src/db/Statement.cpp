@@ -200,18 +200,19 @@ QByteArrayView Statement::bytes(int column) const
 
 QVariant Statement::value(int column) const
 {
-    switch (sqlite3_column_type(m_stmt, column)) {
-    case SQLITE_INTEGER:
+    switch (kind(column)) {
+    case Kind::Integer:
         return integer(column);
-    case SQLITE_FLOAT:
+    case Kind::Real:
         return real(column);
-    case SQLITE_BLOB:
+    case Kind::Blob:
         return blob(column);
-    case SQLITE_NULL:
+    case Kind::Null:
         return {};
-    default:
-        return text(column);
+    case Kind::Text:
+        break;
     }
+    return text(column);
 }
 
 QString Statement::text(const QString& name) const

@@ -142,37 +142,6 @@ QByteArray fromStatement(const Statement& statement, int first, int count)
     return QByteArray(buffer.constData(), buffer.size());
 }
 
-QByteArray fromValues(const QList<QVariant>& values)
-{
-    QByteArray out;
-    for (const QVariant& value : values) {
-        if (value.isNull()) {
-            out.append(head(Null, 0));
-            continue;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            appendInteger(out, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            appendReal(out, value.toDouble());
-            break;
-        case QMetaType::QByteArray:
-            appendBytes(out, Blob, value.toByteArray());
-            break;
-        default:
-            appendBytes(out, Text, value.toString().toUtf8());
-            break;
-        }
-    }
-    return out;
-}
-
 QVariant at(const QByteArray& packed, int index)
 {
     const char* p = packed.constData();

@@ -7,15 +7,13 @@ class Statement;
 
 // The cells of one list row packed into one byte string: per cell one byte for its kind and
 // size, then its value (integers in as few bytes as they need, reals in 8, texts as UTF-8,
-// longer lengths following the first byte). A list of
-// a hundred thousand rows then holds about the bytes the database stores, not one object per
-// cell; a cell is unpacked only when it is shown, sorted or exported.
+// longer lengths following the first byte). A list of a hundred thousand rows then holds about
+// the bytes the database stores, not one object per cell; a cell is unpacked only when it is
+// shown, sorted or exported.
 namespace PackedCells {
 
 // Packs the columns first … first+count-1 of the statement's current row.
 QByteArray fromStatement(const Statement& statement, int first, int count);
-// Packs values as they are (tests and callers without a statement).
-QByteArray fromValues(const QList<QVariant>& values);
 // The cell at index; a null QVariant for a null cell or an index past the end.
 QVariant at(const QByteArray& packed, int index);
 

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -38,6 +38,21 @@ struct FileHandle {
             ::close(fd);
     }
 };
+
+// write() may take fewer bytes than offered; the rest follows until all are written.
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
 
 void cancelled()
 {
@@ -75,7 +90,7 @@ void copyBytes(const QString& from, const QString& to, const DatabaseBackup::Pro
         }
         if (!inKernel) {
             copied = ::read(in.fd, buffer.data(), std::min<size_t>(step, size_t(buffer.size())));
-            if (copied > 0 && ::write(out.fd, buffer.constData(), size_t(copied)) != copied)
+            if (copied > 0 && !writeAll(out.fd, buffer.constData(), size_t(copied)))
                 throwSystemError(QStringLiteral("无法写入文件"), to);
         }
         if (copied < 0 && errno == EINTR)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "sheet/SheetWriter.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <vector>
 
 class Database;
@@ -20,7 +21,7 @@ struct ExportColumn {
 class StaffExport {
 public:
     // Told how far a step is, 0 … 100.
-    using Progress = std::function<void(int percent)>;
+    using Progress = SheetWriter::Progress;
 
     // Every exportable column in the sheet's fixed order. Number, name and sex keep their
     // own captions; the others follow a renamed caption.
