@@ -271,7 +271,7 @@ private slots:
         TfrmMain window(countingSteps(counts));
         start(window);
         ScriptedMessages messages;
-        for (const QString& command : { "diaodongsearch", "fuzhi", "fuzhisearch", "lizhihistory" }) {
+        for (const QString& command : { "diaodongsearch", "fuzhisearch", "lizhisearch" }) {
             messages.clear();
             window.runCommand(command);
             QCOMPARE(messages.lastText(), MainCommands::kNotYetAvailable);

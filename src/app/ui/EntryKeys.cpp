@@ -7,6 +7,10 @@
 #include <QTextEdit>
 #include <QWidget>
 
+namespace {
+const char* const kKeepEnter = "entryKeysKeepEnter";
+}
+
 EntryKeys::EntryKeys(QWidget* window, Options options)
     : QObject(window)
     , m_window(window)
@@ -18,6 +22,11 @@ void EntryKeys::install(QWidget* window, Options options)
 {
     auto* filter = new EntryKeys(window, options);
     qApp->installEventFilter(filter);
+}
+
+void EntryKeys::keepEnter(QWidget* field)
+{
+    field->setProperty(kKeepEnter, true);
 }
 
 bool EntryKeys::eventFilter(QObject* watched, QEvent* event)
@@ -34,6 +43,8 @@ bool EntryKeys::eventFilter(QObject* watched, QEvent* event)
     }
     bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (!enter || m_options == EscapeOnly || key->modifiers() & Qt::ControlModifier)
+        return false;
+    if (widget->property(kKeepEnter).toBool())
         return false;
     // Multi-line texts keep Enter for new lines; buttons keep it for pressing.
     if (qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)

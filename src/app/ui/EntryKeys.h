@@ -12,6 +12,8 @@ public:
     enum Options { EnterAndEscape, EnterOnly, EscapeOnly };
 
     static void install(QWidget* window, Options options = EnterAndEscape);
+    // The field handles Enter itself (a search box that searches on Enter).
+    static void keepEnter(QWidget* field);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "grid/ui/GridFooter.h"
 
 #include <QHeaderView>
+#include <QSet>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -96,6 +97,21 @@ QList<int> DataGrid::selectedRows() const
     for (const QModelIndex& index : m_view->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<int> DataGrid::selectedRowsInSelectionOrder() const
+{
+    QList<int> rows;
+    QSet<int> seen;
+    for (const QItemSelectionRange& range : m_view->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (!seen.contains(row)) {
+                seen.insert(row);
+                rows << row;
+            }
+        }
+    }
     return rows;
 }
 

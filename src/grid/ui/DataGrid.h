@@ -34,6 +34,8 @@ public:
     int currentRow() const;
     // Selected rows in ascending order; empty when nothing is selected beyond the current row.
     QList<int> selectedRows() const;
+    // The same rows in the order the user selected them (printing keeps that order).
+    QList<int> selectedRowsInSelectionOrder() const;
     void selectRow(int row);
 
     void openFind();

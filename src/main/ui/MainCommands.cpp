@@ -4,6 +4,7 @@
 #include "access/ui/AccessCommands.h"
 #include "app/AppContext.h"
 #include "app/ui/Messages.h"
+#include "changes/ui/ChangeCommands.h"
 #include "main/ToolPrograms.h"
 #include "main/ui/GridSettingsCommands.h"
 #include "main/ui/MainList.h"
@@ -202,12 +203,12 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "gongshang", "gongshang", notYet() },
         { "qingjia", "qingjia", notYet() },
         { "dangfei", "dangfei", notYet() },
-        { "diaodong", "diaodong", needsRows(QStringLiteral("没有要调动的人员数据！"), notYet()) },
+        { "diaodong", "diaodong", needsRows(QStringLiteral("没有要调动的人员数据！"), openTransfer) },
         { "diaodongsearch", "diaodongsearch", notYet() },
-        { "lizhi", "lizhi", needsRows(QStringLiteral("没有要离职的人员数据！"), notYet()) },
+        { "lizhi", "lizhi", needsRows(QStringLiteral("没有要离职的人员数据！"), openResignation) },
         { "lizhisearch", "lizhisearch", notYet() },
-        { "lizhihistory", "lizhihistory", notYet() },
-        { "fuzhi", "fuzhi", notYet() },
+        { "lizhihistory", "lizhihistory", open(openResignedArchive) },
+        { "fuzhi", "fuzhi", openReinstatement },
         { "fuzhisearch", "fuzhisearch", notYet() },
         { "depatong", "depatong", statistics(StatCategory::Department) },
         { "techtong", "techtong", statistics(StatCategory::Technical) },

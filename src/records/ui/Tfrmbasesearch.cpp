@@ -22,11 +22,26 @@
 
 Tfrmbasesearch::Tfrmbasesearch(MainList& list, QWidget* parent)
     : QDialog(parent)
-    , m_list(list)
+    , m_list(&list)
 {
     setObjectName(QStringLiteral("Tfrmbasesearch"));
     setWindowTitle(QStringLiteral("档案资料查询"));
-    buildUi();
+    buildUi(QStringLiteral("查询条件"), true);
+    start();
+}
+
+Tfrmbasesearch::Tfrmbasesearch(StaffSearchTarget target, QWidget* parent)
+    : QDialog(parent)
+    , m_target(std::move(target))
+{
+    setObjectName(m_target.objectName);
+    setWindowTitle(m_target.caption);
+    buildUi(m_target.group, false);
+    start();
+}
+
+void Tfrmbasesearch::start()
+{
     m_fuzzy->setChecked(true);
     m_to->setDate(QDate::currentDate());
     m_from->setDate(QDate::currentDate().addDays(-7));
@@ -37,7 +52,7 @@ Tfrmbasesearch::Tfrmbasesearch(MainList& list, QWidget* parent)
     m_item->setFocus();
 }
 
-void Tfrmbasesearch::buildUi()
+void Tfrmbasesearch::buildUi(const QString& group, bool offersAdvanced)
 {
     m_item = new QComboBox(this);
     m_item->setObjectName(QStringLiteral("TiaoJianCmb"));
@@ -75,7 +90,7 @@ void Tfrmbasesearch::buildUi()
     modes->addWidget(m_exact);
     modes->addStretch();
     fields->addLayout(modes, 2, 1);
-    auto* box = new QGroupBox(QStringLiteral("查询条件"), this);
+    auto* box = new QGroupBox(group, this);
     box->setLayout(fields);
 
     auto* search = SearchRun::button(this, QStringLiteral("SearchBtn"), QStringLiteral("查询(&S)"));
@@ -90,6 +105,7 @@ void Tfrmbasesearch::buildUi()
     m_search = search;
     m_text->installEventFilter(this);
 
+    advanced->setVisible(offersAdvanced);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(advanced);
     buttons->addStretch();
@@ -146,13 +162,17 @@ void Tfrmbasesearch::SearchBtnClick()
     SearchCriterion criterion = chosenItemIsDate() ? SearchCriterion::between(column, m_from->date(), m_to->date())
                                                    : SearchCriterion::matching(column, m_text->text());
     SearchMode mode = m_exact->isChecked() ? SearchMode::Exact : SearchMode::Fuzzy;
-    if (SearchRun::show(this, m_list, { criterion }, mode))
+    bool shown = m_list ? SearchRun::show(this, *m_list, { criterion }, mode)
+                        : m_target.show(this, StaffSearch::filter({ criterion }, mode));
+    if (shown)
         accept();
 }
 
 void Tfrmbasesearch::GaojiBtnClick()
 {
-    Tfrmbasesearch_gaoji advanced(m_list, this);
+    if (!m_list)
+        return;
+    Tfrmbasesearch_gaoji advanced(*m_list, this);
     if (DialogRunner::run(advanced) == QDialog::Accepted)
         accept();
 }

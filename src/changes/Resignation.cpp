@@ -1,0 +1,23 @@
+#include "changes/Resignation.h"
+
+#include "app/TextRules.h"
+#include "changes/ChangeErrors.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+
+void Resignation::save(Database& db, const ResignationRequest& r)
+{
+    const EmployeePosition& e = r.employee;
+    const QString bid = e.bid.trimmed();
+    Transaction transaction(db);
+    db.execute(QStringLiteral("insert into lzda (Bid, LZ_Dept1, LZ_GZ, LZ_ZW, LZ_ZC, LZ_YY, LZ_Date, LZ_Reg) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+        { bid, e.department, e.workType, e.business, e.technical, r.reason.trimmed(), toStoredDate(r.date),
+            r.operatorName });
+    int changed = db.execute(
+        QStringLiteral("update baseinfo set sflz=1 where BID=? and Name=? and sflz=0"), { bid, e.name.trimmed() });
+    if (changed != 1)
+        throw DbError(ChangeErrors::currentRecord(bid, changed));
+    transaction.commit();
+}

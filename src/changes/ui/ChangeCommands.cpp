@@ -1,0 +1,35 @@
+#include "changes/ui/ChangeCommands.h"
+
+#include "app/AppContext.h"
+#include "app/ui/DialogRunner.h"
+#include "changes/ui/Tfrmdiaodong.h"
+#include "changes/ui/Tfrmfuzhi.h"
+#include "changes/ui/Tfrmlizhi.h"
+#include "changes/ui/Tfrmlizhi_history.h"
+#include "main/ui/MainList.h"
+
+void openTransfer(MainList& list)
+{
+    Tfrmdiaodong dialog(app().session().CurrentBID, list.window());
+    if (DialogRunner::run(dialog) == QDialog::Accepted)
+        list.refresh();
+}
+
+void openResignation(MainList& list)
+{
+    Tfrmlizhi dialog(app().session().CurrentBID, list.window());
+    if (DialogRunner::run(dialog) == QDialog::Accepted)
+        list.refresh();
+}
+
+void openReinstatement(MainList& list)
+{
+    Tfrmfuzhi dialog([&list] { list.refresh(); }, list.window());
+    DialogRunner::run(dialog);
+}
+
+void openResignedArchive(QWidget* parent)
+{
+    Tfrmlizhi_history window(parent);
+    DialogRunner::run(window);
+}

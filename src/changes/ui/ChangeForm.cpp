@@ -1,0 +1,47 @@
+#include "changes/ui/ChangeForm.h"
+
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ChangeForm {
+
+QLineEdit* readOnlyEdit(QWidget* parent, const QString& name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    return edit;
+}
+
+QDateEdit* datePicker(QWidget* parent, const QString& name)
+{
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    picker->setCalendarPopup(true);
+    picker->setDate(QDate::currentDate());
+    return picker;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void addRow(QGridLayout* grid, int row, const QString& label, QWidget* input, int column)
+{
+    auto* text = new QLabel(label, grid->parentWidget());
+    text->setBuddy(input);
+    grid->addWidget(text, row, column);
+    grid->addWidget(input, row, column + 1);
+}
+
+} // namespace ChangeForm
