@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -86,8 +87,15 @@ void typeInto(QWidget& window, const QString& name, const QString& typed)
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    if (!typed.isEmpty())
+    bool ascii = std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.unicode() < 128; });
+    if (ascii) {
         QTest::keyClicks(field, typed);
+        return;
+    }
+    // Chinese comes through the input method as committed text.
+    QInputMethodEvent commit;
+    commit.setCommitString(typed);
+    QCoreApplication::sendEvent(field, &commit);
 }
 
 void selectRows(DataGrid* grid, const QList<int>& rows)
@@ -119,6 +127,13 @@ QStringList baseTempNames(Database& db)
     while (rows.next())
         names << rows.text(0);
     return names;
+}
+
+// Runs a dialog's checks (a failed one returns early) and then answers as the dialog decided.
+int checked(QDialog& dialog, const std::function<void()>& checks)
+{
+    checks();
+    return dialog.result();
 }
 
 // Runs the archive window with one step inside it.
@@ -189,26 +204,27 @@ private slots:
         ScriptedMessages messages;
         DialogScript script;
         script.on("Tfrmdiaodong", [&](QDialog& dialog) {
-            dialog.show();
-            QCOMPARE(dialog.windowTitle(), QStringLiteral("员工调动"));
-            QCOMPARE(text(dialog, "IDEdt"), QStringLiteral("002"));
-            QCOMPARE(text(dialog, "Dept1Edt"), QStringLiteral("生产部/二车间"));
-            QCOMPARE(text(dialog, "DeptEdt"), QStringLiteral("生产部/二车间"));
-            QCOMPARE(text(dialog, "OpreatorEdt"), QStringLiteral("管理员"));
-            QVERIFY(dialog.findChild<QComboBox*>("WorkTypeCmb")->findText("钳工") >= 0);
-            // Nothing new at all is refused and the dialog stays open.
-            for (const char* box : { "DeptEdt", "WorkTypeCmb", "ZhiWuCmb", "ZhiChengCmb" })
-                typeInto(dialog, box, {});
-            press(dialog, "SureBtn");
-            if (messages.lastText() != QStringLiteral("请输入调动后的信息！") || dialog.result() != 0)
-                return int(QDialog::Rejected);
-            typeInto(dialog, "DeptEdt", "生产部/二车间");
-            typeInto(dialog, "ZhiChengCmb", "技师");
-            typeInto(dialog, "WorkTypeCmb", "钳工");
-            typeInto(dialog, "RemarkEdt", "轮岗");
-            saveShot(dialog, "transfer.png");
-            press(dialog, "SureBtn");
-            return dialog.result();
+            return checked(dialog, [&] {
+                dialog.show();
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("员工调动"));
+                QCOMPARE(text(dialog, "IDEdt"), QStringLiteral("002"));
+                QCOMPARE(text(dialog, "Dept1Edt"), QStringLiteral("生产部/二车间"));
+                QCOMPARE(text(dialog, "DeptEdt"), QStringLiteral("生产部/二车间"));
+                QCOMPARE(text(dialog, "OpreatorEdt"), QStringLiteral("管理员"));
+                QVERIFY(dialog.findChild<QComboBox*>("WorkTypeCmb")->findText("钳工") >= 0);
+                // Nothing new at all is refused and the dialog stays open.
+                for (const char* box : { "DeptEdt", "WorkTypeCmb", "ZhiWuCmb", "ZhiChengCmb" })
+                    typeInto(dialog, box, {});
+                press(dialog, "SureBtn");
+                QCOMPARE(messages.lastText(), QStringLiteral("请输入调动后的信息！"));
+                QCOMPARE(dialog.result(), 0);
+                typeInto(dialog, "DeptEdt", "生产部/二车间");
+                typeInto(dialog, "ZhiChengCmb", "技师");
+                typeInto(dialog, "WorkTypeCmb", "钳工");
+                typeInto(dialog, "RemarkEdt", "轮岗");
+                saveShot(dialog, "transfer.png");
+                press(dialog, "SureBtn");
+            });
         });
         window.runCommand(QStringLiteral("diaodong"));
 
@@ -237,16 +253,16 @@ private slots:
         ScriptedMessages messages;
         DialogScript script;
         script.on("Tfrmlizhi", [&](QDialog& dialog) {
-            dialog.show();
-            QCOMPARE(text(dialog, "DeptEdt"), QStringLiteral("销售部"));
-            QCOMPARE(text(dialog, "ZhichengEdt"), QStringLiteral("技师"));
-            press(dialog, "SureBtn");
-            if (messages.lastText() != QStringLiteral("请填写离职原因！"))
-                return int(QDialog::Rejected);
-            typeInto(dialog, "ResonCmb", "回老家发展");
-            saveShot(dialog, "resignation.png");
-            press(dialog, "SureBtn");
-            return dialog.result();
+            return checked(dialog, [&] {
+                dialog.show();
+                QCOMPARE(text(dialog, "DeptEdt"), QStringLiteral("销售部"));
+                QCOMPARE(text(dialog, "ZhichengEdt"), QStringLiteral("技师"));
+                press(dialog, "SureBtn");
+                QCOMPARE(messages.lastText(), QStringLiteral("请填写离职原因！"));
+                typeInto(dialog, "ResonCmb", "回老家发展");
+                saveShot(dialog, "resignation.png");
+                press(dialog, "SureBtn");
+            });
         });
         window.runCommand(QStringLiteral("lizhi"));
 
@@ -426,37 +442,38 @@ private slots:
         ScriptedMessages messages;
         DialogScript script;
         script.on("Tfrmfuzhi", [&](QDialog& dialog) {
-            auto& fuzhi = static_cast<Tfrmfuzhi&>(dialog);
-            dialog.show();
-            GridModel& list = *fuzhi.grid()->model();
-            QCOMPARE(column(list, "lzda.BID"), (QStringList { "58", "61" }));
-            typeInto(dialog, "SearchEdt", "王");
-            QTest::keyClick(dialog.findChild<QLineEdit*>("SearchEdt"), Qt::Key_Return);
-            QCOMPARE(list.rowCount(), 0);
-            press(dialog, "AllBtn");
-            QCOMPARE(list.rowCount(), 2);
-            press(dialog, "SureBtn");
-            QCOMPARE(messages.lastText(), QStringLiteral("请先在表格里选取要复职的人员！"));
+            return checked(dialog, [&] {
+                auto& fuzhi = static_cast<Tfrmfuzhi&>(dialog);
+                dialog.show();
+                GridModel& list = *fuzhi.grid()->model();
+                QCOMPARE(column(list, "lzda.BID"), (QStringList { "58", "61" }));
+                typeInto(dialog, "SearchEdt", "王");
+                QTest::keyClick(dialog.findChild<QLineEdit*>("SearchEdt"), Qt::Key_Return);
+                QCOMPARE(list.rowCount(), 0);
+                press(dialog, "AllBtn");
+                QCOMPARE(list.rowCount(), 2);
+                press(dialog, "SureBtn");
+                QCOMPARE(messages.lastText(), QStringLiteral("请先在表格里选取要复职的人员！"));
 
-            clickRow(fuzhi.grid(), 0);
-            QCOMPARE(text(dialog, "IDEdt"), QStringLiteral("58"));
-            QCOMPARE(text(dialog, "DeptEdt"), QStringLiteral("生产部"));
-            QCOMPARE(text(dialog, "WorkTypeCmb"), QStringLiteral("车工"));
-            typeInto(dialog, "DeptEdt", "销售部/二组");
-            press(dialog, "SureBtn");
-            QCOMPARE(messages.lastText(), QStringLiteral("请填写复职原因！"));
-            typeInto(dialog, "RemarkEdt", "返聘");
-            saveShot(dialog, "reinstatement.png");
-            messages.clear();
-            press(dialog, "SureBtn");
-            QCOMPARE(messages.shown().size(), 2);
-            QCOMPARE(messages.shown().first().text,
-                QStringLiteral("当前已存在〖58〗编号,该复职人员\n\n编号系统将重新命名为〖58AA〗！"));
-            QCOMPARE(messages.lastText(), QStringLiteral("保存成功！"));
-            QCOMPARE(column(list, "lzda.BID"), QStringList { "61" });
-            QCOMPARE(text(dialog, "IDEdt"), QString());
-            QCOMPARE(window.panels()->panelText(2), QStringLiteral("人数3人"));
-            return int(QDialog::Rejected);
+                clickRow(fuzhi.grid(), 0);
+                QCOMPARE(text(dialog, "IDEdt"), QStringLiteral("58"));
+                QCOMPARE(text(dialog, "DeptEdt"), QStringLiteral("生产部"));
+                QCOMPARE(text(dialog, "WorkTypeCmb"), QStringLiteral("车工"));
+                typeInto(dialog, "DeptEdt", "销售部/二组");
+                press(dialog, "SureBtn");
+                QCOMPARE(messages.lastText(), QStringLiteral("请填写复职原因！"));
+                typeInto(dialog, "RemarkEdt", "返聘");
+                saveShot(dialog, "reinstatement.png");
+                messages.clear();
+                press(dialog, "SureBtn");
+                QCOMPARE(messages.shown().size(), 2);
+                QCOMPARE(messages.shown().first().text,
+                    QStringLiteral("当前已存在〖58〗编号,该复职人员\n\n编号系统将重新命名为〖58AA〗！"));
+                QCOMPARE(messages.lastText(), QStringLiteral("保存成功！"));
+                QCOMPARE(column(list, "lzda.BID"), QStringList { "61" });
+                QCOMPARE(text(dialog, "IDEdt"), QString());
+                QCOMPARE(window.panels()->panelText(2), QStringLiteral("人数3人"));
+            });
         });
         window.runCommand(QStringLiteral("fuzhi"));
 

@@ -41,6 +41,8 @@ Tfrmlizhi_history::Tfrmlizhi_history(QWidget* parent)
     setObjectName(QStringLiteral("Tfrmlizhi_history"));
     setWindowTitle(QStringLiteral("离职员工历史档案信息"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    m_model->setFooter({ { QStringLiteral("BID"), GridFooterCell::Kind::Text, QStringLiteral("合计：") },
+        { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
     auto* tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     buildToolBar(tools);
