@@ -111,5 +111,5 @@ void DataGrid::openFind()
 
 void DataGrid::updateFooter()
 {
-    m_footer->update();
+    m_footer->refresh();
 }
