@@ -17,9 +17,10 @@ struct GridColumn {
     QString caption;
     int width = 80;
     Qt::Alignment alignment = Qt::AlignCenter;
-    bool visible = true; // hidden columns are not read from the database
+    bool visible = true; // hidden columns are not read from the database (but see readHidden)
     bool numeric = false; // sorted and summed as a number
     GridValueKind kind = GridValueKind::Text; // Number and Money sort as numbers too
+    bool readHidden = false; // read although hidden: printed but not shown
 };
 
 // What the footer row shows under one column.

@@ -21,7 +21,7 @@ void GridModel::setColumns(std::vector<GridColumn> columns)
     m_cellOf.assign(m_columns.size(), -1);
     int next = 0;
     for (size_t i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i].visible)
+        if (m_columns[i].visible || m_columns[i].readHidden)
             m_cellOf[i] = next++;
     }
     m_rows.clear();
@@ -86,6 +86,28 @@ void GridModel::refresh()
         emit layoutAboutToBeChanged();
         applySort();
         emit layoutChanged();
+    }
+    emit rowsReloaded();
+}
+
+void GridModel::reloadRow(qint64 key)
+{
+    auto found = std::find_if(m_rows.begin(), m_rows.end(), [key](const Row& row) { return row.key == key; });
+    if (found == m_rows.end() || !m_hasSource)
+        return;
+    int row = int(found - m_rows.begin());
+    Statement statement
+        = m_db.prepare(QStringLiteral("select %1 from %2 where %3=?").arg(selectList(), m_source.from, m_source.key));
+    statement.bind(1, key);
+    m_sums.assign(m_columns.size(), std::nullopt);
+    if (!statement.next()) {
+        beginRemoveRows({}, row, row);
+        m_rows.erase(found);
+        endRemoveRows();
+        m_total.reset();
+    } else {
+        found->cells = PackedCells::fromStatement(statement, 1, statement.columnCount() - 1);
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
     emit rowsReloaded();
 }

@@ -37,6 +37,10 @@ public:
     // Reads the same source again, keeping the sort.
     void refresh();
     void clear();
+    // Reads one listed row again by its key, in place, whether or not it still meets the
+    // source's condition (an edited row stays where it is until the list is read again);
+    // a row that no longer exists leaves the list.
+    void reloadRow(qint64 key);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -26,7 +26,8 @@ std::vector<GridColumn> SubrecordModule::gridColumns(const FieldCaptions& captio
             if (!custom.isEmpty())
                 caption = custom;
         }
-        GridColumn grid { column.field, caption, column.width, Qt::AlignCenter, true, false };
+        GridColumn grid { column.field, caption, column.width, Qt::AlignCenter, !column.printedOnly, false };
+        grid.readHidden = column.printedOnly;
         grid.kind = column.kind;
         result.push_back(grid);
     }
@@ -40,4 +41,39 @@ const EntryField* SubrecordModule::entryField(const QString& column) const
             return &field;
     }
     return nullptr;
+}
+
+QList<ToolCommand> SubrecordModule::toolBar() const
+{
+    if (!tools.isEmpty())
+        return tools;
+    using Kind = ToolCommand::Kind;
+    QList<ToolCommand> bar;
+    if (canAdd)
+        bar.append({ Kind::Add, addButtonName, addButtonText, {} });
+    if (canEdit)
+        bar.append({ Kind::Edit, QStringLiteral("EditBtn"), QStringLiteral("修改"), {} });
+    bar.append({ Kind::Delete, QStringLiteral("DeleteBtn"), QStringLiteral("删除"), {} });
+    bar.append({ Kind::Separator, {}, {}, {} });
+    bar.append({ Kind::Search, QStringLiteral("SearchBtn"), QStringLiteral("查找"), {} });
+    bar.append({ Kind::Refresh, QStringLiteral("RefreshBtn"), QStringLiteral("刷新"), {} });
+    bar.append({ Kind::Export, QStringLiteral("ExportBtn"), QStringLiteral("导出Excel"), {} });
+    if (due)
+        bar.append({ Kind::Due, due->buttonName, due->buttonText, due->hint });
+    bar.append({ Kind::Separator, {}, {}, {} });
+    bar.append({ Kind::Print, QStringLiteral("PrintBtn"), QStringLiteral("报表打印"), {} });
+    bar.append({ Kind::Design, QStringLiteral("PrintEditBtn"), QStringLiteral("报表设计"), {} });
+    bar.append({ Kind::Separator, {}, {}, {} });
+    bar.append({ Kind::Close, QStringLiteral("CloseBtn"), QStringLiteral("关闭"), {} });
+    return bar;
+}
+
+QString SubrecordModule::keyColumn() const
+{
+    return table + QStringLiteral(".id");
+}
+
+QString SubrecordModule::numberColumn() const
+{
+    return table + QStringLiteral(".BID");
 }

@@ -21,6 +21,7 @@ struct ModuleColumn {
     int width = 80;
     GridValueKind kind = GridValueKind::Text;
     QString captionOf; // baseinfo column whose custom caption the title takes; empty: fixed title
+    bool printedOnly = false; // not shown in the grid, but read for printing
 };
 
 // One item of the search dialog's "查询依据：" list and the column it compares.
@@ -37,6 +38,8 @@ struct SearchItem {
     Kind kind = Kind::Text;
     QStringList choices;
     QString inputName; // object name of the number or choice input ("QjtsEdt"); empty: default
+    QString initialText; // what the number input holds on showing
+    QString wrongText; // shown when the typed number is refused; empty: "请输入正确的数值！"
 };
 
 // The lists of rows falling due within the period of a baseset setting.
@@ -63,17 +66,55 @@ struct EmployeeField {
     bool customCaption = false; // the label takes the column's custom caption
 };
 
+// The modes of the entry dialog: adding, editing a row, and a module's own row command that
+// changes only some columns of the current row (leave's 销假).
+enum class EntryMode { Add = 1, Edit = 2, RowCommand = 4 };
+
 // An input field of the entry dialog and the table column it writes.
 struct EntryField {
     enum class Kind {
         Text, // written trimmed
         Date, // yyyy-mm-dd text, checked and rewritten on leaving; empty allowed unless required
+        DatePicker, // always a date; starts as today unless a default says otherwise
+        Money, // an exact amount in units of 1/10000; empty means 0
+        Number, // a whole number; empty means 0
+        Choice, // one of fixed items or of a reference list's values
+        Memo, // several lines of text
     };
+    // What a field holds when the dialog shows in add mode and after each add.
+    enum class Default { None, Today, TodayMinus30, Zero, FirstChoice };
+
     QString column;
     QString objectName;
     QString label;
     Kind kind = Kind::Text;
-    QString requiredText; // shown (caption "提醒") when left empty; empty: optional
+    QString requiredText; // shown when left empty; empty: optional
+    QString requiredCaption = QStringLiteral("提醒");
+    QString zeroText; // Number: shown when it is 0; empty: 0 is allowed
+    QString wrongText; // Date and Money: shown on leaving with a value that is not one
+    QString noQuoteText; // shown (caption "提示") when the text holds a single quote; empty: allowed
+    bool checkBeforeEmployee = false; // its checks come before the number and name check
+    int checkRank = 0; // fields are checked by rank, then in field order
+    QStringList choices; // Choice: fixed items
+    QString choicesTable; // Choice: reference list whose values are offered (fixed list in code)
+    Default initial = Default::None;
+    QString fixedValue; // add mode: written whatever the field shows (leave's "未销假")
+    bool keepAfterAdd = false; // keeps its value when the dialog empties after an add
+    int enabledIn = int(EntryMode::Add) | int(EntryMode::Edit);
+    QString fromEmployee; // baseinfo column the lookup and the picker fill it from
+    // Date fields: this field becomes the date of `plusDaysOf.first` plus the whole number of
+    // `plusDaysOf.second` days whenever the days field is left (and in add mode on showing).
+    std::pair<QString, QString> plusDaysOf;
+    bool wide = false; // takes a whole row of the dialog (text and memo fields always do)
+
+    bool enabled(EntryMode mode) const
+    {
+        return enabledIn & int(mode);
+    }
+    bool numeric() const
+    {
+        return kind == Kind::Money || kind == Kind::Number;
+    }
 };
 
 // What one save collects: the employee and the input fields by table column.
@@ -83,8 +124,13 @@ struct SubrecordEntry {
     QString bid;
     QString name;
     QList<std::pair<QString, QString>> values; // (column, trimmed text) in field order
+    EntryMode mode = EntryMode::Edit; // when not adding: a plain edit or the module's row command
 
     QString value(const QString& column) const;
+    EntryMode effectiveMode() const
+    {
+        return adding ? EntryMode::Add : mode;
+    }
 };
 
 // Why a save stopped: the message, its caption and icon, and the field to put the focus on.
@@ -96,8 +142,32 @@ struct Refusal {
     QString focus; // object name of the field
 };
 
-// Everything that makes one sub-record module of the shared list window, entry dialog and
-// search dialog: one value of this type per module, in the module's own file.
+// A command of the list's tool bar. The bar is built from the module's list of these, in order.
+struct ToolCommand {
+    enum class Kind { Add, Edit, Delete, Row, Search, Refresh, Export, Due, Print, Design, Close, Separator };
+    Kind kind;
+    QString objectName;
+    QString text;
+    QString hint;
+};
+
+// A module's own command on the current row, opening the entry dialog in row-command mode:
+// only the fields enabled in that mode change, `presets` are written as they stand.
+struct RowCommand {
+    QString right; // empty: no check
+    QString nothingText; // the list is empty
+    QString dialogName; // "Tfrmqingjia_xiaojia"
+    QString caption; // "销假"
+    QString savedText; // "保存成功！"
+    QList<std::pair<QString, QString>> presets; // (column, value) shown and written
+    // Whether the command applies to a row, from its listed values by qualified field; it
+    // enables the button for the current row and is checked again on the stored row.
+    std::function<bool(const std::function<QVariant(const QString&)>&)> appliesTo;
+};
+
+// Everything that makes one list module (the sub-records of an employee, the change logs, the
+// address book, the daily notes) of the shared list window, entry dialog and search dialog:
+// one value of this type per module, in the module's own file.
 struct SubrecordModule {
     QString table; // "ldht"
 
@@ -113,6 +183,7 @@ struct SubrecordModule {
     QString addButtonName = QStringLiteral("AddBtn");
     QString addButtonText = QStringLiteral("新增");
 
+    // Rights checked at each command; an empty one is not checked.
     struct Rights {
         QString open, add, edit, remove, design;
     } rights;
@@ -124,6 +195,7 @@ struct SubrecordModule {
         QString deleteAfter; // "〗的本条劳动合同记录吗？"
         QString savedAfterAdd;
         QString savedAfterEdit;
+        QString savedCaption = QStringLiteral("提示");
         QString mismatch = QStringLiteral("编号与姓名不匹配，请检查！");
         QString nothingToPrint = QStringLiteral("没有要打印的数据！");
         QString nothingToExport = QStringLiteral("表格内没有要导出的数据！");
@@ -136,13 +208,39 @@ struct SubrecordModule {
     QList<SearchItem> searchItems;
     std::optional<DueReminders> due;
 
-    QList<EmployeeField> employeeFields; // besides NameEdt, which every module has
+    // The tool bar, in order; empty: the standard bar (see toolBar()).
+    QList<ToolCommand> tools;
+    bool canAdd = true;
+    bool canEdit = true; // also what a double-click does
+    std::optional<RowCommand> rowCommand;
+    // The field of the listed row named in the delete question; empty: the employee's name.
+    QString deleteNameField;
+
+    // The rows listed: `listFrom` (fixed SQL) when set, else the table joined with baseinfo on
+    // the number (or the table alone without employee link); `listCondition` is fixed SQL
+    // every listed row meets, searches and due lists included.
+    QString listFrom;
+    QString listCondition;
+
+    // The employee link: rows carry an employee number joined with baseinfo. Without it the
+    // list is the table alone and the dialog has no number, name or picker.
+    bool employeeLink = true;
+    QList<EmployeeField> employeeFields; // besides NameEdt, which every linked module has
     bool lookupCurrentOnly = true; // the number lookup finds only current staff
     QList<EntryField> entryFields;
+    // Entry dialog buttons: SureBtn "确定(&O)" and CancelBtn "取消(&C)" unless the module
+    // names its own.
+    QString saveButtonName = QStringLiteral("SureBtn");
+    QString saveButtonText = QStringLiteral("确定(&O)");
+    QString cancelButtonName = QStringLiteral("CancelBtn");
+    QString cancelButtonText = QStringLiteral("取消(&C)");
 
     struct Report {
         QString templateFile; // "ldht.rmf"
         QList<std::pair<QString, QString>> captionObjects; // (named object, baseinfo column)
+        QList<std::pair<QString, QString>> textObjects; // (named object, fixed text)
+        QString countObject; // named object that shows countPrefix + the number of rows printed
+        QString countPrefix;
     } report;
 
     struct Hooks {
@@ -150,10 +248,18 @@ struct SubrecordModule {
         std::function<std::optional<Refusal>(Database&, const SubrecordEntry&)> beforeWrite;
         // Inside the save's transaction, after the row is written.
         std::function<void(Database&, const SubrecordEntry&)> afterWrite;
+        // Inside the delete's transaction, before the row is deleted (by its id).
+        std::function<void(Database&, qint64)> beforeDelete;
     } hooks;
 
     QString deleteQuestion(const QString& name) const;
     // The list's columns with the captions in force.
     std::vector<GridColumn> gridColumns(const FieldCaptions& captions) const;
     const EntryField* entryField(const QString& column) const;
+    // The tool bar in force: `tools`, or the standard bar of add, edit, delete, search,
+    // refresh, export, the due lists, print, design and close.
+    QList<ToolCommand> toolBar() const;
+    // The qualified column of the row key and of the employee number ("ldht.BID").
+    QString keyColumn() const;
+    QString numberColumn() const;
 };

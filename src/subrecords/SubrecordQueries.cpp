@@ -20,8 +20,14 @@ GridSource SubrecordQueries::listing() const
 {
     const QString& table = m_module.table;
     GridSource source;
-    source.from = QStringLiteral("%1 inner join baseinfo on %1.BID=baseinfo.BID").arg(table);
-    source.key = table + QStringLiteral(".id");
+    if (!m_module.listFrom.isEmpty())
+        source.from = m_module.listFrom;
+    else if (m_module.employeeLink)
+        source.from = QStringLiteral("%1 inner join baseinfo on %1.BID=baseinfo.BID").arg(table);
+    else
+        source.from = table;
+    source.key = m_module.keyColumn();
+    source.condition = m_module.listCondition;
     return source;
 }
 
@@ -44,12 +50,23 @@ QVariant comparedNumber(const SearchItem& item, const QString& text)
 
 } // namespace
 
+namespace {
+
+// The listing's own condition (if any) and the one a search or due list adds.
+void narrow(GridSource& source, const QString& condition)
+{
+    source.condition
+        = source.condition.isEmpty() ? condition : QStringLiteral("(%1) and (%2)").arg(source.condition, condition);
+}
+
+} // namespace
+
 GridSource SubrecordQueries::search(const SearchRequest& request) const
 {
     if (request.item < 0 || request.item >= m_module.searchItems.size())
         throw std::invalid_argument("no such search item");
     const SearchItem& item = m_module.searchItems[request.item];
-    GridSource source = listing();
+    GridSource source;
     QString text = request.text.trimmed();
     switch (item.kind) {
     case SearchItem::Kind::Text:
@@ -74,7 +91,10 @@ GridSource SubrecordQueries::search(const SearchRequest& request) const
         source.values = { text };
         break;
     }
-    return source;
+    GridSource listed = listing();
+    narrow(listed, source.condition);
+    listed.values = source.values;
+    return listed;
 }
 
 GridSource SubrecordQueries::due(int list, const QDate& today, int days) const
@@ -82,9 +102,10 @@ GridSource SubrecordQueries::due(int list, const QDate& today, int days) const
     if (!m_module.due || list < 0 || list >= m_module.due->lists.size())
         throw std::invalid_argument("no such due list");
     GridSource source = listing();
-    source.condition = m_module.due->lists[list].column + QStringLiteral(" between ? and ?");
+    QString condition = m_module.due->lists[list].column + QStringLiteral(" between ? and ?");
     if (!m_module.due->condition.isEmpty())
-        source.condition += QStringLiteral(" and ") + m_module.due->condition;
+        condition += QStringLiteral(" and ") + m_module.due->condition;
+    narrow(source, condition);
     source.values = { toStoredDate(today), toStoredDate(today.addDays(days)) };
     return source;
 }

@@ -1,10 +1,44 @@
 #include "subrecords/SubrecordStore.h"
 
+#include "app/Money.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "subrecords/DateEntry.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 const QString SubrecordStore::kNumberMissing = QStringLiteral("请填写编号！");
+const QString SubrecordStore::kNotMoney = QStringLiteral("输入的不是货币型数据！请检查。");
+
+namespace {
+
+bool isDate(EntryField::Kind kind)
+{
+    return kind == EntryField::Kind::Date || kind == EntryField::Kind::DatePicker;
+}
+
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    qint64 number = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(number) : std::nullopt;
+}
+
+QString wrongTextOf(const EntryField& field)
+{
+    if (!field.wrongText.isEmpty())
+        return field.wrongText;
+    if (field.kind == EntryField::Kind::Money)
+        return SubrecordStore::kNotMoney;
+    if (field.kind == EntryField::Kind::Number)
+        return QStringLiteral("请输入正确的数值！");
+    return DateEntry::kWrongFormatMessage;
+}
+
+} // namespace
 
 SubrecordStore::SubrecordStore(Database& db, const SubrecordModule& module)
     : m_db(db)
@@ -12,13 +46,81 @@ SubrecordStore::SubrecordStore(Database& db, const SubrecordModule& module)
 {
 }
 
+QString SubrecordStore::shownText(const EntryField& field, const QVariant& stored)
+{
+    if (field.kind == EntryField::Kind::Money)
+        return stored.isNull() ? QStringLiteral("0") : Money::text(stored.toLongLong());
+    if (field.kind == EntryField::Kind::Number)
+        return QString::number(stored.isNull() ? 0 : stored.toLongLong());
+    return stored.toString();
+}
+
+std::optional<Refusal> SubrecordStore::checkField(const EntryField& field, const QString& rawText, bool includeRequired)
+{
+    QString text = rawText.trimmed();
+    if (includeRequired && !field.requiredText.isEmpty() && text.isEmpty())
+        return Refusal { field.requiredText, field.requiredCaption, Refusal::Icon::Warning, field.objectName };
+    if (includeRequired && !field.noQuoteText.isEmpty() && text.contains(QLatin1Char('\'')))
+        return Refusal { field.noQuoteText, QStringLiteral("提示"), Refusal::Icon::Information, field.objectName };
+    bool wrong = false;
+    if (isDate(field.kind))
+        wrong = (!text.isEmpty() || field.kind == EntryField::Kind::DatePicker) && !DateEntry::normalise(text);
+    else if (field.kind == EntryField::Kind::Money)
+        wrong = !text.isEmpty() && !Money::parse(text);
+    else if (field.kind == EntryField::Kind::Number)
+        wrong = !wholeNumber(text);
+    if (wrong) {
+        Refusal::Icon icon = field.kind == EntryField::Kind::Money ? Refusal::Icon::Error : Refusal::Icon::Information;
+        return Refusal { wrongTextOf(field), QStringLiteral("提示"), icon, field.objectName };
+    }
+    if (includeRequired && !field.zeroText.isEmpty() && wholeNumber(text).value_or(1) == 0)
+        return Refusal { field.zeroText, QStringLiteral("提示"), Refusal::Icon::Information, field.objectName };
+    return std::nullopt;
+}
+
+QVariant SubrecordStore::storedValue(const EntryField& field, const QString& text)
+{
+    QString trimmed = text.trimmed();
+    switch (field.kind) {
+    case EntryField::Kind::Date:
+    case EntryField::Kind::DatePicker: {
+        // An emptied date is cleared, so that a dropped renewal no longer falls due.
+        std::optional<QString> date = DateEntry::normalise(trimmed);
+        if (!date && (!trimmed.isEmpty() || field.kind == EntryField::Kind::DatePicker))
+            throw std::invalid_argument("not a date");
+        return date ? QVariant(*date) : QVariant();
+    }
+    case EntryField::Kind::Money: {
+        std::optional<qint64> units = trimmed.isEmpty() ? std::optional<qint64>(0) : Money::parse(trimmed);
+        if (!units)
+            throw std::invalid_argument("not an amount");
+        return *units;
+    }
+    case EntryField::Kind::Number: {
+        std::optional<qint64> number = wholeNumber(trimmed);
+        if (!number)
+            throw std::invalid_argument("not a whole number");
+        return *number;
+    }
+    default:
+        return trimmed;
+    }
+}
+
 std::optional<QHash<QString, QString>> SubrecordStore::lookup(const QString& bid)
 {
-    if (bid.trimmed().isEmpty())
+    if (!m_module.employeeLink || bid.trimmed().isEmpty())
         return std::nullopt;
     QStringList columns { QStringLiteral("Name") };
     for (const EmployeeField& field : m_module.employeeFields)
         columns << field.column;
+    QList<const EntryField*> inputs;
+    for (const EntryField& field : m_module.entryFields) {
+        if (!field.fromEmployee.isEmpty()) {
+            columns << field.fromEmployee;
+            inputs << &field;
+        }
+    }
     QString sql = QStringLiteral("select %1 from baseinfo where BID=?%2 order by sflz, id limit 1")
                       .arg(columns.join(QLatin1Char(',')),
                           m_module.lookupCurrentOnly ? QStringLiteral(" and sflz=0") : QString());
@@ -27,8 +129,11 @@ std::optional<QHash<QString, QString>> SubrecordStore::lookup(const QString& bid
     if (!statement.next())
         return std::nullopt;
     QHash<QString, QString> values;
-    for (int i = 0; i < columns.size(); ++i)
+    int inputsFrom = columns.size() - inputs.size();
+    for (int i = 0; i < inputsFrom; ++i)
         values.insert(columns[i], statement.text(i));
+    for (int i = 0; i < inputs.size(); ++i)
+        values.insert(inputs[i]->fromEmployee, shownText(*inputs[i], statement.value(inputsFrom + i)));
     return values;
 }
 
@@ -42,23 +147,32 @@ bool SubrecordStore::matchesCurrentEmployee(const QString& bid, const QString& n
 std::optional<SubrecordEntry> SubrecordStore::read(qint64 id)
 {
     const QString& table = m_module.table;
-    QStringList columns { table + QStringLiteral(".BID"), QStringLiteral("baseinfo.Name") };
+    QStringList columns;
+    if (m_module.employeeLink)
+        columns << table + QStringLiteral(".BID") << QStringLiteral("baseinfo.Name");
     for (const EntryField& field : m_module.entryFields)
         columns << table + QLatin1Char('.') + field.column;
-    Statement statement = m_db.prepare(QStringLiteral(
-        "select %1 from %2 left join baseinfo on %2.BID=baseinfo.BID where %2.id=? order by baseinfo.sflz "
-        "limit 1")
-                                           .arg(columns.join(QLatin1Char(',')), table));
+    QString sql = m_module.employeeLink
+        ? QStringLiteral("select %1 from %2 left join baseinfo on %2.BID=baseinfo.BID where %2.id=? order by "
+                         "baseinfo.sflz limit 1")
+        : QStringLiteral("select %1 from %2 where %2.id=?");
+    Statement statement = m_db.prepare(sql.arg(columns.join(QLatin1Char(',')), table));
     statement.bind(1, id);
     if (!statement.next())
         return std::nullopt;
     SubrecordEntry entry;
     entry.adding = false;
     entry.id = id;
-    entry.bid = statement.text(0);
-    entry.name = statement.text(1);
-    for (int i = 0; i < m_module.entryFields.size(); ++i)
-        entry.values.append({ m_module.entryFields[i].column, statement.text(i + 2) });
+    int first = 0;
+    if (m_module.employeeLink) {
+        entry.bid = statement.text(0);
+        entry.name = statement.text(1);
+        first = 2;
+    }
+    for (int i = 0; i < m_module.entryFields.size(); ++i) {
+        const EntryField& field = m_module.entryFields[i];
+        entry.values.append({ field.column, shownText(field, statement.value(first + i)) });
+    }
     return entry;
 }
 
@@ -82,35 +196,41 @@ QHash<QString, QString> SubrecordStore::employeeValues(qint64 id)
     return values;
 }
 
-std::optional<Refusal> SubrecordStore::check(const SubrecordEntry& entry)
+QList<const EntryField*> SubrecordStore::fieldsOf(EntryMode mode) const
 {
-    if (entry.bid.trimmed().isEmpty())
-        return Refusal { kNumberMissing, QStringLiteral("提示"), Refusal::Icon::Information, QStringLiteral("IDEdt") };
-    if (!matchesCurrentEmployee(entry.bid, entry.name))
-        return Refusal { m_module.texts.mismatch, QStringLiteral("错误"), Refusal::Icon::Error,
-            QStringLiteral("IDEdt") };
+    QList<const EntryField*> fields;
     for (const EntryField& field : m_module.entryFields) {
-        if (!field.requiredText.isEmpty() && entry.value(field.column).trimmed().isEmpty())
-            return Refusal { field.requiredText, QStringLiteral("提醒"), Refusal::Icon::Warning, field.objectName };
+        // Adding and editing write every field (a disabled one shows what is written).
+        if (mode != EntryMode::RowCommand || field.enabled(mode))
+            fields << &field;
     }
-    for (const EntryField& field : m_module.entryFields) {
-        QString text = entry.value(field.column).trimmed();
-        if (field.kind == EntryField::Kind::Date && !text.isEmpty() && !DateEntry::normalise(text))
-            return Refusal { DateEntry::kWrongFormatMessage, QStringLiteral("提示"), Refusal::Icon::Information,
-                field.objectName };
-    }
-    return std::nullopt;
+    return fields;
 }
 
-QVariant SubrecordStore::storedValue(const EntryField& field, const QString& text) const
+std::optional<Refusal> SubrecordStore::check(const SubrecordEntry& entry)
 {
-    QString trimmed = text.trimmed();
-    if (field.kind == EntryField::Kind::Date) {
-        // An emptied date is cleared, so that a dropped renewal no longer falls due.
-        std::optional<QString> date = DateEntry::normalise(trimmed);
-        return date ? QVariant(*date) : QVariant();
-    }
-    return trimmed;
+    EntryMode mode = entry.effectiveMode();
+    QList<const EntryField*> fields = fieldsOf(mode);
+    std::stable_sort(fields.begin(), fields.end(),
+        [](const EntryField* a, const EntryField* b) { return a->checkRank < b->checkRank; });
+    auto checkAll = [&](bool beforeEmployee) -> std::optional<Refusal> {
+        for (const EntryField* field : fields) {
+            bool fixed = mode == EntryMode::Add && !field->fixedValue.isEmpty();
+            if (field->checkBeforeEmployee == beforeEmployee && !fixed) {
+                if (std::optional<Refusal> refusal = checkField(*field, entry.value(field->column), true))
+                    return refusal;
+            }
+        }
+        return std::nullopt;
+    };
+    if (m_module.employeeLink && mode != EntryMode::RowCommand && entry.bid.trimmed().isEmpty())
+        return Refusal { kNumberMissing, QStringLiteral("提示"), Refusal::Icon::Information, QStringLiteral("IDEdt") };
+    if (std::optional<Refusal> refusal = checkAll(true))
+        return refusal;
+    if (m_module.employeeLink && mode != EntryMode::RowCommand && !matchesCurrentEmployee(entry.bid, entry.name))
+        return Refusal { m_module.texts.mismatch, QStringLiteral("错误"), Refusal::Icon::Error,
+            QStringLiteral("IDEdt") };
+    return checkAll(false);
 }
 
 std::optional<Refusal> SubrecordStore::save(SubrecordEntry& entry)
@@ -131,16 +251,26 @@ std::optional<Refusal> SubrecordStore::save(SubrecordEntry& entry)
 
 void SubrecordStore::write(SubrecordEntry& entry)
 {
+    EntryMode mode = entry.effectiveMode();
     QStringList columns;
     QList<QVariant> values;
-    for (const EntryField& field : m_module.entryFields) {
-        columns << field.column;
-        values << storedValue(field, entry.value(field.column));
+    for (const EntryField* field : fieldsOf(mode)) {
+        columns << field->column;
+        bool fixed = mode == EntryMode::Add && !field->fixedValue.isEmpty();
+        values << storedValue(*field, fixed ? field->fixedValue : entry.value(field->column));
+    }
+    if (mode == EntryMode::RowCommand && m_module.rowCommand) {
+        for (const auto& [column, value] : m_module.rowCommand->presets) {
+            columns << column;
+            values << value;
+        }
     }
     QString sql;
     if (entry.adding) {
-        columns.prepend(QStringLiteral("BID"));
-        values.prepend(entry.bid.trimmed());
+        if (m_module.employeeLink) {
+            columns.prepend(QStringLiteral("BID"));
+            values.prepend(entry.bid.trimmed());
+        }
         sql = QStringLiteral("insert into %1 (%2) values (%3)")
                   .arg(m_module.table, columns.join(QLatin1Char(',')),
                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
@@ -158,5 +288,9 @@ void SubrecordStore::write(SubrecordEntry& entry)
 
 void SubrecordStore::remove(qint64 id)
 {
+    Transaction transaction(m_db);
+    if (m_module.hooks.beforeDelete)
+        m_module.hooks.beforeDelete(m_db, id);
     m_db.execute(QStringLiteral("delete from %1 where id=?").arg(m_module.table), { id });
+    transaction.commit();
 }

@@ -127,5 +127,5 @@ void DataGrid::openFind()
 
 void DataGrid::updateFooter()
 {
-    m_footer->update();
+    m_footer->refresh();
 }

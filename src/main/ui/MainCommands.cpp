@@ -5,16 +5,21 @@
 #include "app/AppContext.h"
 #include "app/ui/Messages.h"
 #include "changes/ui/ChangeCommands.h"
+#include "lists/ui/ListCommands.h"
 #include "main/ToolPrograms.h"
 #include "main/ui/GridSettingsCommands.h"
 #include "main/ui/MainList.h"
-#include "lists/ui/ListCommands.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "records/ui/RecordCommands.h"
 #include "records/ui/SearchImportCommands.h"
-#include "stats/ui/StatsCommands.h"
-#include "subrecords/ui/SubrecordCommands.h"
 #include "report/ui/ReportCommands.h"
+#include "stats/ui/StatsCommands.h"
+#include "subrecords/ContractModule.h"
+#include "subrecords/LeaveModule.h"
+#include "subrecords/PartyFeeModule.h"
+#include "subrecords/SalaryModule.h"
+#include "subrecords/SubrecordModule.h"
+#include "subrecords/ui/SubrecordCommands.h"
 #include "tools/ui/ToolCommands.h"
 
 #include <QCoreApplication>
@@ -30,6 +35,13 @@ namespace {
 CommandHandler open(void (*opener)(QWidget*))
 {
     return [opener](MainList& list) { opener(list.window()); };
+}
+
+// A list module's command: its open right comes from its descriptor.
+MainCommand module(const char* id, const SubrecordModule& described)
+{
+    return { QString::fromLatin1(id), described.rights.open,
+        [&described](MainList& list) { openModule(described, list.window()); }, true };
 }
 
 CommandHandler notYet()
@@ -59,7 +71,7 @@ CommandHandler printSelectedRows()
 CommandHandler printAllRows()
 {
     return [](MainList& list) {
-        printAllStaff(list.window(), list.rowCount() > 0 ? list.shownRowIds() : QList<qint64>{});
+        printAllStaff(list.window(), list.rowCount() > 0 ? list.shownRowIds() : QList<qint64> {});
     };
 }
 
@@ -192,17 +204,19 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "print_selected", "printinfo", printSelectedRows(), true },
         { "print_all", "printinfo", printAllRows(), true },
         { "searchinfo", "searchinfo", [](MainList& list) { openSearch(list.window(), list); } },
-        { "export", "export", needsRows(QStringLiteral("表格内没有要导出的数据！"), [](MainList& list) { openStaffExport(list.window(), list.model()); }) },
+        { "export", "export",
+            needsRows(QStringLiteral("表格内没有要导出的数据！"),
+                [](MainList& list) { openStaffExport(list.window(), list.model()); }) },
         { "fromexcel", "fromexcel", importStaff },
         { "jisuangl", "jisuangl", recalculateService },
-        { "hetong", "hetong", open(openContracts) },
+        module("hetong", ContractModule::descriptor()),
         { "pexun", "pexun", notYet() },
         { "zhengjian", "zhengjian", notYet() },
         { "gangwei", "gangwei", notYet() },
-        { "gongzi", "gongzi", notYet() },
+        module("gongzi", SalaryModule::descriptor()),
         { "gongshang", "gongshang", notYet() },
-        { "qingjia", "qingjia", notYet() },
-        { "dangfei", "dangfei", notYet() },
+        module("qingjia", LeaveModule::descriptor()),
+        module("dangfei", PartyFeeModule::descriptor()),
         { "diaodong", "diaodong", needsRows(QStringLiteral("没有要调动的人员数据！"), openTransfer) },
         { "diaodongsearch", "diaodongsearch", notYet() },
         { "lizhi", "lizhi", needsRows(QStringLiteral("没有要离职的人员数据！"), openResignation) },

@@ -2,14 +2,15 @@
 
 #include <QKeyEvent>
 
-DigitKeyFilter::DigitKeyFilter(QObject* parent)
+DigitKeyFilter::DigitKeyFilter(QObject* parent, bool allowPoint)
     : QObject(parent)
+    , m_allowPoint(allowPoint)
 {
 }
 
-void DigitKeyFilter::install(QObject* target)
+void DigitKeyFilter::install(QObject* target, bool allowPoint)
 {
-    target->installEventFilter(new DigitKeyFilter(target));
+    target->installEventFilter(new DigitKeyFilter(target, allowPoint));
 }
 
 bool DigitKeyFilter::eventFilter(QObject*, QEvent* event)
@@ -22,7 +23,7 @@ bool DigitKeyFilter::eventFilter(QObject*, QEvent* event)
     if (text.isEmpty() || !text.at(0).isPrint() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
     for (QChar c : text) {
-        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.'))
+        if (!(c.isDigit() && c.unicode() < 128) && (c != QLatin1Char('.') || !m_allowPoint))
             return true;
     }
     return false;

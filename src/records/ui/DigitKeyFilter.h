@@ -7,11 +7,14 @@
 class DigitKeyFilter : public QObject {
     Q_OBJECT
 public:
-    static void install(QObject* target);
+    // allowPoint: "." is let in as well (amounts); without it only digits (whole numbers).
+    static void install(QObject* target, bool allowPoint = true);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit DigitKeyFilter(QObject* parent);
+    DigitKeyFilter(QObject* parent, bool allowPoint);
+
+    bool m_allowPoint;
 };

@@ -1,9 +1,21 @@
 #include "subrecords/ui/SubrecordCommands.h"
 
+#include "access/Rights.h"
+#include "app/AppContext.h"
 #include "app/ui/DialogRunner.h"
+#include "app/ui/Messages.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "subrecords/ui/Tfrmsystemsearch.h"
+
+void openModule(const SubrecordModule& module, QWidget* parent)
+{
+    if (!module.rights.open.isEmpty() && !hasRight(module.rights.open)) {
+        Messages::information(parent, kNoRightMessage);
+        return;
+    }
+    openSubrecordList(module, parent);
+}
 
 void openSubrecordList(const SubrecordModule& module, QWidget* parent)
 {

@@ -7,13 +7,16 @@
 class QWidget;
 struct SubrecordModule;
 
-// The commands of the employee sub-records. The main window checks the command's right
-// (`hetong` for the contracts) before calling; the windows check their own sub-rights.
+// The commands of the list modules.
 
-// The labour-contract list "劳动合同管理", modal.
+// Any module's list window, modal, after the module's open right (refused with the standard
+// message when the operator lacks it).
+void openModule(const SubrecordModule& module, QWidget* parent);
+
+// The labour-contract list "劳动合同管理", modal (the caller has checked `hetong`).
 void openContracts(QWidget* parent);
 
-// Any module's list window, modal.
+// Any module's list window, modal, without the right check.
 void openSubrecordList(const SubrecordModule& module, QWidget* parent);
 
 // The employee picker "查询系统", modal: the chosen current employee, or nothing when the

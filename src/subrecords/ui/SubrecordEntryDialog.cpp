@@ -1,6 +1,7 @@
 #include "subrecords/ui/SubrecordEntryDialog.h"
 
 #include "app/AppContext.h"
+#include "app/TextRules.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/EntryKeys.h"
@@ -9,8 +10,10 @@
 #include "records/FieldCaptions.h"
 #include "subrecords/DateEntry.h"
 #include "subrecords/SubrecordStore.h"
+#include "subrecords/ui/FieldEditor.h"
 #include "subrecords/ui/Tfrmsystemsearch.h"
 
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,20 +22,39 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SubrecordEntryDialog::SubrecordEntryDialog(const SubrecordModule& module, qint64 id, QWidget* parent)
+namespace {
+
+void showRefusal(QWidget* parent, const Refusal& refusal)
+{
+    if (refusal.icon == Refusal::Icon::Error)
+        Messages::error(parent, refusal.text, refusal.caption);
+    else if (refusal.icon == Refusal::Icon::Warning)
+        Messages::warning(parent, refusal.text, refusal.caption);
+    else
+        Messages::information(parent, refusal.text, refusal.caption);
+}
+
+} // namespace
+
+SubrecordEntryDialog::SubrecordEntryDialog(const SubrecordModule& module, qint64 id, QWidget* parent, EntryMode mode)
     : QDialog(parent)
     , m_module(module)
     , m_id(id)
+    , m_mode(id == 0 ? EntryMode::Add : mode)
 {
-    setObjectName(module.entryDialog);
-    setWindowTitle(adding() ? module.addCaption : module.editCaption);
+    bool rowCommand = m_mode == EntryMode::RowCommand && module.rowCommand;
+    setObjectName(rowCommand ? module.rowCommand->dialogName : module.entryDialog);
+    setWindowTitle(rowCommand ? module.rowCommand->caption : adding() ? module.addCaption : module.editCaption);
     auto* grid = new QGridLayout;
-    buildFields(grid);
+    int row = 0;
+    if (module.employeeLink)
+        buildEmployeeRow(grid, row);
+    buildFields(grid, row);
 
-    auto* sure = new QPushButton(QStringLiteral("确定(&O)"), this);
-    sure->setObjectName(QStringLiteral("SureBtn"));
-    auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    auto* sure = new QPushButton(module.saveButtonText, this);
+    sure->setObjectName(module.saveButtonName);
+    auto* cancel = new QPushButton(module.cancelButtonText, this);
+    cancel->setObjectName(module.cancelButtonName);
     connect(sure, &QPushButton::clicked, this, &SubrecordEntryDialog::SureBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -44,24 +66,39 @@ SubrecordEntryDialog::SubrecordEntryDialog(const SubrecordModule& module, qint64
     layout->addLayout(buttons);
 
     QWidget* previous = m_number;
-    for (QLineEdit* input : m_inputs) {
-        setTabOrder(previous, input);
-        previous = input;
+    for (const auto& editor : m_editors) {
+        if (previous)
+            setTabOrder(previous, editor->widget());
+        previous = editor->widget();
     }
-    setTabOrder(previous, sure);
+    if (previous)
+        setTabOrder(previous, sure);
     EntryKeys::install(this);
 
-    m_pick->setVisible(adding());
-    m_number->setReadOnly(!adding());
+    if (m_number) {
+        m_pick->setVisible(adding());
+        m_number->setReadOnly(!adding());
+        if (adding())
+            connect(m_number, &QLineEdit::editingFinished, this, &SubrecordEntryDialog::lookUpEmployee);
+    }
+    for (const auto& editor : m_editors)
+        editor->widget()->setEnabled(editor->field().enabled(m_mode));
     if (adding())
-        connect(m_number, &QLineEdit::editingFinished, this, &SubrecordEntryDialog::lookUpEmployee);
+        resetFields();
     else
-        fillForEdit();
+        fillStored();
 }
+
+SubrecordEntryDialog::~SubrecordEntryDialog() = default;
 
 bool SubrecordEntryDialog::adding() const
 {
-    return m_id == 0;
+    return m_mode == EntryMode::Add;
+}
+
+EntryMode SubrecordEntryDialog::mode() const
+{
+    return m_mode;
 }
 
 QLineEdit* SubrecordEntryDialog::readOnlyField(const QString& name)
@@ -73,7 +110,7 @@ QLineEdit* SubrecordEntryDialog::readOnlyField(const QString& name)
     return field;
 }
 
-void SubrecordEntryDialog::buildFields(QGridLayout* grid)
+void SubrecordEntryDialog::buildEmployeeRow(QGridLayout* grid, int& row)
 {
     FieldCaptions captions = FieldCaptions::defaults();
     try {
@@ -81,11 +118,6 @@ void SubrecordEntryDialog::buildFields(QGridLayout* grid)
     } catch (const DbError&) {
         // The designed labels serve when the custom ones cannot be read.
     }
-    auto addRow = [grid](int row, int column, QLabel* label, QWidget* field) {
-        label->setBuddy(field);
-        grid->addWidget(label, row, column * 2);
-        grid->addWidget(field, row, column * 2 + 1);
-    };
     m_number = new QLineEdit(this);
     m_number->setObjectName(QStringLiteral("IDEdt"));
     m_pick = new QPushButton(QStringLiteral("…"), this);
@@ -101,63 +133,101 @@ void SubrecordEntryDialog::buildFields(QGridLayout* grid)
     numberLayout->addWidget(m_pick);
     auto* numberLabel = new QLabel(QStringLiteral("编    号"), this);
     numberLabel->setBuddy(m_number);
-    grid->addWidget(numberLabel, 0, 0);
-    grid->addWidget(numberBox, 0, 1);
+    grid->addWidget(numberLabel, row, 0);
+    grid->addWidget(numberBox, row, 1);
     m_name = readOnlyField(QStringLiteral("NameEdt"));
-    addRow(0, 1, new QLabel(QStringLiteral("姓    名"), this), m_name);
+    auto* nameLabel = new QLabel(QStringLiteral("姓    名"), this);
+    nameLabel->setBuddy(m_name);
+    grid->addWidget(nameLabel, row, 2);
+    grid->addWidget(m_name, row, 3);
+    ++row;
 
-    int row = 1;
     int column = 0;
     for (const EmployeeField& field : m_module.employeeFields) {
         QString text = field.customCaption ? captions.caption(field.column) : QString();
         auto* label = new QLabel(text.isEmpty() ? field.label : text, this);
         label->setObjectName(field.labelName);
         QLineEdit* edit = readOnlyField(field.objectName);
+        label->setBuddy(edit);
         m_employee.insert(field.column, edit);
-        addRow(row, column, label, edit);
+        grid->addWidget(label, row, column * 2);
+        grid->addWidget(edit, row, column * 2 + 1);
         column = 1 - column;
         row += column == 0;
     }
     row += column;
-    column = 0;
+}
+
+void SubrecordEntryDialog::buildFields(QGridLayout* grid, int& row)
+{
+    int column = 0;
     for (const EntryField& field : m_module.entryFields) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(field.objectName);
-        m_inputs.append(edit);
+        std::unique_ptr<FieldEditor> editor = FieldEditor::create(field, app().db(), this);
         auto* label = new QLabel(field.label, this);
-        if (field.kind == EntryField::Kind::Date) {
-            edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
-            connect(edit, &QLineEdit::editingFinished, this, [this, edit] { checkDate(edit); });
-            addRow(row, column, label, edit);
+        label->setBuddy(editor->widget());
+        connect(editor.get(), &FieldEditor::left, this, [this, raw = editor.get()] { fieldLeft(raw); });
+        bool wide = field.wide || field.kind == EntryField::Kind::Text || field.kind == EntryField::Kind::Memo;
+        if (wide) {
+            row += column;
+            column = 0;
+            grid->addWidget(label, row, 0, field.kind == EntryField::Kind::Memo ? Qt::AlignTop : Qt::Alignment());
+            grid->addWidget(editor->widget(), row, 1, 1, 3);
+            ++row;
+        } else {
+            grid->addWidget(label, row, column * 2);
+            grid->addWidget(editor->widget(), row, column * 2 + 1);
             column = 1 - column;
             row += column == 0;
-            continue;
         }
-        row += column;
-        column = 0;
-        label->setBuddy(edit);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edit, row, 1, 1, 3);
-        ++row;
+        m_editors.push_back(std::move(editor));
     }
 }
 
-void SubrecordEntryDialog::fillForEdit()
+FieldEditor* SubrecordEntryDialog::editorOf(const QString& column) const
+{
+    for (const auto& editor : m_editors) {
+        if (editor->field().column.compare(column, Qt::CaseInsensitive) == 0)
+            return editor.get();
+    }
+    return nullptr;
+}
+
+void SubrecordEntryDialog::fillStored()
 {
     try {
         SubrecordStore store(app().db(), m_module);
         std::optional<SubrecordEntry> entry = store.read(m_id);
         if (!entry)
             return;
-        m_number->setText(entry->bid);
-        m_name->setText(entry->name);
-        QHash<QString, QString> employee = store.employeeValues(m_id);
-        for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
-            it.value()->setText(employee.value(it.key()));
-        for (int i = 0; i < m_inputs.size(); ++i)
-            m_inputs[i]->setText(entry->value(m_module.entryFields[i].column));
+        if (m_number) {
+            m_number->setText(entry->bid);
+            m_name->setText(entry->name);
+            QHash<QString, QString> employee = store.employeeValues(m_id);
+            for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
+                it.value()->setText(employee.value(it.key()));
+        }
+        for (const auto& editor : m_editors)
+            editor->setText(entry->value(editor->field().column));
+        if (m_mode == EntryMode::RowCommand && m_module.rowCommand) {
+            for (const auto& [column, value] : m_module.rowCommand->presets) {
+                if (FieldEditor* editor = editorOf(column))
+                    editor->setText(value);
+            }
+        }
     } catch (const DbError& error) {
         Messages::error(this, error.message());
+    }
+}
+
+void SubrecordEntryDialog::fillEmployee(const QHash<QString, QString>& values)
+{
+    m_name->setText(values.value(QStringLiteral("Name")));
+    for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
+        it.value()->setText(values.value(it.key()));
+    for (const auto& editor : m_editors) {
+        const QString& from = editor->field().fromEmployee;
+        if (!from.isEmpty())
+            editor->setText(values.value(from));
     }
 }
 
@@ -165,11 +235,8 @@ void SubrecordEntryDialog::lookUpEmployee()
 {
     try {
         std::optional<QHash<QString, QString>> found = SubrecordStore(app().db(), m_module).lookup(m_number->text());
-        if (!found)
-            return;
-        m_name->setText(found->value(QStringLiteral("Name")));
-        for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
-            it.value()->setText(found->value(it.key()));
+        if (found)
+            fillEmployee(*found);
     } catch (const DbError& error) {
         Messages::error(this, error.message());
     }
@@ -180,27 +247,54 @@ void SubrecordEntryDialog::SearchBtnClick()
     Tfrmsystemsearch picker(this);
     if (DialogRunner::run(picker) != QDialog::Accepted || !picker.picked())
         return;
-    const PickedEmployee& employee = *picker.picked();
-    m_number->setText(employee.BID);
-    m_name->setText(employee.Name);
-    for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
-        it.value()->setText(employee.value(it.key()));
+    // The picked employee is read the way a typed number is, so both fill the same fields.
+    m_number->setText(picker.picked()->BID);
+    lookUpEmployee();
 }
 
-void SubrecordEntryDialog::checkDate(QLineEdit* field)
+void SubrecordEntryDialog::fieldLeft(FieldEditor* editor)
 {
-    if (m_checkingDate || field->text().trimmed().isEmpty())
+    const EntryField& field = editor->field();
+    QString text = editor->text().trimmed();
+    if (m_checking || !editor->widget()->isEnabled())
         return;
-    std::optional<QString> date = DateEntry::normalise(field->text());
-    if (date) {
-        field->setText(*date);
+    if (field.numeric() && text.isEmpty()) {
+        editor->setText(QStringLiteral("0"));
+    } else if (std::optional<Refusal> refusal = SubrecordStore::checkField(field, text, false)) {
+        m_checking = true;
+        showRefusal(this, *refusal);
+        m_checking = false;
+        QWidget* widget = editor->widget();
+        QTimer::singleShot(0, widget, [widget] { widget->setFocus(); });
+        widget->setFocus();
         return;
+    } else if (std::optional<QString> date = DateEntry::normalise(text)) {
+        editor->setText(*date);
     }
-    m_checkingDate = true;
-    Messages::information(this, DateEntry::kWrongFormatMessage);
-    m_checkingDate = false;
-    QTimer::singleShot(0, field, [field] { field->setFocus(); });
-    field->setFocus();
+    deriveDates(field.column);
+}
+
+void SubrecordEntryDialog::deriveDates(const QString& changedColumn)
+{
+    for (const auto& editor : m_editors) {
+        const auto& [dateColumn, daysColumn] = editor->field().plusDaysOf;
+        if (daysColumn.isEmpty() || (!changedColumn.isEmpty() && changedColumn != daysColumn))
+            continue;
+        FieldEditor* date = editorOf(dateColumn);
+        FieldEditor* days = editorOf(daysColumn);
+        std::optional<QString> start = date ? DateEntry::normalise(date->text()) : std::nullopt;
+        bool ok = false;
+        int count = days ? days->text().trimmed().toInt(&ok) : 0;
+        if (start && ok)
+            editor->setText(toStoredDate(QDate::fromString(*start, Qt::ISODate).addDays(count)));
+    }
+}
+
+void SubrecordEntryDialog::resetFields()
+{
+    for (const auto& editor : m_editors)
+        editor->reset();
+    deriveDates({});
 }
 
 void SubrecordEntryDialog::focusField(const QString& objectName)
@@ -209,26 +303,18 @@ void SubrecordEntryDialog::focusField(const QString& objectName)
         field->setFocus();
 }
 
-void SubrecordEntryDialog::clearFields()
-{
-    m_number->clear();
-    m_name->clear();
-    for (QLineEdit* edit : m_employee)
-        edit->clear();
-    for (QLineEdit* edit : m_inputs)
-        edit->clear();
-    m_number->setFocus();
-}
-
 void SubrecordEntryDialog::SureBtnClick()
 {
     SubrecordEntry entry;
     entry.adding = adding();
+    entry.mode = m_mode;
     entry.id = m_id;
-    entry.bid = m_number->text().trimmed();
-    entry.name = m_name->text();
-    for (int i = 0; i < m_inputs.size(); ++i)
-        entry.values.append({ m_module.entryFields[i].column, m_inputs[i]->text().trimmed() });
+    if (m_number) {
+        entry.bid = m_number->text().trimmed();
+        entry.name = m_name->text();
+    }
+    for (const auto& editor : m_editors)
+        entry.values.append({ editor->field().column, editor->text().trimmed() });
     std::optional<Refusal> refusal;
     try {
         BusyCursor busy;
@@ -238,21 +324,35 @@ void SubrecordEntryDialog::SureBtnClick()
         return;
     }
     if (refusal) {
-        if (refusal->icon == Refusal::Icon::Error)
-            Messages::error(this, refusal->text, refusal->caption);
-        else if (refusal->icon == Refusal::Icon::Warning)
-            Messages::warning(this, refusal->text, refusal->caption);
-        else
-            Messages::information(this, refusal->text, refusal->caption);
+        showRefusal(this, *refusal);
         focusField(refusal->focus);
         return;
     }
     emit saved(entry.id);
-    if (adding()) {
-        Messages::information(this, m_module.texts.savedAfterAdd);
-        clearFields();
+    if (m_mode == EntryMode::RowCommand && m_module.rowCommand) {
+        Messages::information(this, m_module.rowCommand->savedText);
+        accept();
         return;
     }
-    Messages::information(this, m_module.texts.savedAfterEdit);
+    if (adding()) {
+        Messages::information(this, m_module.texts.savedAfterAdd, m_module.texts.savedCaption);
+        if (m_number) {
+            m_number->clear();
+            m_name->clear();
+            for (QLineEdit* edit : m_employee)
+                edit->clear();
+        }
+        for (const auto& editor : m_editors) {
+            if (!editor->field().keepAfterAdd)
+                editor->reset();
+        }
+        deriveDates({});
+        if (m_number)
+            m_number->setFocus();
+        else if (!m_editors.empty())
+            m_editors.front()->widget()->setFocus();
+        return;
+    }
+    Messages::information(this, m_module.texts.savedAfterEdit, m_module.texts.savedCaption);
     accept();
 }

@@ -4,42 +4,55 @@
 
 #include <QDialog>
 #include <QHash>
+#include <memory>
+#include <vector>
 
+class FieldEditor;
 class QLineEdit;
 class QPushButton;
 class QGridLayout;
 
-// The entry dialog of every sub-record module, for adding (it stays open after each save)
-// and for editing one row (it closes after the save).
+// The entry dialog of every list module: for adding (it stays open after each save and
+// empties), for editing one row and for the module's own row command (both close after the
+// save). Fields, their kinds, defaults and checks come from the module's descriptor.
 class SubrecordEntryDialog : public QDialog {
     Q_OBJECT
 public:
-    // id 0 adds; any other id edits that row.
-    SubrecordEntryDialog(const SubrecordModule& module, qint64 id, QWidget* parent = nullptr);
+    // id 0 adds; any other id edits that row, or runs the module's row command on it.
+    SubrecordEntryDialog(
+        const SubrecordModule& module, qint64 id, QWidget* parent = nullptr, EntryMode mode = EntryMode::Edit);
+    ~SubrecordEntryDialog() override;
 
     bool adding() const;
+    EntryMode mode() const;
     void SureBtnClick();
     void SearchBtnClick();
 
 signals:
-    // A row was written (its id); the list reads its statement again.
+    // A row was written (its id): an added row is read again with the list, an edited one
+    // in place.
     void saved(qint64 id);
 
 private:
-    void buildFields(QGridLayout* grid);
-    void fillForEdit();
+    void buildEmployeeRow(QGridLayout* grid, int& row);
+    void buildFields(QGridLayout* grid, int& row);
+    void fillStored();
     void lookUpEmployee();
-    void checkDate(QLineEdit* field);
-    void clearFields();
+    void fillEmployee(const QHash<QString, QString>& values);
+    void fieldLeft(FieldEditor* editor);
+    void deriveDates(const QString& changedColumn);
+    void resetFields();
     void focusField(const QString& objectName);
+    FieldEditor* editorOf(const QString& column) const;
     QLineEdit* readOnlyField(const QString& name);
 
     const SubrecordModule& m_module;
     qint64 m_id;
-    QLineEdit* m_number;
-    QLineEdit* m_name;
-    QPushButton* m_pick;
+    EntryMode m_mode;
+    QLineEdit* m_number = nullptr;
+    QLineEdit* m_name = nullptr;
+    QPushButton* m_pick = nullptr;
     QHash<QString, QLineEdit*> m_employee; // by baseinfo column
-    QList<QLineEdit*> m_inputs; // in the module's field order
-    bool m_checkingDate = false;
+    std::vector<std::unique_ptr<FieldEditor>> m_editors; // in the module's field order
+    bool m_checking = false;
 };

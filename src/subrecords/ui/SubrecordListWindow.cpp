@@ -11,13 +11,13 @@
 #include "records/FieldCaptions.h"
 #include "report/ui/ReportCommands.h"
 #include "sheet/ui/ListExportCommands.h"
-#include "subrecords/SubrecordModule.h"
 #include "subrecords/SubrecordQueries.h"
 #include "subrecords/SubrecordStore.h"
 #include "subrecords/ui/SubrecordEntryDialog.h"
 #include "subrecords/ui/SubrecordSearchDialog.h"
 
 #include <QDate>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QTableView>
 #include <QToolBar>
@@ -35,11 +35,12 @@ SubrecordListWindow::SubrecordListWindow(const SubrecordModule& module, QWidget*
     m_model->setFooter(module.footer);
     auto* tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    buildToolBar(tools);
     m_grid = new DataGrid(m_model, this);
     m_grid->view()->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->view()->setToolTip(module.listHint);
-    connect(m_grid, &DataGrid::rowActivated, this, &SubrecordListWindow::EditBtnClick);
+    buildToolBar(tools);
+    if (module.canEdit)
+        connect(m_grid, &DataGrid::rowActivated, this, &SubrecordListWindow::EditBtnClick);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -49,48 +50,79 @@ SubrecordListWindow::SubrecordListWindow(const SubrecordModule& module, QWidget*
     showList();
 }
 
-QToolButton* SubrecordListWindow::addButton(QToolBar* tools, const QString& name, const QString& text)
+QToolButton* SubrecordListWindow::addButton(QToolBar* tools, const ToolCommand& command)
 {
     auto* button = new QToolButton(tools);
-    button->setObjectName(name);
-    button->setText(text);
+    button->setObjectName(command.objectName);
+    button->setText(command.text);
+    if (!command.hint.isEmpty())
+        button->setToolTip(command.hint);
     tools->addWidget(button);
     return button;
 }
 
 void SubrecordListWindow::buildToolBar(QToolBar* tools)
 {
+    using Kind = ToolCommand::Kind;
     using Slot = void (SubrecordListWindow::*)();
-    auto command = [this, tools](const QString& name, const QString& text, Slot slot) {
-        connect(addButton(tools, name, text), &QToolButton::clicked, this, slot);
+    auto slotOf = [](Kind kind) -> Slot {
+        switch (kind) {
+        case Kind::Add:
+            return &SubrecordListWindow::AddBtnClick;
+        case Kind::Edit:
+            return &SubrecordListWindow::EditBtnClick;
+        case Kind::Delete:
+            return &SubrecordListWindow::DeleteBtnClick;
+        case Kind::Row:
+            return &SubrecordListWindow::RowCommandClick;
+        case Kind::Search:
+            return &SubrecordListWindow::SearchBtnClick;
+        case Kind::Refresh:
+            return &SubrecordListWindow::RefreshBtnClick;
+        case Kind::Export:
+            return &SubrecordListWindow::ExportBtnClick;
+        case Kind::Print:
+            return &SubrecordListWindow::PrintBtnClick;
+        case Kind::Design:
+            return &SubrecordListWindow::PrintEditBtnClick;
+        default:
+            return nullptr;
+        }
     };
-    command(m_module.addButtonName, m_module.addButtonText, &SubrecordListWindow::AddBtnClick);
-    command(QStringLiteral("EditBtn"), QStringLiteral("修改"), &SubrecordListWindow::EditBtnClick);
-    command(QStringLiteral("DeleteBtn"), QStringLiteral("删除"), &SubrecordListWindow::DeleteBtnClick);
-    tools->addSeparator();
-    command(QStringLiteral("SearchBtn"), QStringLiteral("查找"), &SubrecordListWindow::SearchBtnClick);
-    command(QStringLiteral("RefreshBtn"), QStringLiteral("刷新"), &SubrecordListWindow::RefreshBtnClick);
-    command(QStringLiteral("ExportBtn"), QStringLiteral("导出Excel"), &SubrecordListWindow::ExportBtnClick);
-    if (m_module.due) {
-        const DueReminders& due = *m_module.due;
-        QToolButton* alert = addButton(tools, due.buttonName, due.buttonText);
-        alert->setToolTip(due.hint);
-        if (due.lists.size() == 1) {
-            connect(alert, &QToolButton::clicked, this, [this] { showDue(0); });
-        } else {
-            auto* menu = new QMenu(alert);
+    for (const ToolCommand& command : m_module.toolBar()) {
+        if (command.kind == Kind::Separator) {
+            tools->addSeparator();
+            continue;
+        }
+        QToolButton* button = addButton(tools, command);
+        if (command.kind == Kind::Close) {
+            connect(button, &QToolButton::clicked, this, &QDialog::reject);
+        } else if (command.kind == Kind::Due) {
+            if (!m_module.due)
+                continue;
+            const DueReminders& due = *m_module.due;
+            if (due.lists.size() == 1) {
+                connect(button, &QToolButton::clicked, this, [this] { showDue(0); });
+                continue;
+            }
+            auto* menu = new QMenu(button);
             for (int i = 0; i < due.lists.size(); ++i)
                 connect(menu->addAction(due.lists[i].menuText), &QAction::triggered, this, [this, i] { showDue(i); });
-            alert->setMenu(menu);
-            alert->setPopupMode(QToolButton::InstantPopup);
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::InstantPopup);
+        } else {
+            connect(button, &QToolButton::clicked, this, slotOf(command.kind));
+            if (command.kind == Kind::Row)
+                m_rowCommandButton = button;
         }
     }
-    tools->addSeparator();
-    command(QStringLiteral("PrintBtn"), QStringLiteral("报表打印"), &SubrecordListWindow::PrintBtnClick);
-    command(QStringLiteral("PrintEditBtn"), QStringLiteral("报表设计"), &SubrecordListWindow::PrintEditBtnClick);
-    tools->addSeparator();
-    connect(addButton(tools, QStringLiteral("CloseBtn"), QStringLiteral("关闭")), &QToolButton::clicked, this,
-        &QDialog::reject);
+    if (m_rowCommandButton) {
+        // The row command follows the current row, whether it was reached by mouse or keys.
+        connect(m_grid->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &SubrecordListWindow::followCurrentRow);
+        connect(m_model, &GridModel::rowsReloaded, this, &SubrecordListWindow::followCurrentRow);
+        connect(m_model, &QAbstractItemModel::modelReset, this, &SubrecordListWindow::followCurrentRow);
+    }
 }
 
 DataGrid* SubrecordListWindow::grid() const
@@ -101,6 +133,19 @@ DataGrid* SubrecordListWindow::grid() const
 GridModel* SubrecordListWindow::model() const
 {
     return m_model;
+}
+
+const SubrecordModule& SubrecordListWindow::module() const
+{
+    return m_module;
+}
+
+bool SubrecordListWindow::allowed(const QString& right)
+{
+    if (right.isEmpty() || hasRight(right))
+        return true;
+    Messages::information(this, kNoRightMessage);
+    return false;
 }
 
 void SubrecordListWindow::applyCaptions()
@@ -136,6 +181,22 @@ int SubrecordListWindow::currentRowWithData() const
     return m_model->rowCount() == 0 ? -1 : m_grid->currentRow();
 }
 
+bool SubrecordListWindow::rowCommandApplies(int row) const
+{
+    if (!m_module.rowCommand || row < 0)
+        return false;
+    if (!m_module.rowCommand->appliesTo)
+        return true;
+    return m_module.rowCommand->appliesTo([this, row](const QString& field) { return m_model->value(row, field); });
+}
+
+void SubrecordListWindow::followCurrentRow()
+{
+    int row = currentRowWithData();
+    // With no row (an empty list) the command stays enabled and says there is nothing to do.
+    m_rowCommandButton->setEnabled(row < 0 || rowCommandApplies(row));
+}
+
 void SubrecordListWindow::reread(qint64 keepKey)
 {
     try {
@@ -149,45 +210,79 @@ void SubrecordListWindow::reread(qint64 keepKey)
         m_grid->selectRow(row);
 }
 
-void SubrecordListWindow::AddBtnClick()
+void SubrecordListWindow::rowSaved(const SubrecordEntryDialog& dialog, qint64 id)
 {
-    if (!hasRight(m_module.rights.add)) {
-        Messages::information(this, kNoRightMessage);
+    if (dialog.adding()) {
+        reread(id);
         return;
     }
+    // An edited row is read again where it stands, so it stays in a search or due list.
+    try {
+        m_model->reloadRow(id);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+    }
+}
+
+void SubrecordListWindow::AddBtnClick()
+{
+    if (!m_module.canAdd || !allowed(m_module.rights.add))
+        return;
     SubrecordEntryDialog entry(m_module, 0, this);
-    connect(&entry, &SubrecordEntryDialog::saved, this, [this](qint64 id) { reread(id); });
+    connect(&entry, &SubrecordEntryDialog::saved, this, [this, &entry](qint64 id) { rowSaved(entry, id); });
     DialogRunner::run(entry);
 }
 
 void SubrecordListWindow::EditBtnClick()
 {
-    if (!hasRight(m_module.rights.edit)) {
-        Messages::information(this, kNoRightMessage);
+    if (!m_module.canEdit || !allowed(m_module.rights.edit))
         return;
-    }
     int row = currentRowWithData();
     if (row < 0) {
         Messages::information(this, m_module.texts.nothingToEdit);
         return;
     }
     SubrecordEntryDialog entry(m_module, m_model->rowKey(row), this);
-    connect(&entry, &SubrecordEntryDialog::saved, this, [this](qint64 id) { reread(id); });
+    connect(&entry, &SubrecordEntryDialog::saved, this, [this, &entry](qint64 id) { rowSaved(entry, id); });
+    DialogRunner::run(entry);
+}
+
+void SubrecordListWindow::RowCommandClick()
+{
+    if (!m_module.rowCommand || !allowed(m_module.rowCommand->right))
+        return;
+    int row = currentRowWithData();
+    if (row < 0) {
+        Messages::information(this, m_module.rowCommand->nothingText);
+        return;
+    }
+    qint64 key = m_model->rowKey(row);
+    try {
+        // The stored row decides, not what the list showed when it was read.
+        m_model->reloadRow(key);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+        return;
+    }
+    row = m_model->rowOfKey(key);
+    if (!rowCommandApplies(row))
+        return;
+    SubrecordEntryDialog entry(m_module, key, this, EntryMode::RowCommand);
+    connect(&entry, &SubrecordEntryDialog::saved, this, [this, &entry](qint64 id) { rowSaved(entry, id); });
     DialogRunner::run(entry);
 }
 
 void SubrecordListWindow::DeleteBtnClick()
 {
-    if (!hasRight(m_module.rights.remove)) {
-        Messages::information(this, kNoRightMessage);
+    if (!allowed(m_module.rights.remove))
         return;
-    }
     int row = currentRowWithData();
     if (row < 0) {
         Messages::information(this, m_module.texts.nothingToDelete);
         return;
     }
-    QString name = m_model->value(row, QStringLiteral("baseinfo.Name")).toString();
+    QString nameField = m_module.deleteNameField.isEmpty() ? QStringLiteral("baseinfo.Name") : m_module.deleteNameField;
+    QString name = m_model->value(row, nameField).toString();
     if (!Messages::question(this, m_module.deleteQuestion(name)))
         return;
     try {
@@ -242,22 +337,29 @@ void SubrecordListWindow::PrintBtnClick()
         Messages::information(this, m_module.texts.nothingToPrint);
         return;
     }
-    if (!checkReportTemplate(this, m_module.report.templateFile))
+    const SubrecordModule::Report& report = m_module.report;
+    if (!checkReportTemplate(this, report.templateFile))
         return;
     QMap<QString, QString> named;
     QStringList fields;
     try {
-        FieldCaptions captions = FieldCaptions::load(app().db());
-        for (const auto& [object, column] : m_module.report.captionObjects)
-            named.insert(object, captions.caption(column));
         m_model->fetchAll();
+        if (!report.captionObjects.isEmpty()) {
+            FieldCaptions captions = FieldCaptions::load(app().db());
+            for (const auto& [object, column] : report.captionObjects)
+                named.insert(object, captions.caption(column));
+        }
     } catch (const DbError& error) {
         Messages::error(this, error.message());
         return;
     }
+    for (const auto& [object, text] : report.textObjects)
+        named.insert(object, text);
+    if (!report.countObject.isEmpty())
+        named.insert(report.countObject, report.countPrefix + QString::number(m_model->rowCount()));
     for (const ModuleColumn& column : m_module.columns)
         fields << column.name;
-    showReportPreview(this, m_module.report.templateFile, ReportData::fromModel(*m_model, fields), named);
+    showReportPreview(this, report.templateFile, ReportData::fromModel(*m_model, fields), named);
 }
 
 void SubrecordListWindow::PrintEditBtnClick()

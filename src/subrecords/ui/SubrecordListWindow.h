@@ -1,16 +1,19 @@
 #pragma once
 
+#include "subrecords/SubrecordModule.h"
+
 #include <QDialog>
+#include <QHash>
 
 class DataGrid;
 class GridModel;
 class QToolBar;
 class QToolButton;
-struct SubrecordModule;
 
-// The list window of every sub-record module: the module's rows joined with their employee,
-// with add, edit, delete, search, refresh, export, due-date lists, printing and template
-// design. Sub-rights are read at the moment of each command.
+// The list window of every list module: the module's rows (joined with their employee when
+// the module has the link), with the tool bar the module describes: add, edit, delete, the
+// module's row command, search, refresh, export, due-date lists, printing, template design.
+// Rights are read at the moment of each command.
 class SubrecordListWindow : public QDialog {
     Q_OBJECT
 public:
@@ -18,10 +21,12 @@ public:
 
     DataGrid* grid() const;
     GridModel* model() const;
+    const SubrecordModule& module() const;
 
     void AddBtnClick();
     void EditBtnClick();
     void DeleteBtnClick();
+    void RowCommandClick();
     void SearchBtnClick();
     void RefreshBtnClick();
     void ExportBtnClick();
@@ -32,13 +37,18 @@ public:
 
 private:
     void buildToolBar(QToolBar* tools);
-    QToolButton* addButton(QToolBar* tools, const QString& name, const QString& text);
+    QToolButton* addButton(QToolBar* tools, const ToolCommand& command);
     void showList();
     void applyCaptions();
     void reread(qint64 keepKey);
+    void rowSaved(const class SubrecordEntryDialog& dialog, qint64 id);
     int currentRowWithData() const;
+    bool rowCommandApplies(int row) const;
+    void followCurrentRow();
+    bool allowed(const QString& right);
 
     const SubrecordModule& m_module;
     GridModel* m_model;
     DataGrid* m_grid;
+    QToolButton* m_rowCommandButton = nullptr;
 };

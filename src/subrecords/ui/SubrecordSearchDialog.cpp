@@ -109,6 +109,8 @@ void SubrecordSearchDialog::itemChosen(int index)
     QString inputName = index >= 0 ? m_module.searchItems[index].inputName : QString();
     m_number->setObjectName(compare && !inputName.isEmpty() ? inputName : QStringLiteral("NumberEdt"));
     m_choice->setObjectName(choice && !inputName.isEmpty() ? inputName : QStringLiteral("ChoiceCmb"));
+    if (compare)
+        m_number->setText(m_module.searchItems[index].initialText);
     if (choice) {
         m_choice->clear();
         m_choice->addItems(m_module.searchItems[index].choices);
@@ -143,7 +145,8 @@ void SubrecordSearchDialog::SearchBtnClick()
     try {
         m_result = SubrecordQueries(m_module).search(request());
     } catch (const std::invalid_argument&) {
-        Messages::information(this, QStringLiteral("请输入正确的数值！"));
+        const QString& wrong = m_module.searchItems[m_item->currentIndex()].wrongText;
+        Messages::information(this, wrong.isEmpty() ? QStringLiteral("请输入正确的数值！") : wrong);
         m_number->setFocus();
         return;
     }

@@ -1,0 +1,175 @@
+#include "subrecords/ui/FieldEditor.h"
+
+#include "app/TextRules.h"
+#include "app/ui/DateLineEdit.h"
+#include "records/RecordFormDescription.h"
+#include "records/ui/DigitKeyFilter.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+// A click into an amount selects it all, so that typing replaces it.
+class SelectAllOnClick : public QObject {
+public:
+    explicit SelectAllOnClick(QLineEdit* edit)
+        : QObject(edit)
+        , m_edit(edit)
+    {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            QTimer::singleShot(0, m_edit, [edit = m_edit] { edit->selectAll(); });
+        return false;
+    }
+
+private:
+    QLineEdit* m_edit;
+};
+
+class LineEditor : public FieldEditor {
+public:
+    LineEditor(const EntryField& field, QWidget* parent)
+        : FieldEditor(field)
+    {
+        bool date = field.kind == EntryField::Kind::Date || field.kind == EntryField::Kind::DatePicker;
+        m_edit = date ? new DateLineEdit(parent) : new QLineEdit(parent);
+        if (field.numeric()) {
+            DigitKeyFilter::install(m_edit, field.kind == EntryField::Kind::Money);
+            new SelectAllOnClick(m_edit);
+        }
+        connect(m_edit, &QLineEdit::editingFinished, this, &FieldEditor::left);
+    }
+    QWidget* widget() const override
+    {
+        return m_edit;
+    }
+    QString text() const override
+    {
+        return m_edit->text();
+    }
+    void setText(const QString& text) override
+    {
+        m_edit->setText(text);
+    }
+
+private:
+    QLineEdit* m_edit;
+};
+
+class ChoiceEditor : public FieldEditor {
+public:
+    ChoiceEditor(const EntryField& field, Database& db, QWidget* parent)
+        : FieldEditor(field)
+    {
+        m_combo = new QComboBox(parent);
+        m_combo->addItems(field.choicesTable.isEmpty()
+                ? field.choices
+                : RecordFormDescription::referenceValues(db, field.choicesTable));
+        m_combo->setCurrentIndex(-1);
+    }
+    QWidget* widget() const override
+    {
+        return m_combo;
+    }
+    QString text() const override
+    {
+        return m_combo->currentText();
+    }
+    void setText(const QString& text) override
+    {
+        int index = m_combo->findText(text);
+        // A stored value the list no longer offers is shown as stored and kept.
+        if (index < 0 && !text.isEmpty()) {
+            m_combo->addItem(text);
+            index = m_combo->count() - 1;
+        }
+        m_combo->setCurrentIndex(index);
+    }
+
+private:
+    QComboBox* m_combo;
+};
+
+class MemoEditor : public FieldEditor {
+public:
+    MemoEditor(const EntryField& field, QWidget* parent)
+        : FieldEditor(field)
+    {
+        m_edit = new QPlainTextEdit(parent);
+        m_edit->setTabChangesFocus(true);
+        m_edit->setMinimumHeight(80);
+    }
+    QWidget* widget() const override
+    {
+        return m_edit;
+    }
+    QString text() const override
+    {
+        return m_edit->toPlainText();
+    }
+    void setText(const QString& text) override
+    {
+        m_edit->setPlainText(text);
+    }
+
+private:
+    QPlainTextEdit* m_edit;
+};
+
+} // namespace
+
+FieldEditor::FieldEditor(const EntryField& field)
+    : m_field(field)
+{
+}
+
+std::unique_ptr<FieldEditor> FieldEditor::create(const EntryField& field, Database& db, QWidget* parent)
+{
+    std::unique_ptr<FieldEditor> editor;
+    if (field.kind == EntryField::Kind::Choice)
+        editor = std::make_unique<ChoiceEditor>(field, db, parent);
+    else if (field.kind == EntryField::Kind::Memo)
+        editor = std::make_unique<MemoEditor>(field, parent);
+    else
+        editor = std::make_unique<LineEditor>(field, parent);
+    editor->widget()->setObjectName(field.objectName);
+    return editor;
+}
+
+const EntryField& FieldEditor::field() const
+{
+    return m_field;
+}
+
+void FieldEditor::reset()
+{
+    switch (m_field.initial) {
+    case EntryField::Default::Today:
+        setText(toStoredDate(QDate::currentDate()));
+        break;
+    case EntryField::Default::TodayMinus30:
+        setText(toStoredDate(QDate::currentDate().addDays(-30)));
+        break;
+    case EntryField::Default::Zero:
+        setText(QStringLiteral("0"));
+        break;
+    case EntryField::Default::FirstChoice:
+        setText(m_field.choices.value(0));
+        break;
+    case EntryField::Default::None:
+        setText(m_field.kind == EntryField::Kind::DatePicker ? toStoredDate(QDate::currentDate()) : QString());
+        break;
+    }
+    if (!m_field.fixedValue.isEmpty())
+        setText(m_field.fixedValue);
+}

@@ -1,0 +1,221 @@
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "grid/GridModel.h"
+#include "grid/ui/DataGrid.h"
+#include "subrecords/PartyFeeModule.h"
+#include "subrecords/SalaryModule.h"
+#include "subrecords/SubrecordModule.h"
+#include "subrecords/SubrecordStore.h"
+#include "subrecords/ui/SubrecordListWindow.h"
+#include "support/DialogScript.h"
+#include "support/ListModuleDriver.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestProgramFolder.h"
+
+#include <QtTest>
+
+using namespace ListModuleDriver;
+
+namespace {
+
+SubrecordEntry salary(const QString& march)
+{
+    SubrecordEntry entry;
+    entry.bid = "001";
+    entry.name = "张三";
+    for (int n = 1; n <= 12; ++n)
+        entry.values.append({ QStringLiteral("Gz%1").arg(n), n == 3 ? march : QStringLiteral("0") });
+    return entry;
+}
+
+SubrecordEntry payment(const QString& start, const QString& amount, const QString& previous, const QString& count)
+{
+    SubrecordEntry entry;
+    entry.bid = "001";
+    entry.name = "张三";
+    entry.values = { { "JF_StartDate", start }, { "JF_EndDate", "2030-12-31" }, { "JF_Money", amount },
+        { "Pre_Jfsj", previous }, { "Ljjfcs", count }, { "Bz", "" } };
+    return entry;
+}
+
+QString runningValues(Database& db)
+{
+    return db.scalar("select coalesce(df_scjfsj, '-') || ' ' || coalesce(df_ljjfcs, '-') from baseinfo where BID='001'")
+        .toString();
+}
+
+} // namespace
+
+class SalaryPartyFeeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void salary_amounts_are_exact_or_refused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("whole") << "3500" << QVariant(qint64(35000000));
+        QTest::newRow("decimal") << "1234.5" << QVariant(qint64(12345000));
+        QTest::newRow("four decimals") << "0.1234" << QVariant(qint64(1234));
+        QTest::newRow("empty is 0") << "" << QVariant(qint64(0));
+        QTest::newRow("five decimals") << "1.23456" << QVariant();
+        QTest::newRow("two points") << "1.2.3" << QVariant();
+        QTest::newRow("letters") << "abc" << QVariant();
+    }
+
+    void salary_amounts_are_exact_or_refused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        TestProgramFolder folder;
+        addStaff(folder.db(), "001", "张三");
+        SubrecordEntry entry = salary(typed);
+        std::optional<Refusal> refusal = SubrecordStore(folder.db(), SalaryModule::descriptor()).save(entry);
+        if (stored.isNull()) {
+            QVERIFY(refusal);
+            QCOMPARE(refusal->text, QStringLiteral("输入的不是货币型数据！请检查。"));
+            QCOMPARE(refusal->focus, QStringLiteral("Gz3Edt"));
+            QCOMPARE(folder.db().scalar("select count(*) from gongzi").toInt(), 0);
+            return;
+        }
+        QVERIFY(!refusal);
+        QVariant march = folder.db().scalar("select Gz3 from gongzi");
+        QCOMPARE(march.type(), QVariant::LongLong);
+        QCOMPARE(march.toLongLong(), stored.toLongLong());
+    }
+
+    void salary_sums_are_exact_and_edits_show_the_shortest_form()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三");
+        SubrecordStore store(db, SalaryModule::descriptor());
+        for (const char* amount : { "0.1", "0.2", "1234.5" }) {
+            SubrecordEntry entry = salary(amount);
+            QVERIFY(!store.save(entry));
+        }
+        QCOMPARE(db.scalar("select sum(Gz3) from gongzi").toLongLong(), qint64(12348000));
+        std::optional<SubrecordEntry> edit = store.read(3);
+        QVERIFY(edit);
+        QCOMPARE(edit->value("Gz3"), QStringLiteral("1234.5"));
+        QCOMPARE(edit->value("Gz1"), QStringLiteral("0"));
+    }
+
+    void the_salary_dialog_takes_amounts_as_typed()
+    {
+        TestProgramFolder folder;
+        addStaff(folder.db(), "001", "张三", 0, "财务科", "2011-09-01");
+        ScriptedMessages messages;
+        DialogScript script;
+        script.on("Tfrmgongzi_add", [&](QDialog& dialog) {
+            return checked(dialog, [&] {
+                QCOMPARE(field(dialog, "Gz12Edt"), QStringLiteral("0"));
+                keyIn(dialog, "IDEdt", "001");
+                QCOMPARE(field(dialog, "InDateEdt"), QStringLiteral("2011-09-01"));
+                QCOMPARE(field(dialog, "DeptEdt"), QStringLiteral("财务科"));
+                keyIn(dialog, "Gz1Edt", "3a5b00.5");
+                QCOMPARE(field(dialog, "Gz1Edt"), QStringLiteral("3500.5"));
+                keyIn(dialog, "Gz2Edt", "");
+                QCOMPARE(field(dialog, "Gz2Edt"), QStringLiteral("0"));
+                keyIn(dialog, "Gz3Edt", "1.2.3");
+                QCOMPARE(messages.lastText(), QStringLiteral("输入的不是货币型数据！请检查。"));
+                keyIn(dialog, "Gz3Edt", "12.25");
+                press(dialog, "SureBtn");
+                QCOMPARE(messages.lastText(), QStringLiteral("工资收入记录录入成功！"));
+                QCOMPARE(field(dialog, "Gz1Edt"), QStringLiteral("0"));
+            });
+        });
+        inModule(script, SalaryModule::descriptor(), [&](SubrecordListWindow& window) {
+            press(window, "AddBtn");
+            QCOMPARE(window.model()->text(0, window.model()->columnOf("gongzi.Gz1")), QStringLiteral("3500.50"));
+        });
+        QCOMPARE(folder.db().scalar("select Gz1 + Gz3 from gongzi").toLongLong(), qint64(35127500));
+    }
+
+    void party_fee_running_values_follow_the_latest_payment()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三");
+        SubrecordStore store(db, PartyFeeModule::descriptor());
+        QCOMPARE(store.lookup("001")->value("df_ljjfcs"), QStringLiteral("0"));
+        QCOMPARE(store.lookup("001")->value("df_scjfsj"), QString());
+
+        SubrecordEntry first = payment("2019-1-1", "60", "", "0");
+        QVERIFY(!store.save(first));
+        QCOMPARE(runningValues(db), QStringLiteral("2019-01-01 1"));
+        QCOMPARE(store.lookup("001")->value("df_scjfsj"), QStringLiteral("2019-01-01"));
+
+        SubrecordEntry second = payment("2019-07-01", "45.5", "2019-01-01", "1");
+        QVERIFY(!store.save(second));
+        QCOMPARE(runningValues(db), QStringLiteral("2019-07-01 2"));
+        QCOMPARE(db.scalar("select typeof(df_ljjfcs) from baseinfo").toString(), QStringLiteral("integer"));
+
+        // Editing the latest payment unchanged leaves the values where the add put them.
+        std::optional<SubrecordEntry> latest = store.read(second.id);
+        QCOMPARE(latest->value("JF_Money"), QStringLiteral("45.5"));
+        QVERIFY(!store.save(*latest));
+        QCOMPARE(runningValues(db), QStringLiteral("2019-07-01 2"));
+        latest->values[0].second = "2019-08-01";
+        QVERIFY(!store.save(*latest));
+        QCOMPARE(runningValues(db), QStringLiteral("2019-08-01 2"));
+
+        // An older payment's edit and any delete leave them.
+        std::optional<SubrecordEntry> older = store.read(first.id);
+        older->values[0].second = "2018-12-01";
+        QVERIFY(!store.save(*older));
+        QCOMPARE(runningValues(db), QStringLiteral("2019-08-01 2"));
+        store.remove(second.id);
+        QCOMPARE(runningValues(db), QStringLiteral("2019-08-01 2"));
+    }
+
+    void a_failing_running_value_update_rolls_the_payment_back()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三");
+        db.execute("create trigger no_updates before update on baseinfo begin select raise(abort, '不能修改'); end");
+        SubrecordEntry entry = payment("2019-01-01", "60", "", "0");
+        QVERIFY_THROWS_EXCEPTION(DbError, SubrecordStore(db, PartyFeeModule::descriptor()).save(entry));
+        QCOMPARE(db.scalar("select count(*) from dfgl").toInt(), 0);
+    }
+
+    void party_fee_dialog_fills_from_the_employee_and_the_footer_sums_shown_rows()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三");
+        db.execute("update baseinfo set df_scjfsj='2019-01-01', df_ljjfcs=1");
+        addStaff(db, "002", "李四");
+        db.execute("insert into dfgl (BID, JF_StartDate, JF_EndDate, JF_Money, Ljjfcs) values "
+                   "('002', '2019-01-01', '2019-06-30', 600000, 0)");
+        ScriptedMessages messages;
+        DialogScript script;
+        script.on("Tfrmdangfeimanage_add", [&](QDialog& dialog) {
+            return checked(dialog, [&] {
+                keyIn(dialog, "IDEdt", "001");
+                QCOMPARE(field(dialog, "ScjfsjEdt"), QStringLiteral("2019-01-01"));
+                QCOMPARE(field(dialog, "LjjfcsEdt"), QStringLiteral("1"));
+                keyIn(dialog, "StartDateEdt", "2019-13-01");
+                QCOMPARE(messages.lastText(), QStringLiteral("请输入正确的日期格式！如：2007-08-08"));
+                keyIn(dialog, "StartDateEdt", "2019-7-1");
+                keyIn(dialog, "EndDateEdt", "2019-12-31");
+                keyIn(dialog, "JfjeEdt", "45.5");
+                press(dialog, "SureBtn");
+                QCOMPARE(messages.lastText(), QStringLiteral("该人员的党费信息录入成功！"));
+                QCOMPARE(field(dialog, "JfjeEdt"), QStringLiteral("0"));
+                QCOMPARE(field(dialog, "ScjfsjEdt"), QString());
+            });
+        });
+        inModule(script, PartyFeeModule::descriptor(), [&](SubrecordListWindow& window) {
+            press(window, "AddBtn");
+            int money = window.model()->columnOf("dfgl.JF_Money");
+            QCOMPARE(window.model()->footerText(money), QStringLiteral("105.50"));
+            QCOMPARE(column(window, "dfgl.Pre_Jfsj"), (QStringList { "", "2019-01-01" }));
+        });
+        QCOMPARE(runningValues(db), QStringLiteral("2019-07-01 2"));
+    }
+};
+
+QTEST_MAIN(SalaryPartyFeeTest)
+#include "tst_salary_partyfees.moc"
