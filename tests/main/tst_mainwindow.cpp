@@ -271,7 +271,7 @@ private slots:
         TfrmMain window(countingSteps(counts));
         start(window);
         ScriptedMessages messages;
-        for (const QString& command : { "diaodongsearch", "fuzhisearch", "lizhisearch" }) {
+        for (const QString& command : { "gongshang", "tongxunlu" }) {
             messages.clear();
             window.runCommand(command);
             QCOMPARE(messages.lastText(), MainCommands::kNotYetAvailable);

@@ -4,6 +4,9 @@
 #include "access/ui/AccessCommands.h"
 #include "app/AppContext.h"
 #include "app/ui/Messages.h"
+#include "changes/ReinstatementLogModule.h"
+#include "changes/ResignationLogModule.h"
+#include "changes/TransferLogModule.h"
 #include "changes/ui/ChangeCommands.h"
 #include "lists/ui/ListCommands.h"
 #include "main/ToolPrograms.h"
@@ -218,12 +221,12 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         module("qingjia", LeaveModule::descriptor()),
         module("dangfei", PartyFeeModule::descriptor()),
         { "diaodong", "diaodong", needsRows(QStringLiteral("没有要调动的人员数据！"), openTransfer) },
-        { "diaodongsearch", "diaodongsearch", notYet() },
+        module("diaodongsearch", TransferLogModule::descriptor()),
         { "lizhi", "lizhi", needsRows(QStringLiteral("没有要离职的人员数据！"), openResignation) },
-        { "lizhisearch", "lizhisearch", notYet() },
+        module("lizhisearch", ResignationLogModule::descriptor()),
         { "lizhihistory", "lizhihistory", open(openResignedArchive) },
         { "fuzhi", "fuzhi", openReinstatement },
-        { "fuzhisearch", "fuzhisearch", notYet() },
+        module("fuzhisearch", ReinstatementLogModule::descriptor()),
         { "depatong", "depatong", statistics(StatCategory::Department) },
         { "techtong", "techtong", statistics(StatCategory::Technical) },
         { "busstong", "busstong", statistics(StatCategory::Business) },
