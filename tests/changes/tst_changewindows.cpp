@@ -177,6 +177,46 @@ private slots:
         QCOMPARE(messages.lastText(), QStringLiteral("对不起，您没有这个权限！"));
     }
 
+    void every_change_command_and_grid_item_opens_its_window_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("transfer") << "diaodong"
+                                  << "Tfrmdiaodong";
+        QTest::newRow("transfer log") << "diaodongsearch"
+                                      << "Tfrmdiaodongsearch";
+        QTest::newRow("resignation") << "lizhi"
+                                     << "Tfrmlizhi";
+        QTest::newRow("resignation log") << "lizhisearch"
+                                         << "Tfrmlizhisearch";
+        QTest::newRow("archive") << "lizhihistory"
+                                 << "Tfrmlizhi_history";
+        QTest::newRow("reinstatement") << "fuzhi"
+                                       << "Tfrmfuzhi";
+        QTest::newRow("reinstatement log") << "fuzhisearch"
+                                           << "Tfrmfuzhisearch";
+    }
+
+    void every_change_command_and_grid_item_opens_its_window()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        TestProgramFolder folder;
+        addStaff(folder.db(), "001", "张三", "生产部");
+        TfrmMain main(loggedIn());
+        start(main);
+        ScriptedMessages messages;
+        DialogScript script;
+        script.on(window, [](QDialog& dialog) { return int(dialog.objectName().isEmpty()); });
+        // The menu entry and, for transfer and resignation, the grid's pop-up item.
+        QList<QAction*> actions = main.findChildren<QAction*>(command);
+        QVERIFY(!actions.isEmpty());
+        for (QAction* action : actions)
+            action->trigger();
+        QCOMPARE(script.opened(), QStringList(actions.size(), window));
+        QVERIFY(messages.shown().isEmpty());
+    }
+
     void transfer_and_resignation_need_someone_in_the_grid()
     {
         TestProgramFolder folder;
