@@ -15,10 +15,13 @@
 #include "support/XlsxCells.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
