@@ -282,6 +282,8 @@ private slots:
         for (int c = 0; c < birthdays->model()->columnCount(); ++c)
             titles << birthdays->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList { "编号", "姓名", "性别", "出生日期", "部门" }));
+        QCOMPARE(birthdays->model()->footerText(0), QStringLiteral("合计："));
+        QCOMPARE(birthdays->model()->footerText(1), QStringLiteral("2"));
 
         // A date picked in the calendar shows at once in its cover.
         QCalendarWidget* calendar = birthdays->startPicker()->calendarWidget();

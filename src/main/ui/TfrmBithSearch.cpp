@@ -84,6 +84,8 @@ TfrmBithSearch::TfrmBithSearch(MainList& list, const QDate& today, QWidget* pare
         Messages::error(parent, error.message());
     }
     m_model->setColumns(birthdayColumns());
+    m_model->setFooter({ { QStringLiteral("BID"), GridFooterCell::Kind::Text, QStringLiteral("合计：") },
+        { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
     m_grid = new DataGrid(m_model, this);
     m_grid->view()->setObjectName(QStringLiteral("DBGridEh1"));
 
