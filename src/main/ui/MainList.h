@@ -2,8 +2,8 @@
 
 #include "main/StaffFilter.h"
 
-#include <QList>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class GridModel;
