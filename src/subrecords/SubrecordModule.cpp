@@ -2,6 +2,8 @@
 
 #include "records/FieldCaptions.h"
 
+#include <algorithm>
+
 QString SubrecordEntry::value(const QString& column) const
 {
     for (const auto& [key, text] : values) {
@@ -16,6 +18,10 @@ QString SubrecordModule::deleteQuestion(const QString& name) const
     return texts.deleteBefore + name + texts.deleteAfter;
 }
 
+namespace {
+constexpr int kDateWidth = 86;
+}
+
 std::vector<GridColumn> SubrecordModule::gridColumns(const FieldCaptions& captions) const
 {
     std::vector<GridColumn> result;
@@ -26,7 +32,9 @@ std::vector<GridColumn> SubrecordModule::gridColumns(const FieldCaptions& captio
             if (!custom.isEmpty())
                 caption = custom;
         }
-        GridColumn grid { column.field, caption, column.width, Qt::AlignCenter, !column.printedOnly, false };
+        // A date needs room for all of yyyy-mm-dd, whatever width the layout was drawn with.
+        int width = column.kind == GridValueKind::Date ? std::max(column.width, kDateWidth) : column.width;
+        GridColumn grid { column.field, caption, width, Qt::AlignCenter, !column.printedOnly, false };
         grid.readHidden = column.printedOnly;
         grid.kind = column.kind;
         result.push_back(grid);

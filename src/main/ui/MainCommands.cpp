@@ -12,6 +12,7 @@
 #include "main/ToolPrograms.h"
 #include "main/ui/GridSettingsCommands.h"
 #include "main/ui/MainList.h"
+#include "main/ui/TfrmBithSearch.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "records/ui/RecordCommands.h"
 #include "records/ui/SearchImportCommands.h"
@@ -189,7 +190,7 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "infoset", "infoset", open(openOrganisationInfo) },
         { "zidingyiset", "zidingyiset", openCustomNamesAndRebuild },
         { "qitaset", "qitaset", open(openOtherParameters) },
-        { "birthalert", "birthalert", notYet() },
+        { "birthalert", "birthalert", [](MainList& list) { TfrmBithSearch::open(list); } },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
         { "nationset", "nationset", referenceList("nation_set") },
         { "marrset", "marrset", referenceList("marriage_set") },

@@ -1,5 +1,7 @@
 #include "main/ui/MainList.h"
 
+#include <QWidget>
+
 namespace {
 MainList* g_current = nullptr;
 }
@@ -12,4 +14,9 @@ MainList* MainList::current()
 void MainList::setCurrent(MainList* list)
 {
     g_current = list;
+}
+
+void MainList::showInListArea(QWidget* child)
+{
+    child->show();
 }

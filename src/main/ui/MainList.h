@@ -48,6 +48,8 @@ public:
     // Hides or shows the tree and the grid (the birthday window lies in their place).
     virtual void setListVisible(bool visible) = 0;
     virtual bool isListVisible() const = 0;
+    // Shows a window in the place of the tree and the grid; by default on its own.
+    virtual void showInListArea(QWidget* child);
     // Status panel 6, the lunar-date line.
     virtual void setLunarLine(const QString& text) = 0;
 

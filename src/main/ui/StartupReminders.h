@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QDate>
+
 class MainList;
 
-// Runs after a successful login, once per program run: birthdays, contract expiries,
-// certificate reviews and leave returns, as switched on in the settings.
+// Runs after a successful login, once per program run: birthdays (the birthday window opens
+// when anyone is due), contract expiries, certificate reviews and leave returns, each as
+// switched on in the settings, one message after the other. An error stops the rest.
 void runStartupReminders(MainList& list);
+// The same as on the given day.
+void runStartupRemindersOn(MainList& list, const QDate& today);

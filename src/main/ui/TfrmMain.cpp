@@ -78,10 +78,10 @@ void TfrmMain::buildWindow()
 
     m_picture = new BackgroundPicture(this);
     auto* central = new QWidget(this);
-    auto* layout = new QGridLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_picture, 0, 0);
-    layout->addWidget(m_splitter, 0, 0);
+    m_area = new QGridLayout(central);
+    m_area->setContentsMargins(0, 0, 0, 0);
+    m_area->addWidget(m_picture, 0, 0);
+    m_area->addWidget(m_splitter, 0, 0);
     setCentralWidget(central);
 
     m_status = new MainStatusBar(this);
@@ -384,6 +384,13 @@ void TfrmMain::setListVisible(bool visible)
 bool TfrmMain::isListVisible() const
 {
     return !m_splitter->isHidden();
+}
+
+void TfrmMain::showInListArea(QWidget* child)
+{
+    m_area->addWidget(child, 0, 0);
+    child->show();
+    child->raise();
 }
 
 void TfrmMain::setLunarLine(const QString& text)

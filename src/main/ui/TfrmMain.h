@@ -12,6 +12,7 @@ class DataGrid;
 class GridModel;
 class MainStatusBar;
 class NavigationTreeView;
+class QGridLayout;
 class QSplitter;
 
 // The frame of the program: menus, tool bar, navigation tree, the grid of current staff and
@@ -55,6 +56,7 @@ public:
     void updateHeadCount() override;
     void setListVisible(bool visible) override;
     bool isListVisible() const override;
+    void showInListArea(QWidget* child) override;
     void setLunarLine(const QString& text) override;
 
 protected:
@@ -85,6 +87,7 @@ private:
     DataGrid* m_grid = nullptr;
     NavigationTreeView* m_tree = nullptr;
     QSplitter* m_splitter = nullptr;
+    QGridLayout* m_area = nullptr;
     BackgroundPicture* m_picture = nullptr;
     MainStatusBar* m_status = nullptr;
     QAction* m_backgroundTool = nullptr;

@@ -34,6 +34,13 @@ void showRefusal(QWidget* parent, const Refusal& refusal)
         Messages::information(parent, refusal.text, refusal.caption);
 }
 
+// A long department path shows its beginning, as a clerk reads it.
+void showFromStart(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
 } // namespace
 
 SubrecordEntryDialog::SubrecordEntryDialog(const SubrecordModule& module, qint64 id, QWidget* parent, EntryMode mode)
@@ -83,10 +90,18 @@ SubrecordEntryDialog::SubrecordEntryDialog(const SubrecordModule& module, qint64
     }
     for (const auto& editor : m_editors)
         editor->widget()->setEnabled(editor->field().enabled(m_mode));
-    if (adding())
+    if (adding()) {
         resetFields();
-    else
-        fillStored();
+        return;
+    }
+    fillStored();
+    // Editing starts in the first field that can change (the number is fixed by then).
+    for (const auto& editor : m_editors) {
+        if (editor->widget()->isEnabled()) {
+            editor->widget()->setFocus();
+            break;
+        }
+    }
 }
 
 SubrecordEntryDialog::~SubrecordEntryDialog() = default;
@@ -204,7 +219,7 @@ void SubrecordEntryDialog::fillStored()
             m_name->setText(entry->name);
             QHash<QString, QString> employee = store.employeeValues(m_id);
             for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
-                it.value()->setText(employee.value(it.key()));
+                showFromStart(it.value(), employee.value(it.key()));
         }
         for (const auto& editor : m_editors)
             editor->setText(entry->value(editor->field().column));
@@ -223,7 +238,7 @@ void SubrecordEntryDialog::fillEmployee(const QHash<QString, QString>& values)
 {
     m_name->setText(values.value(QStringLiteral("Name")));
     for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
-        it.value()->setText(values.value(it.key()));
+        showFromStart(it.value(), values.value(it.key()));
     for (const auto& editor : m_editors) {
         const QString& from = editor->field().fromEmployee;
         if (!from.isEmpty())

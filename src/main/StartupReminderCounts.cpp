@@ -1,0 +1,69 @@
+#include "main/StartupReminderCounts.h"
+
+#include "app/TextRules.h"
+#include "db/Database.h"
+#include "main/BirthdayReminder.h"
+
+namespace {
+
+const char* const kContractEnds[] = { "EndDate", "End1", "End2", "End3", "End4", "End5" };
+const char* const kCertificateReviews[] = { "Z_Fu1", "Z_Fu2", "Z_Fu3", "Z_Fu4" };
+
+// Rows of a table whose date column falls within the period and whose employee has a record.
+int countDue(Database& db, const char* table, const char* column, const QDate& today, int days)
+{
+    QString sql = QStringLiteral("select count(*) from %1 where (%2 between ? and ?) "
+                                 "and exists (select 1 from baseinfo where baseinfo.BID=%1.BID)")
+                      .arg(QLatin1String(table), QLatin1String(column));
+    return db.scalar(sql, { toStoredDate(today), toStoredDate(today.addDays(days)) }).toInt();
+}
+
+} // namespace
+
+ReminderSettings ReminderSettings::load(Database& db)
+{
+    ReminderSettings s;
+    Statement row = db.prepare(QStringLiteral("select IsBirth, AlerDays, ishetong, alerhetong, iszhen, alerzhen, "
+                                              "isjia, alerjia from baseset order by id limit 1"));
+    if (!row.next())
+        return s;
+    s.birthdays = row.integer(0) != 0;
+    s.birthdayDays = int(row.integer(1));
+    s.contracts = row.integer(2) != 0;
+    s.contractDays = int(row.integer(3));
+    s.certificates = row.integer(4) != 0;
+    s.certificateDays = int(row.integer(5));
+    s.leave = row.integer(6) != 0;
+    s.leaveDays = int(row.integer(7));
+    return s;
+}
+
+int StartupReminderCounts::birthdays(Database& db, const QDate& today, int days)
+{
+    return BirthdayReminder::count(db, today, today.addDays(days));
+}
+
+std::array<int, 6> StartupReminderCounts::contracts(Database& db, const QDate& today, int days)
+{
+    std::array<int, 6> counts {};
+    for (size_t i = 0; i < counts.size(); ++i)
+        counts[i] = countDue(db, "ldht", kContractEnds[i], today, days);
+    return counts;
+}
+
+std::array<int, 4> StartupReminderCounts::certificateReviews(Database& db, const QDate& today, int days)
+{
+    std::array<int, 4> counts {};
+    for (size_t i = 0; i < counts.size(); ++i)
+        counts[i] = countDue(db, "zhengjian", kCertificateReviews[i], today, days);
+    return counts;
+}
+
+int StartupReminderCounts::leaveReturns(Database& db, const QDate& today, int days)
+{
+    return db
+        .scalar(QStringLiteral("select count(*) from qingjia where (Xjrq between ? and ?) and Zt=? "
+                               "and exists (select 1 from baseinfo where baseinfo.BID=qingjia.BID)"),
+            { toStoredDate(today), toStoredDate(today.addDays(days)), QStringLiteral("未销假") })
+        .toInt();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDate>
+#include <array>
+
+class Database;
+
+// The reminder switches and their days ahead, as kept in the one row of `baseset`.
+struct ReminderSettings {
+    bool birthdays = false;
+    int birthdayDays = 7;
+    bool contracts = false;
+    int contractDays = 30;
+    bool certificates = false;
+    int certificateDays = 30;
+    bool leave = false;
+    int leaveDays = 3;
+
+    // Throws DbError.
+    static ReminderSettings load(Database& db);
+};
+
+// What falls due from `today` to `today` plus `days`, both ends included. Each throws DbError.
+// Contracts, certificates and leave count only when their employee has a record (resigned
+// staff included), as the lists the reminders point to show them.
+namespace StartupReminderCounts {
+int birthdays(Database& db, const QDate& today, int days);
+// The contracts' own ends, then the ends of the first to fifth renewal.
+std::array<int, 6> contracts(Database& db, const QDate& today, int days);
+// The first to fourth review of a certificate.
+std::array<int, 4> certificateReviews(Database& db, const QDate& today, int days);
+// Leave not yet cancelled whose cancellation date falls due.
+int leaveReturns(Database& db, const QDate& today, int days);
+} // namespace StartupReminderCounts
