@@ -261,6 +261,11 @@ private slots:
                 typeInto(dialog, "DeptEdt", "生产部/二车间");
                 typeInto(dialog, "ZhiChengCmb", "技师");
                 typeInto(dialog, "WorkTypeCmb", "钳工");
+                // Enter walks on as the clerk fills the new values.
+                QTest::keyClick(dialog.findChild<QComboBox*>("WorkTypeCmb"), Qt::Key_Return);
+                QCOMPARE(dialog.focusWidget(), dialog.findChild<QComboBox*>("ZhiWuCmb"));
+                QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+                QCOMPARE(dialog.focusWidget(), dialog.findChild<QComboBox*>("ZhiChengCmb"));
                 typeInto(dialog, "RemarkEdt", "轮岗");
                 saveShot(dialog, "transfer.png");
                 press(dialog, "SureBtn");
