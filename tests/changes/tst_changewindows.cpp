@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QtTest>
@@ -306,7 +307,10 @@ private slots:
                 QCOMPARE(messages.lastText(), QStringLiteral("请填写离职原因！"));
                 typeInto(dialog, "ResonCmb", "回老家发展");
                 saveShot(dialog, "resignation.png");
-                press(dialog, "SureBtn");
+                // Enter leads from the reason to the button, and a second Enter presses it.
+                QTest::keyClick(dialog.findChild<QComboBox*>("ResonCmb"), Qt::Key_Return);
+                QCOMPARE(dialog.focusWidget(), dialog.findChild<QPushButton*>("SureBtn"));
+                QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
             });
         });
         window.runCommand(QStringLiteral("lizhi"));
@@ -495,6 +499,7 @@ private slots:
                 typeInto(dialog, "SearchEdt", "王");
                 QTest::keyClick(dialog.findChild<QLineEdit*>("SearchEdt"), Qt::Key_Return);
                 QCOMPARE(list.rowCount(), 0);
+                QCOMPARE(dialog.focusWidget(), dialog.findChild<QLineEdit*>("SearchEdt"));
                 press(dialog, "AllBtn");
                 QCOMPARE(list.rowCount(), 2);
                 press(dialog, "SureBtn");

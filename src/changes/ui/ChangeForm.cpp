@@ -32,7 +32,8 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
+    // Enter on the focused button presses it (a dialog's buttons are auto-default).
+    button->setAutoDefault(true);
     return button;
 }
 

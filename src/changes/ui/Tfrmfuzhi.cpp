@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +56,7 @@ void Tfrmfuzhi::buildUi()
     findRow->addWidget(all);
     connect(search, &QPushButton::clicked, this, &Tfrmfuzhi::SearchBtnClick);
     connect(all, &QPushButton::clicked, this, &Tfrmfuzhi::AllBtnClick);
-    connect(m_search, &QLineEdit::returnPressed, this, &Tfrmfuzhi::SearchBtnClick);
+    m_search->installEventFilter(this);
 
     auto* listBox = new QGroupBox(QStringLiteral("已离职员工列表"), this);
     auto* listLayout = new QVBoxLayout(listBox);
@@ -118,6 +119,20 @@ void Tfrmfuzhi::buildUi()
     setTabOrder(m_reason, m_sure);
     setTabOrder(m_sure, cancel);
     resize(760, 560);
+}
+
+// Enter in the search box searches, and goes no further (neither to the next field nor to a
+// default button).
+bool Tfrmfuzhi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            SearchBtnClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 DataGrid* Tfrmfuzhi::grid() const

@@ -25,6 +25,9 @@ public:
     // Takes the listed row's values into the fields (a click on the list).
     void chooseRow(int row);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildUi();
     void FormShow();
