@@ -252,6 +252,10 @@ private slots:
                 QCOMPARE(text(dialog, "Dept1Edt"), QStringLiteral("生产部/二车间"));
                 QCOMPARE(text(dialog, "DeptEdt"), QStringLiteral("生产部/二车间"));
                 QCOMPARE(text(dialog, "OpreatorEdt"), QStringLiteral("管理员"));
+                // The department button asks the department tree; closed without a pick, nothing changes.
+                press(dialog, "BtnSelectDept");
+                QCOMPARE(script.opened().last(), QStringLiteral("TfrmDepartSet"));
+                QCOMPARE(text(dialog, "DeptEdt"), QStringLiteral("生产部/二车间"));
                 QVERIFY(dialog.findChild<QComboBox*>("WorkTypeCmb")->findText("钳工") >= 0);
                 // Nothing new at all is refused and the dialog stays open.
                 for (const char* box : { "DeptEdt", "WorkTypeCmb", "ZhiWuCmb", "ZhiChengCmb" })
