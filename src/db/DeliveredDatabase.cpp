@@ -87,6 +87,8 @@ void insertPostcodes(Database& db)
 void DeliveredDatabase::build(const QString& path, const AppSettings& settings)
 {
     initDatabaseResources();
+    if (QFile::exists(path))
+        throw std::runtime_error((path + " already exists; an existing database is never replaced").toStdString());
     if (settings.initialPassword.trimmed().isEmpty())
         throw std::runtime_error("the settings file gives no initial administrator password");
     QString temporary = path + QStringLiteral(".building");
@@ -107,7 +109,9 @@ void DeliveredDatabase::build(const QString& path, const AppSettings& settings)
         QFile::remove(temporary);
         throw;
     }
-    QFile::remove(path);
-    if (!QFile::rename(temporary, path))
+    // rename() never replaces a file that appeared meanwhile.
+    if (!QFile::rename(temporary, path)) {
+        QFile::remove(temporary);
         throw std::runtime_error(("cannot move the new database to " + path).toStdString());
+    }
 }

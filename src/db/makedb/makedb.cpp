@@ -1,4 +1,5 @@
 // Builds the delivered persondata.mdb. Usage: makedb <settings.ini> <persondata.mdb> [--if-missing]
+// An existing target is never touched: without --if-missing that is an error, with it a success.
 #include "app/AppSettings.h"
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
@@ -16,8 +17,13 @@ int main(int argc, char** argv)
         return 2;
     }
     QString target = args[2];
-    if (args.contains(QStringLiteral("--if-missing")) && QFileInfo::exists(target))
-        return 0;
+    if (QFileInfo::exists(target)) {
+        if (args.contains(QStringLiteral("--if-missing")))
+            return 0;
+        std::fprintf(stderr, "makedb: %s already exists and is left as it is; move it away to build a new database\n",
+            qPrintable(target));
+        return 1;
+    }
     try {
         DeliveredDatabase::build(target, AppSettings::load(args[1]));
     } catch (const DbError& error) {
