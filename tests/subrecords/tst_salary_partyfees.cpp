@@ -80,7 +80,7 @@ private slots:
         }
         QVERIFY(!refusal);
         QVariant march = folder.db().scalar("select Gz3 from gongzi");
-        QCOMPARE(march.type(), QVariant::LongLong);
+        QCOMPARE(march.typeId(), int(QMetaType::LongLong));
         QCOMPARE(march.toLongLong(), stored.toLongLong());
     }
 
