@@ -48,6 +48,13 @@ QString pdfTextOf(const QString& pdf)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+void saveShot(QWidget& widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
+    if (!dir.isEmpty())
+        widget.grab().save(QDir(dir).filePath(name));
+}
+
 } // namespace
 
 class FourModulesTest : public QObject {
@@ -118,6 +125,7 @@ private slots:
                     QCOMPARE(field(dialog, requiredField), QString());
                     keyIn(dialog, "IDEdt", "002");
                     keyIn(dialog, requiredField, typed[1]);
+                    saveShot(dialog, table + "_entry.png");
                     press(dialog, "SureBtn");
                     QCOMPARE(messages.lastText(), module.texts.savedAfterAdd);
                     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -157,6 +165,8 @@ private slots:
             window.grid()->selectRow(0);
             press(window, "EditBtn");
             QCOMPARE(column(window, required), (QStringList { stored[2], stored[1] }));
+            window.resize(1100, 360);
+            saveShot(window, table + ".png");
 
             press(window, "SearchBtn");
             QCOMPARE(column(window, module.numberColumn()), QStringList { "002" });
