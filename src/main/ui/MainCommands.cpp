@@ -20,9 +20,11 @@
 #include "subrecords/PartyFeeModule.h"
 #include "subrecords/PostModule.h"
 #include "subrecords/SalaryModule.h"
-#include "subrecords/TrainingModule.h"
 #include "subrecords/SubrecordModule.h"
+#include "subrecords/TrainingModule.h"
 #include "subrecords/ui/SubrecordCommands.h"
+#include "tools/AddressBookModule.h"
+#include "tools/DailyNotesModule.h"
 #include "tools/ui/ToolCommands.h"
 
 #include <QCoreApplication>
@@ -244,8 +246,8 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "datarestore", "datarestore", restore },
         { "datacomp", "datacomp", open(runCompaction) },
         { "datastart", "datastart", initialise },
-        { "tongxunlu", "tongxunlu", notYet() },
-        { "richangjishi", "richangjishi", notYet() },
+        module("tongxunlu", AddressBookModule::descriptor()),
+        module("richangjishi", DailyNotesModule::descriptor()),
         { "postcode", none, open(openPostcodeLookup) },
         { "idlookup", none, open(openIdNumberLookup) },
         { "calendar", none, open(openPerpetualCalendar) },

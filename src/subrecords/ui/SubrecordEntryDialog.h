@@ -27,6 +27,9 @@ public:
     EntryMode mode() const;
     void SureBtnClick();
     void SearchBtnClick();
+    // The module's picker button: the fields named after employee columns take the chosen
+    // employee's values.
+    void fillFromPicker();
 
 signals:
     // A row was written (its id): an added row is read again with the list, an edited one
@@ -42,6 +45,8 @@ private:
     void fieldLeft(FieldEditor* editor);
     void deriveDates(const QString& changedColumn);
     void resetFields();
+    // Where a new entry starts.
+    void focusStart();
     void focusField(const QString& objectName);
     FieldEditor* editorOf(const QString& column) const;
     QLineEdit* readOnlyField(const QString& name);
