@@ -201,6 +201,8 @@ private slots:
                 auto* compare = dialog.findChild<QComboBox*>("TsCmb");
                 QCOMPARE(compare->currentText(), QStringLiteral("="));
                 compare->setCurrentIndex(compare->findText(comparison));
+                keyIn(dialog, "MoneyEdt", "");
+                QCOMPARE(field(dialog, "MoneyEdt"), QStringLiteral("0"));
                 keyIn(dialog, "MoneyEdt", typedCost);
                 press(dialog, "SearchBtn");
             });
@@ -219,7 +221,11 @@ private slots:
             comparison = "<";
             typedCost = "1.2.3";
             press(window, "SearchBtn");
+            // Refused on leaving the amount and again on 查询.
+            QCOMPARE(messages.shown().size(), 2);
             QCOMPARE(messages.lastText(), QStringLiteral("输入的不是货币型数据！请检查。"));
+            QCOMPARE(messages.shown().last().kind, MessageKind::Error);
+            QCOMPARE(messages.shown().last().caption, QStringLiteral("提示"));
             typedCost = "400";
             press(window, "SearchBtn");
             model->toggleSortLevel(cost);
