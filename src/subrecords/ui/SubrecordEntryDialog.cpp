@@ -91,12 +91,10 @@ SubrecordEntryDialog::SubrecordEntryDialog(const SubrecordModule& module, qint64
     }
     for (const auto& editor : m_editors)
         editor->widget()->setEnabled(editor->field().enabled(m_mode));
-    if (adding()) {
+    if (adding())
         resetFields();
-        focusStart();
-    } else {
+    else
         fillStored();
-    }
 }
 
 SubrecordEntryDialog::~SubrecordEntryDialog() = default;
@@ -317,6 +315,7 @@ void SubrecordEntryDialog::resetFields()
     for (const auto& editor : m_editors)
         editor->reset();
     deriveDates({});
+    focusStart();
 }
 
 void SubrecordEntryDialog::focusStart()

@@ -44,6 +44,7 @@ private:
     void fillEmployee(const QHash<QString, QString>& values);
     void fieldLeft(FieldEditor* editor);
     void deriveDates(const QString& changedColumn);
+    // A new entry: every field at its default, the focus where the entry starts.
     void resetFields();
     // Where a new entry starts.
     void focusStart();
