@@ -15,6 +15,8 @@ QString SubrecordEntry::value(const QString& column) const
 
 QString SubrecordModule::deleteQuestion(const QString& name) const
 {
+    if (!texts.deleteText.isEmpty())
+        return texts.deleteText;
     return texts.deleteBefore + name + texts.deleteAfter;
 }
 

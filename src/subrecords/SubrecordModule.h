@@ -97,6 +97,7 @@ struct EntryField {
     int checkRank = 0; // fields are checked by rank, then in field order
     QStringList choices; // Choice: fixed items
     QString choicesTable; // Choice: reference list whose values are offered (fixed list in code)
+    bool freeText = false; // Choice: other text may be typed as well
     Default initial = Default::None;
     QString fixedValue; // add mode: written whatever the field shows (leave's "未销假")
     bool keepAfterAdd = false; // keeps its value when the dialog empties after an add
@@ -165,6 +166,14 @@ struct RowCommand {
     std::function<bool(const std::function<QVariant(const QString&)>&)> appliesTo;
 };
 
+// A button of the entry dialog that opens the employee picker and fills the fields that name
+// a `fromEmployee` column from the chosen employee, leaving the others as they are (for a
+// module without employee link, such as the address book).
+struct PickerButton {
+    QString objectName; // "BtnSelect"
+    QString hint; // "点击选择"
+};
+
 // Everything that makes one list module (the sub-records of an employee, the change logs, the
 // address book, the daily notes) of the shared list window, entry dialog and search dialog:
 // one value of this type per module, in the module's own file.
@@ -193,6 +202,7 @@ struct SubrecordModule {
         QString nothingToDelete;
         QString deleteBefore = QStringLiteral("确实要删除〖");
         QString deleteAfter; // "〗的本条劳动合同记录吗？"
+        QString deleteText; // a fixed question naming no row; when set, asked instead
         QString savedAfterAdd;
         QString savedAfterEdit;
         QString savedCaption = QStringLiteral("提示");
@@ -228,6 +238,10 @@ struct SubrecordModule {
     QList<EmployeeField> employeeFields; // besides NameEdt, which every linked module has
     bool lookupCurrentOnly = true; // the number lookup finds only current staff
     QList<EntryField> entryFields;
+    std::optional<PickerButton> pickerButton;
+    // Add mode: the field (object name) that has the focus on showing and after each add;
+    // empty: the number, or the first field without employee link.
+    QString focusField;
     // Entry dialog buttons: SureBtn "确定(&O)" and CancelBtn "取消(&C)" unless the module
     // names its own.
     QString saveButtonName = QStringLiteral("SureBtn");

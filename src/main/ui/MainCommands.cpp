@@ -18,12 +18,18 @@
 #include "records/ui/SearchImportCommands.h"
 #include "report/ui/ReportCommands.h"
 #include "stats/ui/StatsCommands.h"
+#include "subrecords/CertificateModule.h"
 #include "subrecords/ContractModule.h"
+#include "subrecords/InjuryModule.h"
 #include "subrecords/LeaveModule.h"
 #include "subrecords/PartyFeeModule.h"
+#include "subrecords/PostModule.h"
 #include "subrecords/SalaryModule.h"
 #include "subrecords/SubrecordModule.h"
+#include "subrecords/TrainingModule.h"
 #include "subrecords/ui/SubrecordCommands.h"
+#include "tools/AddressBookModule.h"
+#include "tools/DailyNotesModule.h"
 #include "tools/ui/ToolCommands.h"
 
 #include <QCoreApplication>
@@ -214,11 +220,11 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "fromexcel", "fromexcel", importStaff },
         { "jisuangl", "jisuangl", recalculateService },
         module("hetong", ContractModule::descriptor()),
-        { "pexun", "pexun", notYet() },
-        { "zhengjian", "zhengjian", notYet() },
-        { "gangwei", "gangwei", notYet() },
+        module("pexun", TrainingModule::descriptor()),
+        module("zhengjian", CertificateModule::descriptor()),
+        module("gangwei", PostModule::descriptor()),
         module("gongzi", SalaryModule::descriptor()),
-        { "gongshang", "gongshang", notYet() },
+        module("gongshang", InjuryModule::descriptor()),
         module("qingjia", LeaveModule::descriptor()),
         module("dangfei", PartyFeeModule::descriptor()),
         { "diaodong", "diaodong", needsRows(QStringLiteral("没有要调动的人员数据！"), openTransfer) },
@@ -245,8 +251,8 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "datarestore", "datarestore", restore },
         { "datacomp", "datacomp", open(runCompaction) },
         { "datastart", "datastart", initialise },
-        { "tongxunlu", "tongxunlu", notYet() },
-        { "richangjishi", "richangjishi", notYet() },
+        module("tongxunlu", AddressBookModule::descriptor()),
+        module("richangjishi", DailyNotesModule::descriptor()),
         { "postcode", none, open(openPostcodeLookup) },
         { "idlookup", none, open(openIdNumberLookup) },
         { "calendar", none, open(openPerpetualCalendar) },

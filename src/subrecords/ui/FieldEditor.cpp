@@ -75,6 +75,7 @@ public:
         m_combo->addItems(field.choicesTable.isEmpty()
                 ? field.choices
                 : RecordFormDescription::referenceValues(db, field.choicesTable));
+        m_combo->setEditable(field.freeText);
         m_combo->setCurrentIndex(-1);
     }
     QWidget* widget() const override
@@ -94,6 +95,8 @@ public:
             index = m_combo->count() - 1;
         }
         m_combo->setCurrentIndex(index);
+        if (index < 0 && m_combo->isEditable())
+            m_combo->setEditText(QString());
     }
 
 private:

@@ -65,6 +65,14 @@ SubrecordEntryDialog::SubrecordEntryDialog(const SubrecordModule& module, qint64
     connect(sure, &QPushButton::clicked, this, &SubrecordEntryDialog::SureBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
+    if (module.pickerButton) {
+        auto* select = new QPushButton(module.pickerButton->hint, this);
+        select->setObjectName(module.pickerButton->objectName);
+        select->setToolTip(module.pickerButton->hint);
+        select->setFocusPolicy(Qt::NoFocus);
+        connect(select, &QPushButton::clicked, this, &SubrecordEntryDialog::fillFromPicker);
+        buttons->addWidget(select);
+    }
     buttons->addStretch();
     buttons->addWidget(sure);
     buttons->addWidget(cancel);
@@ -267,6 +275,18 @@ void SubrecordEntryDialog::SearchBtnClick()
     lookUpEmployee();
 }
 
+void SubrecordEntryDialog::fillFromPicker()
+{
+    Tfrmsystemsearch picker(this);
+    if (DialogRunner::run(picker) != QDialog::Accepted || !picker.picked())
+        return;
+    for (const auto& editor : m_editors) {
+        const QString& from = editor->field().fromEmployee;
+        if (!from.isEmpty())
+            editor->setText(picker.picked()->value(from));
+    }
+}
+
 void SubrecordEntryDialog::fieldLeft(FieldEditor* editor)
 {
     const EntryField& field = editor->field();
@@ -310,6 +330,17 @@ void SubrecordEntryDialog::resetFields()
     for (const auto& editor : m_editors)
         editor->reset();
     deriveDates({});
+    focusStart();
+}
+
+void SubrecordEntryDialog::focusStart()
+{
+    if (!m_module.focusField.isEmpty())
+        focusField(m_module.focusField);
+    else if (m_number)
+        m_number->setFocus();
+    else if (!m_editors.empty())
+        m_editors.front()->widget()->setFocus();
 }
 
 void SubrecordEntryDialog::focusField(const QString& objectName)
@@ -362,10 +393,7 @@ void SubrecordEntryDialog::SureBtnClick()
                 editor->reset();
         }
         deriveDates({});
-        if (m_number)
-            m_number->setFocus();
-        else if (!m_editors.empty())
-            m_editors.front()->widget()->setFocus();
+        focusStart();
         return;
     }
     Messages::information(this, m_module.texts.savedAfterEdit, m_module.texts.savedCaption);

@@ -27,6 +27,9 @@ public:
     EntryMode mode() const;
     void SureBtnClick();
     void SearchBtnClick();
+    // The module's picker button: the fields named after employee columns take the chosen
+    // employee's values.
+    void fillFromPicker();
 
 signals:
     // A row was written (its id): an added row is read again with the list, an edited one
@@ -41,7 +44,10 @@ private:
     void fillEmployee(const QHash<QString, QString>& values);
     void fieldLeft(FieldEditor* editor);
     void deriveDates(const QString& changedColumn);
+    // A new entry: every field at its default, the focus where the entry starts.
     void resetFields();
+    // Where a new entry starts.
+    void focusStart();
     void focusField(const QString& objectName);
     FieldEditor* editorOf(const QString& column) const;
     QLineEdit* readOnlyField(const QString& name);

@@ -1,5 +1,6 @@
 #include "subrecords/ui/SubrecordSearchDialog.h"
 
+#include "app/Money.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "subrecords/SubrecordModule.h"
@@ -90,6 +91,7 @@ SubrecordSearchDialog::SubrecordSearchDialog(const SubrecordModule& module, QWid
     EntryKeys::install(this, EntryKeys::EscapeOnly);
     connect(m_text, &QLineEdit::returnPressed, search, [search] { search->setFocus(); });
     connect(m_number, &QLineEdit::returnPressed, search, [search] { search->setFocus(); });
+    connect(m_number, &QLineEdit::editingFinished, this, &SubrecordSearchDialog::numberLeft);
     itemChosen(-1);
 }
 
@@ -115,6 +117,37 @@ void SubrecordSearchDialog::itemChosen(int index)
         m_choice->clear();
         m_choice->addItems(m_module.searchItems[index].choices);
     }
+}
+
+bool SubrecordSearchDialog::moneyChosen() const
+{
+    int index = m_item->currentIndex();
+    return index >= 0 && m_module.searchItems[index].kind == SearchItem::Kind::MoneyCompare;
+}
+
+void SubrecordSearchDialog::refuseNumber()
+{
+    const QString& wrong = m_module.searchItems[m_item->currentIndex()].wrongText;
+    QString text = wrong.isEmpty() ? QStringLiteral("请输入正确的数值！") : wrong;
+    m_checking = true;
+    if (moneyChosen())
+        Messages::error(this, text, QStringLiteral("提示"));
+    else
+        Messages::information(this, text);
+    m_checking = false;
+    m_number->setFocus();
+}
+
+// An amount is checked as it is left, as in the entry dialog: empty becomes 0.
+void SubrecordSearchDialog::numberLeft()
+{
+    if (m_checking || !moneyChosen())
+        return;
+    QString text = m_number->text().trimmed();
+    if (text.isEmpty())
+        m_number->setText(QStringLiteral("0"));
+    else if (!Money::parse(text))
+        refuseNumber();
 }
 
 SearchRequest SubrecordSearchDialog::request() const
@@ -145,9 +178,7 @@ void SubrecordSearchDialog::SearchBtnClick()
     try {
         m_result = SubrecordQueries(m_module).search(request());
     } catch (const std::invalid_argument&) {
-        const QString& wrong = m_module.searchItems[m_item->currentIndex()].wrongText;
-        Messages::information(this, wrong.isEmpty() ? QStringLiteral("请输入正确的数值！") : wrong);
-        m_number->setFocus();
+        refuseNumber();
         return;
     }
     accept();

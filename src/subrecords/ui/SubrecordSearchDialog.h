@@ -27,6 +27,9 @@ public:
 private:
     void itemChosen(int index);
     SearchRequest request() const;
+    bool moneyChosen() const;
+    void numberLeft();
+    void refuseNumber();
 
     const SubrecordModule& m_module;
     QRadioButton* m_fuzzy;
@@ -40,4 +43,5 @@ private:
     QLineEdit* m_number;
     QComboBox* m_choice;
     std::optional<GridSource> m_result;
+    bool m_checking = false;
 };
