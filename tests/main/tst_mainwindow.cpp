@@ -264,18 +264,13 @@ private slots:
         QCOMPARE(listedBIDs(window).size(), 5);
     }
 
-    void commands_still_to_come_say_so()
+    void commands_on_the_current_employee_say_when_there_is_none()
     {
         TestProgramFolder folder;
         Counts counts;
         TfrmMain window(countingSteps(counts));
         start(window);
         ScriptedMessages messages;
-        for (const QString& command : { "gongshang", "tongxunlu" }) {
-            messages.clear();
-            window.runCommand(command);
-            QCOMPARE(messages.lastText(), MainCommands::kNotYetAvailable);
-        }
         window.runCommand("modify");
         QCOMPARE(messages.lastText(), QStringLiteral("没有要修改的档案数据！"));
         window.runCommand("isdelete");

@@ -38,8 +38,6 @@
 #include <QUrl>
 #include <QWidget>
 
-const QString MainCommands::kNotYetAvailable = QStringLiteral("此功能暂未提供，敬请期待后续版本。");
-
 namespace {
 
 CommandHandler open(void (*opener)(QWidget*))
@@ -52,11 +50,6 @@ MainCommand module(const char* id, const SubrecordModule& described)
 {
     return { QString::fromLatin1(id), described.rights.open,
         [&described](MainList& list) { openModule(described, list.window()); }, true };
-}
-
-CommandHandler notYet()
-{
-    return [](MainList& list) { MainCommands::notYetAvailable(list.window()); };
 }
 
 // Commands that work on the current employee first make sure there is one.
@@ -285,7 +278,3 @@ bool MainCommands::requireRight(QWidget* parent, const QString& right)
     return false;
 }
 
-void MainCommands::notYetAvailable(QWidget* parent)
-{
-    Messages::information(parent, kNotYetAvailable);
-}

@@ -35,7 +35,4 @@ std::vector<MainCommand> table(const MainWindowActions& actions);
 void run(const MainCommand& command, MainList& list);
 // The right check of a handler; shows the refusal and gives false when the right is missing.
 bool requireRight(QWidget* parent, const QString& right);
-// What a command whose window is not part of the program yet says.
-void notYetAvailable(QWidget* parent);
-extern const QString kNotYetAvailable;
 } // namespace MainCommands
