@@ -36,6 +36,13 @@ foreach(name chengchuan.ini regioncode.dat background.jpg 人事资料导入模�
     endif()
 endforeach()
 
+# The settings hold the database key: for the user alone (the database is built that way too).
+foreach(private ${APP_DIR}/chengchuan.ini ${APP_DIR}/chengchuan.ini.new)
+    if(EXISTS ${private})
+        file(CHMOD ${private} FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
+    endif()
+endforeach()
+
 # The database is built, never copied or replaced.
 if(NOT EXISTS ${APP_DIR}/persondata.mdb)
     execute_process(COMMAND ${MAKEDB} ${APP_DIR}/chengchuan.ini ${APP_DIR}/persondata.mdb --if-missing

@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <stdexcept>
@@ -27,4 +28,6 @@ void AppSettings::save(const QString& settingsFile) const
     if (!organisationTitle.isEmpty())
         ini.setValue(QStringLiteral("organisation/title"), organisationTitle);
     ini.sync();
+    // The file holds the database key: for the user alone.
+    QFile::setPermissions(settingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

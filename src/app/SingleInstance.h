@@ -8,10 +8,17 @@ class QLocalServer;
 class QLockFile;
 
 // One running copy per user and executable name. The first copy holds a lock file and
-// listens on a local socket; a later copy sends "raise" and ends. Any other message is ignored.
+// listens on a local socket, both in the user's private runtime folder (no other local user
+// can put a file there); a later copy sends "raise" and ends. Any other message is ignored.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    enum class Claim {
+        First, // this is the only copy
+        Second, // a live first copy holds the lock and was asked to come forward
+        Failed, // the lock could not be taken for another reason: errorString() says which
+    };
+
     // The key of a program: executable name without folder, cut at its first full stop,
     // every character after the first in lower case, plus the user's name.
     static QString keyFor(const QString& executablePath);
@@ -19,16 +26,22 @@ public:
     explicit SingleInstance(const QString& key, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True for the first copy. For a later copy, asks the first one to come forward.
-    bool claim();
+    Claim claim();
+    QString errorString() const;
+
+    // The private folder the lock file and the socket live in; empty when the system has none
+    // that belongs to this user alone.
+    static QString runtimeFolder();
 
 signals:
     void raiseRequested();
 
 private:
+    void askFirstToRaise(const QString& socketPath);
     void readRequest();
 
     QString m_key;
+    QString m_error;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
 };

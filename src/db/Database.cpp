@@ -2,8 +2,13 @@
 
 #include "db/DbError.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,16 +17,30 @@ QString lastError(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// The archive is for its owner only; the engine would create the file readable by every
+// local user (and gives its journals the file's own mode). Opened exclusively, so a name
+// planted beforehand (a link elsewhere) is refused rather than followed.
+void createPrivateFile(const QString& path)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(QStringLiteral("无法创建数据库文件“%1”：%2")
+                          .arg(path, QString::fromLocal8Bit(std::strerror(errno))),
+            SQLITE_CANTOPEN);
+    ::close(fd);
+}
+
 } // namespace
 
 std::unique_ptr<Database> Database::open(const QString& path, const QString& key, bool createIfMissing)
 {
     if (!createIfMissing && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path), SQLITE_CANTOPEN);
+    if (createIfMissing && !QFileInfo::exists(path))
+        createPrivateFile(path);
 
     sqlite3* handle = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | (createIfMissing ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         QString message = handle ? lastError(handle) : QStringLiteral("out of memory");
         sqlite3_close(handle);

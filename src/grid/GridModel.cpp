@@ -2,6 +2,7 @@
 
 #include "app/Money.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "grid/PackedCells.h"
 
 #include <algorithm>
@@ -9,9 +10,33 @@
 #include <limits>
 
 GridModel::GridModel(Database& db, QObject* parent)
-    : QAbstractTableModel(parent)
-    , m_db(db)
+    : GridModel(DatabaseSource([&db]() -> Database& { return db; }), parent)
 {
+}
+
+GridModel::GridModel(DatabaseSource connection, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_connection(std::move(connection))
+{
+}
+
+Database& GridModel::db() const
+{
+    return m_connection();
+}
+
+// A busy or damaged file must not end the program from inside a paint or a scroll: the
+// rows read so far stay, the list counts as read to its end and the window is told.
+void GridModel::stopReading(const QString& message)
+{
+    m_exhausted = true;
+    m_readError = message;
+    emit readFailed(message);
+}
+
+QString GridModel::lastReadError() const
+{
+    return m_readError;
 }
 
 void GridModel::setColumns(std::vector<GridColumn> columns)
@@ -71,6 +96,7 @@ void GridModel::refresh()
     removeAllRows();
     m_total.reset();
     m_sums.assign(m_columns.size(), std::nullopt);
+    m_readError.clear();
     m_exhausted = !m_hasSource;
     std::vector<Row> rows;
     try {
@@ -97,7 +123,7 @@ void GridModel::reloadRow(qint64 key)
         return;
     int row = int(found - m_rows.begin());
     Statement statement
-        = m_db.prepare(QStringLiteral("select %1 from %2 where %3=?").arg(selectList(), m_source.from, m_source.key));
+        = db().prepare(QStringLiteral("select %1 from %2 where %3=?").arg(selectList(), m_source.from, m_source.key));
     statement.bind(1, key);
     m_sums.assign(m_columns.size(), std::nullopt);
     if (!statement.next()) {
@@ -181,11 +207,18 @@ void GridModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || m_exhausted)
         return;
-    appendRows(readPage(kPageSize));
+    try {
+        appendRows(readPage(kPageSize));
+    } catch (const DbError& error) {
+        stopReading(error.message());
+    }
 }
 
 void GridModel::fetchAll()
 {
+    // Whoever needs every row (printing, export) hears that the list is not whole.
+    if (!m_readError.isEmpty())
+        throw DbError(m_readError);
     if (m_exhausted)
         return;
     std::vector<Row> rows = readPage(-1);
@@ -264,15 +297,23 @@ QString GridModel::footerText(int column)
     for (const GridFooterCell& footer : m_footer) {
         if (footer.field.compare(m_columns[column].field, Qt::CaseInsensitive) != 0)
             continue;
-        switch (footer.kind) {
-        case GridFooterCell::Kind::Text:
-            return footer.text;
-        case GridFooterCell::Kind::Count:
-            return QString::number(totalRowCount());
-        case GridFooterCell::Kind::Sum: {
-            qint64 sum = sumOf(footer.field);
-            return footer.format ? footer.format(sum) : QString::number(sum);
-        }
+        try {
+            switch (footer.kind) {
+            case GridFooterCell::Kind::Text:
+                return footer.text;
+            case GridFooterCell::Kind::Count:
+                return QString::number(totalRowCount());
+            case GridFooterCell::Kind::Sum: {
+                qint64 sum = sumOf(footer.field);
+                return footer.format ? footer.format(sum) : QString::number(sum);
+            }
+            }
+        } catch (const DbError& error) {
+            // Not asked again at the next paint: the count falls back to the rows read.
+            m_total = int(m_rows.size());
+            m_sums.assign(m_columns.size(), 0);
+            stopReading(error.message());
+            return {};
         }
     }
     return {};
@@ -282,13 +323,19 @@ void GridModel::toggleSortLevel(int column)
 {
     if (column < 0 || column >= int(m_columns.size()) || !m_columns[column].visible)
         return;
+    // Sorting needs every row; when they cannot be read the list stays as it is.
+    try {
+        fetchAll();
+    } catch (const DbError& error) {
+        stopReading(error.message());
+        return;
+    }
     auto level
         = std::find_if(m_sort.begin(), m_sort.end(), [column](const SortLevel& l) { return l.column == column; });
     if (level != m_sort.end())
         level->ascending = !level->ascending;
     else
         m_sort.push_back({ column, true });
-    fetchAll();
     emit layoutAboutToBeChanged();
     applySort();
     emit layoutChanged();
@@ -328,7 +375,7 @@ QString GridModel::whereClause() const
 
 Statement GridModel::prepareWithValues(const QString& sql)
 {
-    Statement statement = m_db.prepare(sql);
+    Statement statement = db().prepare(sql);
     int index = 1;
     for (const QVariant& value : m_source.values)
         statement.bind(index++, value);

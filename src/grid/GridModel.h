@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DatabaseSource.h"
 #include "db/Statement.h"
 #include "grid/GridColumn.h"
 
@@ -25,6 +26,9 @@ public:
     static constexpr int ValueRole = Qt::UserRole;
 
     explicit GridModel(Database& db, QObject* parent = nullptr);
+    // Asks for the connection at each read, so a grid that outlives a restore never reads
+    // through the connection the restore closed.
+    explicit GridModel(DatabaseSource connection, QObject* parent = nullptr);
 
     void setColumns(std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const;
@@ -48,6 +52,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent = {}) const override;
     void fetchMore(const QModelIndex& parent = {}) override;
+    // Reads the rest of the list; throws DbError, also when an earlier read failed.
     void fetchAll();
 
     qint64 rowKey(int row) const;
@@ -57,7 +62,12 @@ public:
 
     // Every row of the source, counted once per source and cached.
     int totalRowCount();
+    // Never throws: it is read while the footer is drawn. A failed read gives an empty text.
     QString footerText(int column);
+
+    // The engine's text of the last read that failed since the list was last read whole
+    // (setSource, refresh); empty when none did.
+    QString lastReadError() const;
 
     // A title click: a new column becomes the next sort level, a sorted one turns round.
     void toggleSortLevel(int column);
@@ -69,6 +79,9 @@ public:
 signals:
     void sourceChanged();
     void rowsReloaded();
+    // A read that a view asked for (more rows, a footer, a sort) failed. The rows read so far
+    // stay and no more are read, so the window keeps running; it shows the text.
+    void readFailed(const QString& message);
 
 private:
     struct Row {
@@ -86,7 +99,10 @@ private:
     QVariant cell(const Row& row, int column) const;
     qint64 sumOf(const QString& field);
 
-    Database& m_db;
+    Database& db() const;
+    void stopReading(const QString& message);
+
+    DatabaseSource m_connection;
     std::vector<GridColumn> m_columns;
     std::vector<int> m_cellOf; // column -> index into Row::cells, -1 when not read
     std::vector<GridFooterCell> m_footer;
@@ -97,4 +113,5 @@ private:
     std::vector<SortLevel> m_sort;
     std::optional<int> m_total;
     std::vector<std::optional<qint64>> m_sums;
+    QString m_readError;
 };

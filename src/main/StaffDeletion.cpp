@@ -16,7 +16,7 @@ std::optional<QString> StaffDeletion::firstMissing(Database& db, const QStringLi
     return std::nullopt;
 }
 
-void StaffDeletion::remove(Database& db, const QStringList& numbers)
+std::optional<QString> StaffDeletion::remove(Database& db, const QStringList& numbers)
 {
     Transaction transaction(db);
     Statement staff = db.prepare(QStringLiteral("delete from baseinfo where BID=? and sflz=0"));
@@ -26,7 +26,8 @@ void StaffDeletion::remove(Database& db, const QStringList& numbers)
     for (const QString& number : numbers) {
         staff.reset();
         staff.bind(1, number);
-        staff.run();
+        if (staff.run() != 1)
+            return number; // the transaction rolls back
         for (Statement& statement : linked) {
             statement.reset();
             statement.bind(1, number);
@@ -34,6 +35,7 @@ void StaffDeletion::remove(Database& db, const QStringList& numbers)
         }
     }
     transaction.commit();
+    return std::nullopt;
 }
 
 const QStringList& StaffDeletion::linkedTables()

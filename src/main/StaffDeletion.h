@@ -14,6 +14,9 @@ public:
     // Deletes the current employees and their rows in the linked tables, all in one
     // transaction; throws DbError after rolling back. The resignation log is kept: a current
     // number found there belongs to a resigned person who had the same number.
-    static void remove(Database& db, const QStringList& numbers);
+    // Each number must delete exactly one current employee, judged inside the transaction:
+    // otherwise nothing is deleted and that number is returned (deleted meanwhile, or a
+    // number that two current rows share).
+    static std::optional<QString> remove(Database& db, const QStringList& numbers);
     static const QStringList& linkedTables();
 };

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +70,9 @@ void copyBytes(const QString& from, const QString& to, const DatabaseBackup::Pro
     struct stat info {};
     if (::fstat(in.fd, &info) != 0)
         throwSystemError(QStringLiteral("无法读取文件"), from);
-    FileHandle out { ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) };
+    // Only the owner may read the archive; a name that exists already (a link planted
+    // there) is refused rather than followed.
+    FileHandle out { ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) };
     if (out.fd < 0)
         throwSystemError(QStringLiteral("无法写入文件"), to);
 
@@ -164,8 +167,17 @@ void copyPages(Database& source, Database& target, const DatabaseBackup::Progres
     if (!backup)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(target.handle())));
     int rc = SQLITE_OK;
+    QDeadlineTimer patience(DatabaseBackup::kBusyPatienceMs);
     while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         rc = sqlite3_backup_step(backup, 256);
+        // Another program writing: wait a little, but not for ever.
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (patience.hasExpired())
+                break;
+            sqlite3_sleep(DatabaseBackup::kBusyWaitMs);
+        } else if (rc == SQLITE_OK) {
+            patience.setRemainingTime(DatabaseBackup::kBusyPatienceMs);
+        }
         int total = sqlite3_backup_pagecount(backup);
         int done = total - sqlite3_backup_remaining(backup);
         if (progress && !progress(total > 0 ? done * 100 / total : 100)) {
@@ -174,6 +186,8 @@ void copyPages(Database& source, Database& target, const DatabaseBackup::Progres
         }
     }
     int finish = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw DbError(QStringLiteral("数据库正被其它程序使用，暂时无法备份，请稍后再试。"), rc);
     throwIfFailed(rc, target.handle());
     throwIfFailed(finish, target.handle());
 }
@@ -207,6 +221,10 @@ void DatabaseBackup::writeTo(Database& db, const QString& targetFile, const Prog
 
 void DatabaseBackup::copyInto(Database& db, const QString& newFile, const Progress& progress)
 {
+    // An open write of our own holds changes that are not committed yet: neither the file's
+    // bytes nor the engine's pages would be a consistent state to keep.
+    if (db.inTransaction())
+        throw DbError(QStringLiteral("数据库正在写入数据，请稍后再备份。"));
     QFile::remove(newFile);
     try {
         if (canCopyBytes(db)) {
@@ -219,8 +237,8 @@ void DatabaseBackup::copyInto(Database& db, const QString& newFile, const Progre
             checkCopy(newFile, db.key(), size);
             return;
         }
-        // Inside an open write of our own the file may hold changes not yet committed: the
-        // engine copies the committed pages instead.
+        // A database kept with a write-ahead log is not whole in its one file: the engine
+        // copies its pages instead.
         auto copy = Database::open(newFile, db.key(), true);
         copyPages(db, *copy, progress);
         if (copy->scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok"))

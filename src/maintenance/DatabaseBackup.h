@@ -15,6 +15,11 @@ public:
     // Called with the share done, 0..100; returning false cancels.
     using Progress = std::function<bool(int percent)>;
 
+    // How long the engine's page copy waits for another program's write, and how long it
+    // sleeps between tries; then it gives up with an error.
+    static constexpr int kBusyPatienceMs = 5000;
+    static constexpr int kBusyWaitMs = 50;
+
     // "P" + yyyymmdd + ".mdb"
     static QString dailyFileName(const QDate& day);
 

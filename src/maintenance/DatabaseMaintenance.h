@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -29,8 +30,14 @@ public:
     // departments, reference lists, postcodes and scratch tables are not among them.
     static const QList<EmptiedTable>& emptiedTables();
 
-    // Empties every table of emptiedTables() in one transaction: either all are empty
+    // Keeps a time-stamped copy of the whole database in safetyFolder first and refuses,
+    // changing nothing, when that copy cannot be written: the exit backup later replaces the
+    // day's backup with the emptied file, so this copy is the only way back.
+    // Then empties every table of emptiedTables() in one transaction: either all are empty
     // afterwards or, on a failure, every table is as it was. Progress gets the tables done.
-    static std::optional<InitialisationFailure> initialise(
-        Database& db, const std::function<void(int done)>& progress = {});
+    static std::optional<InitialisationFailure> initialise(Database& db, const QString& safetyFolder,
+        const std::function<void(int done)>& progress = {}, const QDateTime& now = QDateTime::currentDateTime());
+
+    // Where initialise keeps the data it is about to delete.
+    static QString safetyCopyName(const QDateTime& now);
 };

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -20,17 +23,6 @@ bool sameFile(const QString& a, const QString& b)
     bool same = std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
         std::filesystem::path(QFile::encodeName(b).toStdString()), error);
     return !error && same;
-}
-
-bool holdsCoreTables(Database& db)
-{
-    for (const QString& table : kCoreTables) {
-        if (db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { table })
-                .toInt()
-            != 1)
-            return false;
-    }
-    return true;
 }
 
 // Two progress ranges for the two copies a restore makes.
@@ -60,6 +52,44 @@ void putBack(AppContext& context, const QString& kept, const QString& live, cons
     context.replaceDatabase(Database::open(live, key));
 }
 
+// The first column of the first row, or nothing when the statement fails or gives no row.
+std::optional<QString> firstText(sqlite3* handle, const char* sql, const QByteArray& bound = {})
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return std::nullopt;
+    }
+    if (!bound.isNull())
+        sqlite3_bind_text(statement, 1, bound.constData(), bound.size(), SQLITE_TRANSIENT);
+    std::optional<QString> text;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return text;
+}
+
+// A candidate is looked at through a read-only connection of its own, so looking never
+// changes it (a read-write open would, for one, play a journal left beside it into it):
+// it must open with the key, pass the engine's quick check and hold the archive's core tables.
+bool isSoundArchive(const QString& file, const QString& key)
+{
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(handle, sqlite3_close_v2);
+    QByteArray keyBytes = key.toUtf8();
+    if (rc != SQLITE_OK || sqlite3_key(handle, keyBytes.constData(), keyBytes.size()) != SQLITE_OK)
+        return false;
+    if (firstText(handle, "pragma quick_check") != QStringLiteral("ok"))
+        return false;
+    for (const QString& table : kCoreTables) {
+        if (firstText(handle, "select count(*) from sqlite_master where type='table' and name=?", table.toUtf8())
+            != QStringLiteral("1"))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool DatabaseRestore::hasRestorableName(const QString& file)
@@ -71,13 +101,7 @@ bool DatabaseRestore::isSoundBackup(const QString& file, const QString& key, con
 {
     if (!QFileInfo(file).isFile() || sameFile(file, liveFile))
         return false;
-    try {
-        auto candidate = Database::open(file, key);
-        return candidate->scalar(QStringLiteral("pragma quick_check")).toString() == QLatin1String("ok")
-            && holdsCoreTables(*candidate);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return isSoundArchive(file, key);
 }
 
 QString DatabaseRestore::keptCopyName(const QDateTime& now)
@@ -104,6 +128,12 @@ QString DatabaseRestore::replaceLive(
     {
         auto source = Database::open(file, key);
         DatabaseBackup::copyInto(*source, incoming, part(progress, 45, 95));
+    }
+    // What is installed is this copy, not the file looked at before: it is checked as
+    // thoroughly, just before it takes the live file's place.
+    if (!isSoundArchive(incoming, key)) {
+        QFile::remove(incoming);
+        throw std::runtime_error(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！").toStdString());
     }
 
     context.replaceDatabase(nullptr);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 namespace {
@@ -244,17 +245,25 @@ void ReportEngine::paint(QPagedPaintDevice& device)
     painter.end();
 }
 
+// Written beside the target and renamed over it once complete and on the disk: a failure
+// or a crash leaves an earlier file of that name as it was.
 void ReportEngine::writePdf(const QString& path)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("澄川人事档案管理系统 V4.1"));
-    writer.setTitle(m_report.title);
-    QPageLayout paper(m_layout.pageSize(), m_layout.orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    paper.setMode(QPageLayout::FullPageMode);
-    writer.setPageLayout(paper);
-    paint(writer);
-    if (!QFileInfo::exists(path) || QFileInfo(path).size() == 0)
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(path).fileName()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("澄川人事档案管理系统 V4.1"));
+        writer.setTitle(m_report.title);
+        QPageLayout paper(
+            m_layout.pageSize(), m_layout.orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        paper.setMode(QPageLayout::FullPageMode);
+        writer.setPageLayout(paper);
+        paint(writer);
+    }
+    if (file.size() == 0 || !file.commit())
         throw ReportError(QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(path).fileName()));
 }
 

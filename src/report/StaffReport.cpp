@@ -1,6 +1,7 @@
 #include "report/StaffReport.h"
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Transaction.h"
 
 namespace {
@@ -93,6 +94,12 @@ QMap<QString, QString> namedTexts(Database& db)
 
 ReportData rowsById(Database& db, const QList<qint64>& rowIds)
 {
+    return rowsById(DatabaseSource([&db]() -> Database& { return db; }), rowIds);
+}
+
+ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowIds)
+{
+    Database& db = connection();
     // Every column but the photograph, row by row in the caller's order.
     QString columns = kCopiedColumns;
     columns.replace(QStringLiteral(",Photo,"), QStringLiteral(","));
@@ -112,11 +119,14 @@ ReportData rowsById(Database& db, const QList<qint64>& rowIds)
         data.appendRow(values);
         found << id;
     }
-    Database* database = &db;
-    data.setLoader(QStringLiteral("Photo"), [database, found](int index) -> QVariant {
+    data.setLoader(QStringLiteral("Photo"), [connection, found](int index) -> QVariant {
         if (index < 0 || index >= found.size())
             return {};
-        return database->scalar(QStringLiteral("select Photo from baseinfo where id=?"), { found[index] });
+        try {
+            return connection().scalar(QStringLiteral("select Photo from baseinfo where id=?"), { found[index] });
+        } catch (const DbError&) {
+            return {};
+        }
     });
     return data;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/DatabaseSource.h"
 #include "report/ReportData.h"
 
 #include <QList>
@@ -19,7 +20,9 @@ QString caption(Database& db, const QString& column);
 // Meo_ object -> caption for every mapped field, and Meo_Title -> the organisation's name.
 QMap<QString, QString> namedTexts(Database& db);
 // The baseinfo rows with these row ids, in the order given; the photograph is read only
-// when its page is painted.
+// when its page is painted, through the connection in force then (none shown when the
+// read fails: a paint cannot stop for a message).
+ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowIds);
 ReportData rowsById(Database& db, const QList<qint64>& rowIds);
 // Empties basetemp and copies the rows with these ids into it, in the order given, in one
 // transaction; throws DbError and leaves basetemp as it was.

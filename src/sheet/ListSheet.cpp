@@ -1,6 +1,7 @@
 #include "sheet/ListSheet.h"
 
 #include "app/TextRules.h"
+#include "grid/GridModel.h"
 #include "sheet/SheetWriter.h"
 
 #include <QAbstractItemModel>
@@ -48,6 +49,12 @@ bool ListSheet::write(QAbstractItemModel& model, const QList<Column>& columns, c
 {
     while (model.canFetchMore({}))
         model.fetchMore({});
+    // A list whose rows could not all be read is not written as if it were whole.
+    if (auto* grid = qobject_cast<GridModel*>(&model); grid && !grid->lastReadError().isEmpty()) {
+        if (error)
+            *error = grid->lastReadError();
+        return false;
+    }
     QStringList captions;
     for (const Column& column : columns)
         captions << column.caption;

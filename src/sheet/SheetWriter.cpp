@@ -7,7 +7,24 @@
 #include <QFileInfo>
 #include <QUuid>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
+
+namespace {
+
+// Flushes a file, or a folder (which makes a rename in it durable), to the disk.
+bool flushToDisk(const QString& path)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+} // namespace
 
 SheetWriter::SheetWriter(const QStringList& captions)
     : m_captions(captions)
@@ -55,12 +72,15 @@ bool SheetWriter::write(const QString& path)
         QFile::remove(temporary);
         return false;
     }
-    // rename() replaces an existing file in one step.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+    // The bytes reach the disk before the name does, so a crash leaves the old file or the
+    // whole new one; rename() replaces an existing file in one step.
+    if (!flushToDisk(temporary)
+        || std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
         m_error = QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(path));
         QFile::remove(temporary);
         return false;
     }
+    flushToDisk(target.absolutePath());
     return true;
 }
 

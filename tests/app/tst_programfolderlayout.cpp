@@ -104,6 +104,10 @@ private slots:
         }
         QVERIFY(QFileInfo(program(QStringLiteral("persondata.mdb"))).size() > 0);
         QCOMPARE(offers(), QStringList());
+        // The key and the archive are for the user alone.
+        for (const char* name : { "chengchuan.ini", "persondata.mdb" })
+            QCOMPARE(QFile::permissions(program(QString::fromUtf8(name))),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     }
 
     void a_second_layout_keeps_what_the_user_changed_and_offers_deliveries_beside()

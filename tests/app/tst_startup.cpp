@@ -20,7 +20,28 @@ private:
         return db.scalar(QStringLiteral("select count(*) from daily")).toInt();
     }
 
+    static QString testKey()
+    {
+        return QStringLiteral("chengchuan-test-%1").arg(QCoreApplication::applicationPid());
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // The user's private runtime folder, one for this test run.
+    QTemporaryDir m_runtime;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
     void exit_backup_twice_a_day_leaves_one_file_with_the_second_state()
     {
         TestProgramFolder folder;
@@ -111,15 +132,62 @@ private slots:
 
     void second_instance_raises_the_first_and_gives_way()
     {
-        QString key = QStringLiteral("chengchuan-test-%1").arg(QCoreApplication::applicationPid());
+        QString key = testKey();
         SingleInstance first(key);
-        QVERIFY(first.claim());
+        QCOMPARE(first.claim(), SingleInstance::Claim::First);
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
         SingleInstance second(key);
-        QVERIFY(!second.claim());
+        ScriptedMessages messages;
+        QVERIFY(!takeSingleInstance(second));
+        QVERIFY(messages.shown().isEmpty());
         QVERIFY(raised.wait(3000));
         QCOMPARE(SingleInstance::keyFor(QStringLiteral("/opt/x/ChengChuan.Main.exe")).section('-', 0, 0),
             QStringLiteral("Chengchuan"));
+    }
+
+    // Another local user can write the shared temporary folder, but not the user's own
+    // runtime folder: what he leaves there under the program's name changes nothing.
+    void files_left_in_the_shared_temporary_folder_do_not_stop_the_start()
+    {
+        QString key = testKey();
+        QString lock = QDir::temp().filePath(key + QStringLiteral(".lock"));
+        QString socket = QDir::temp().filePath(key);
+        writeFile(lock, "99999999\nsomeone\nelse\n");
+        writeFile(socket, "not a socket");
+        SingleInstance instance(key);
+        SingleInstance::Claim claim = instance.claim();
+        QFile::remove(lock);
+        QFile::remove(socket);
+        QCOMPARE(claim, SingleInstance::Claim::First);
+        QVERIFY(SingleInstance::runtimeFolder().startsWith(m_runtime.path()));
+    }
+
+    void a_lock_that_cannot_be_taken_is_said_not_kept_quiet_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("lock file that names no program") << "garbage";
+        QTest::newRow("a folder where the lock file belongs") << "folder";
+    }
+
+    void a_lock_that_cannot_be_taken_is_said_not_kept_quiet()
+    {
+        QFETCH(QString, obstacle);
+        QString lock = QDir(m_runtime.path()).filePath(testKey() + QStringLiteral(".lock"));
+        if (obstacle == QLatin1String("garbage"))
+            writeFile(lock, "not a lock file");
+        else
+            QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
+        ScriptedMessages messages;
+        SingleInstance instance(testKey());
+
+        bool goOn = takeSingleInstance(instance);
+
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
+        QVERIFY(!goOn);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, MessageKind::Error);
+        QVERIFY2(messages.lastText().contains(QDir::toNativeSeparators(lock)), qPrintable(messages.lastText()));
     }
 
     void a_second_copy_of_the_program_ends_silently()

@@ -86,6 +86,36 @@ private slots:
         }
     }
 
+    void a_number_not_deleting_exactly_one_current_employee_deletes_nothing_data()
+    {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("deleted meanwhile") << QStringList { "D1", "D9" } << "D9";
+        QTest::newRow("resigned meanwhile") << QStringList { "D1", "D2" } << "D2";
+        QTest::newRow("two current rows share the number") << QStringList { "D3", "D1" } << "D3";
+    }
+
+    void a_number_not_deleting_exactly_one_current_employee_deletes_nothing()
+    {
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, refused);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addEmployee(db, "D1");
+        addEmployee(db, "D2", 1);
+        addEmployee(db, "D3");
+        db.execute(QStringLiteral("insert into baseinfo (BID, Name, sflz) values ('D3', '同号', 0)"));
+        auto count = [&db] { return db.scalar(QStringLiteral("select count(*) from baseinfo")).toInt(); };
+        int before = count();
+
+        QCOMPARE(StaffDeletion::remove(db, numbers), std::optional<QString>(refused));
+
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(count(), before);
+        for (const QString& table : allLinkedTables())
+            QVERIFY2(rows(db, table, "D1") == 1, qPrintable(table));
+    }
+
     void only_current_staff_count_as_present()
     {
         TestProgramFolder folder;

@@ -1,5 +1,7 @@
 #include "app/ui/DialogRunner.h"
 #include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "support/ScriptedMessages.h"
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,6 +96,63 @@ private slots:
         QCOMPARE(copy->scalar(QStringLiteral("pragma integrity_check")).toString(), QStringLiteral("ok"));
         QCOMPARE(dailyRows(*copy, QStringLiteral("committed")), 1);
         QCOMPARE(dailyRows(*copy, QStringLiteral("pending")), 0);
+    }
+
+    void backup_inside_an_open_write_of_our_own_is_refused()
+    {
+        TestProgramFolder folder;
+        QString file = QDir(folder.path()).filePath(QStringLiteral("archive/P20260101.mdb"));
+        Transaction writing(folder.db());
+        folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('pending')"));
+
+        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseBackup::writeTo(folder.db(), file));
+
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(file + QStringLiteral(".tmp")));
+    }
+
+    // The engine's page copy (a database kept with a write-ahead log) while another program
+    // holds the file locked gives up after a while instead of trying for ever.
+    void page_copy_gives_up_on_a_database_kept_locked()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        QCOMPARE(db.scalar(QStringLiteral("pragma journal_mode=wal")).toString(), QStringLiteral("wal"));
+        db.scalar(QStringLiteral("pragma busy_timeout=50"));
+        auto other = Database::open(folder.context().folder().databaseFile(), folder.context().settings().databaseKey);
+        other->scalar(QStringLiteral("pragma locking_mode=exclusive"));
+        other->execute(QStringLiteral("insert into daily (DailyTitle) values ('held')"));
+        QString file = QDir(folder.path()).filePath(QStringLiteral("archive/P20260101.mdb"));
+        QElapsedTimer clock;
+        clock.start();
+
+        QVERIFY_THROWS_EXCEPTION(DbError, DatabaseBackup::writeTo(db, file));
+
+        QVERIFY2(clock.elapsed() < 3 * DatabaseBackup::kBusyPatienceMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!QFile::exists(file));
+        other.reset();
+        DatabaseBackup::writeTo(db, file);
+        auto copy = Database::open(file, folder.context().settings().databaseKey);
+        QCOMPARE(dailyRows(*copy, QStringLiteral("held")), 1);
+    }
+
+    void backups_are_readable_by_their_owner_only_data()
+    {
+        QTest::addColumn<QString>("journal");
+        QTest::newRow("copy of the file's bytes") << QStringLiteral("delete");
+        QTest::newRow("engine's page copy") << QStringLiteral("wal");
+    }
+
+    void backups_are_readable_by_their_owner_only()
+    {
+        QFETCH(QString, journal);
+        TestProgramFolder folder;
+        folder.db().scalar(QStringLiteral("pragma journal_mode=") + journal);
+        QString file = QDir(folder.path()).filePath(QStringLiteral("archive/P20260101.mdb"));
+        DatabaseBackup::writeTo(folder.db(), file);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }
 
     void failed_backup_keeps_the_earlier_file_and_tells_the_user()

@@ -142,6 +142,44 @@ private slots:
         QVERIFY(!db.inTransaction());
     }
 
+    void initialisation_first_keeps_a_copy_of_everything_it_deletes()
+    {
+        TestProgramFolder folder;
+        fillEveryTable(folder.db());
+        QMap<QString, int> before = rowCounts(folder.db());
+        ScriptedMessages messages;
+
+        QVERIFY(runInitialisation(nullptr));
+
+        QDir backups(folder.context().folder().defaultBackupFolder());
+        QStringList copies = backups.entryList({ QStringLiteral("persondata-before-init-*.mdb") }, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        auto copy = Database::open(backups.filePath(copies.first()), folder.context().settings().databaseKey);
+        QCOMPARE(rowCounts(*copy), before);
+        QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from baseinfo")).toInt(), 0);
+    }
+
+    void initialisation_is_refused_when_the_copy_cannot_be_written()
+    {
+        TestProgramFolder folder;
+        fillEveryTable(folder.db());
+        QMap<QString, int> before = rowCounts(folder.db());
+        // A file where the backup folder belongs: no copy can be written there.
+        QString backups = folder.context().folder().defaultBackupFolder();
+        QDir(backups).removeRecursively();
+        QFile blocker(backups);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ScriptedMessages messages;
+
+        QVERIFY(!runInitialisation(nullptr));
+
+        QCOMPARE(messages.shown().last().kind, MessageKind::Error);
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("无法在初始化前保存现有数据的副本，数据初始化没有进行！")),
+            qPrintable(messages.lastText()));
+        QCOMPARE(rowCounts(folder.db()), before);
+    }
+
     void initialisation_answer_no_changes_nothing()
     {
         TestProgramFolder folder;

@@ -1,6 +1,7 @@
 #include "app/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "maintenance/DatabaseBackup.h"
+#include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
@@ -166,6 +167,54 @@ private slots:
         QCOMPARE(contents(folder.context().folder().databaseFile()), liveBytes);
         QCOMPARE(dailyRows(folder.db(), QStringLiteral("live row")), 1);
         QVERIFY(keptCopies(folder).isEmpty());
+    }
+
+    void the_copy_installed_is_checked_not_only_the_file_chosen_data()
+    {
+        QTest::addColumn<QString>("swappedFor");
+        QTest::newRow("a file without the archive's tables") << QStringLiteral("notables");
+        QTest::newRow("a file with a damaged page") << QStringLiteral("damaged");
+    }
+
+    // The chosen file is replaced by another between the check and the copy (here: while the
+    // replaced data is being kept); what would be installed is refused.
+    void the_copy_installed_is_checked_not_only_the_file_chosen()
+    {
+        QFETCH(QString, swappedFor);
+        TestProgramFolder folder;
+        const QString key = folder.context().settings().databaseKey;
+        QString backup = goodBackup(folder, QStringLiteral("P20260101.mdb"));
+        QString other = QDir(folder.path()).filePath(QStringLiteral("other.mdb"));
+        if (swappedFor == QLatin1String("notables")) {
+            auto db = Database::open(other, key, true);
+            db->executeScript(QStringLiteral("create table daily(id); create table lists(id);"));
+        } else {
+            folder.db().execute(QStringLiteral("insert into daily (Memo) values (zeroblob(200000))"));
+            DatabaseBackup::writeTo(folder.db(), other);
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(f.size() / 2));
+            f.write(QByteArray(4096, 'x'));
+        }
+        folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('live row')"));
+        QVERIFY(DatabaseRestore::isSoundBackup(backup, key, folder.context().folder().databaseFile()));
+        bool swapped = false;
+        auto swap = [&](int) {
+            if (!swapped) {
+                swapped = true;
+                QFile::remove(backup);
+                QFile::copy(other, backup);
+            }
+            return true;
+        };
+
+        QVERIFY_THROWS_EXCEPTION(std::exception, DatabaseRestore::replaceLive(folder.context(), backup, swap));
+
+        QVERIFY(swapped);
+        QString live = folder.context().folder().databaseFile();
+        QVERIFY(!QFile::exists(live + QStringLiteral(".restore")));
+        QCOMPARE(dailyRows(folder.db(), QStringLiteral("live row")), 1);
+        QCOMPARE(folder.db().scalar(QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
     }
 
     void empty_path_and_answer_no_change_nothing_data()

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 // Layout, expressions and output of the report engine, on the delivered templates where
 // they show the behaviour.
@@ -103,6 +104,30 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("员工1 ")));
         QVERIFY(text.contains(QStringLiteral("员工200")));
         QVERIFY(text.contains(QStringLiteral("合计：共 200 条记录")));
+    }
+
+    // Written beside and renamed over: an earlier file is never overwritten in place (a hard
+    // link to it keeps the old bytes), so a failure or crash midway cannot leave half a PDF.
+    void a_pdf_replaces_an_earlier_file_whole()
+    {
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("list.pdf"));
+        QString link = dir.filePath(QStringLiteral("earlier.pdf"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the earlier file");
+        old.close();
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+        ReportEngine engine(delivered(QStringLiteral("ldht.rmf")), contracts(3));
+
+        engine.writePdf(path);
+
+        QFile earlier(link);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("the earlier file"));
+        QVERIFY(pdfText(path).contains(QStringLiteral("员工3")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({ QStringLiteral("earlier.pdf"), QStringLiteral("list.pdf") }));
     }
 
     void named_objects_take_the_code_texts_literally()

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <unistd.h>
 #include <QTest>
 #include <QValueAxis>
 
@@ -288,6 +289,30 @@ private slots:
         QImage image = reader.read();
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 100 && image.height() > 100);
+    }
+
+    // Replaced whole, never written in place: a hard link to the earlier file keeps its bytes.
+    void saved_picture_replaces_an_earlier_file_whole()
+    {
+        TestProgramFolder folder;
+        addFixture(folder.db());
+        TfrmDB_Chart window(StatCategory::Sex);
+        window.show();
+        QString file = QDir(folder.path()).filePath(QStringLiteral("chart.bmp"));
+        QString link = QDir(folder.path()).filePath(QStringLiteral("earlier.bmp"));
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the earlier picture");
+        old.close();
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(link).constData()), 0);
+        FileAnswer answer(file);
+
+        child<QPushButton>(window, "SaveBtn")->click();
+
+        QFile earlier(link);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("the earlier picture"));
+        QVERIFY(!QImageReader(file).read().isNull());
     }
 
     void export_writes_the_table_through_tjfx_after_asking()

@@ -26,11 +26,25 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
     return nullptr;
 }
 
+bool takeSingleInstance(SingleInstance& instance)
+{
+    switch (instance.claim()) {
+    case SingleInstance::Claim::First:
+        return true;
+    case SingleInstance::Claim::Second:
+        return false;
+    case SingleInstance::Claim::Failed:
+        Messages::error(nullptr, instance.errorString());
+        return false;
+    }
+    return false;
+}
+
 int runProgram(QApplication& application)
 {
     SingleInstance instance(SingleInstance::keyFor(QApplication::applicationFilePath()));
-    if (!instance.claim())
-        return 0;
+    if (!takeSingleInstance(instance))
+        return instance.errorString().isEmpty() ? 0 : 1;
     application.setApplicationDisplayName(QString());
     application.setApplicationName(QStringLiteral("澄川人事档案管理系统 V4.1"));
 

@@ -5,10 +5,15 @@
 class AppContext;
 class ProgramFolder;
 class QApplication;
+class SingleInstance;
 
 // The program's start: one copy per user, the database opened with the delivered key, the
 // main window shown. Returns the exit code.
 int runProgram(QApplication& application);
+
+// Takes the one-copy lock. False when this copy must end: silently when a first copy runs
+// (it was asked to come forward), with a message when the lock cannot be taken at all.
+bool takeSingleInstance(SingleInstance& instance);
 
 // Opens the database of the program folder with the delivered key. A missing file, a wrong
 // key or a damaged file is reported in a message box and gives nullptr.

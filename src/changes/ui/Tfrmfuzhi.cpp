@@ -1,6 +1,7 @@
 #include "changes/ui/Tfrmfuzhi.h"
 
 #include "app/AppContext.h"
+#include "app/LiveDatabase.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
@@ -29,7 +30,7 @@ using ChangeForm::readOnlyEdit;
 Tfrmfuzhi::Tfrmfuzhi(std::function<void()> afterSave, QWidget* parent)
     : QDialog(parent)
     , m_afterSave(std::move(afterSave))
-    , m_model(new GridModel(app().db(), this))
+    , m_model(new GridModel(liveDatabase(), this))
 {
     setObjectName(QStringLiteral("Tfrmfuzhi"));
     setWindowTitle(QStringLiteral("员工复职"));

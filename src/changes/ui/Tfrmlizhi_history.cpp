@@ -2,6 +2,7 @@
 
 #include "access/Rights.h"
 #include "app/AppContext.h"
+#include "app/LiveDatabase.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -36,7 +37,7 @@ StaffPrintOptions printOptions()
 
 Tfrmlizhi_history::Tfrmlizhi_history(QWidget* parent)
     : QDialog(parent)
-    , m_model(new GridModel(app().db(), this))
+    , m_model(new GridModel(liveDatabase(), this))
 {
     setObjectName(QStringLiteral("Tfrmlizhi_history"));
     setWindowTitle(QStringLiteral("离职员工历史档案信息"));

@@ -1,5 +1,6 @@
 #include "grid/ui/DataGrid.h"
 
+#include "app/ui/Messages.h"
 #include "grid/GridModel.h"
 #include "grid/ui/GridFindDialog.h"
 #include "grid/ui/GridFooter.h"
@@ -48,6 +49,10 @@ DataGrid::DataGrid(GridModel* model, QWidget* parent)
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::applyColumns);
     connect(model, &GridModel::rowsReloaded, this, &DataGrid::updateFooter);
     connect(model, &QAbstractItemModel::layoutChanged, this, &DataGrid::updateFooter);
+    // Queued: the failed read may sit inside the view's own scrolling or layout code.
+    connect(
+        model, &GridModel::readFailed, this, [this](const QString& message) { Messages::error(this, message); },
+        Qt::QueuedConnection);
     applyColumns();
 }
 

@@ -4,6 +4,7 @@
 #include "access/ui/AccessCommands.h"
 #include "app/AppContext.h"
 #include "app/ui/Messages.h"
+#include "db/DbError.h"
 #include "changes/ReinstatementLogModule.h"
 #include "changes/ResignationLogModule.h"
 #include "changes/TransferLogModule.h"
@@ -262,18 +263,30 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
     };
 }
 
+// Commands run from menu and tool-bar signals: a database error that a handler lets through
+// (a busy or damaged file) is shown here rather than ending the program with open edits.
 void MainCommands::run(const MainCommand& command, MainList& list)
 {
     if (!command.handlerChecksRight && !command.right.isEmpty() && !requireRight(list.window(), command.right))
         return;
-    if (command.run)
+    if (!command.run)
+        return;
+    try {
         command.run(list);
+    } catch (const DbError& error) {
+        Messages::error(list.window(), error.message());
+    }
 }
 
 bool MainCommands::requireRight(QWidget* parent, const QString& right)
 {
-    if (hasRight(right))
-        return true;
+    try {
+        if (hasRight(right))
+            return true;
+    } catch (const DbError& error) {
+        Messages::error(parent, error.message());
+        return false;
+    }
     Messages::information(parent, kNoRightMessage);
     return false;
 }

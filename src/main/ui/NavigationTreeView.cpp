@@ -49,14 +49,15 @@ NavigationTreeView::NavigationTreeView(QWidget* parent)
     connect(this, &QTreeWidget::currentItemChanged, this, [this] { chooseCurrent(); });
 }
 
-void NavigationTreeView::build(Database& db, const QString& title)
+void NavigationTreeView::build(const DatabaseSource& connection, const QString& title)
 {
-    m_db = &db;
+    m_connection = connection;
     m_building = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setUpdatesEnabled(false);
     clear();
     try {
+        Database& db = m_connection();
         auto* root = new QTreeWidgetItem(this, { title });
         root->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_DesktopIcon));
         std::vector<TreeCategory> categories = NavigationTree::categories(db, FieldCaptions::load(db));
@@ -127,7 +128,7 @@ void NavigationTreeView::chooseCurrent()
 void NavigationTreeView::loadChildren(QTreeWidgetItem* item)
 {
     int depth = depthOf(item);
-    if (!m_db || m_building || depth < 2 || !isDepartmentText(item->text(0)))
+    if (!m_connection || m_building || depth < 2 || !isDepartmentText(item->text(0)))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setUpdatesEnabled(false);
@@ -135,7 +136,7 @@ void NavigationTreeView::loadChildren(QTreeWidgetItem* item)
     try {
         QString parentName = item->parent() ? item->parent()->text(0).trimmed() : QString();
         std::vector<DepartmentNode> children
-            = NavigationTree::childDepartments(*m_db, depth, parentName, item->text(0).trimmed());
+            = NavigationTree::childDepartments(m_connection(), depth, parentName, item->text(0).trimmed());
         qDeleteAll(item->takeChildren());
         for (const DepartmentNode& child : children)
             addDepartment(item, child.name, child.hasChildren)->setIcon(0, item->icon(0));

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "db/DatabaseSource.h"
 #include "main/StaffFilter.h"
 
 #include <QTreeWidget>
-
-class Database;
 
 // The category tree on the left of the main window. Department nodes (text with the marker
 // blank) load their sub-departments each time they are expanded.
@@ -15,7 +14,7 @@ public:
 
     // Clears and builds the tree; selects and expands the department category without
     // announcing a filter (the caller lists the staff). Throws DbError.
-    void build(Database& db, const QString& title);
+    void build(const DatabaseSource& connection, const QString& title);
     // The filter a node stands for.
     static StaffFilter filterFor(const QTreeWidgetItem* item);
     static int depthOf(const QTreeWidgetItem* item);
@@ -29,6 +28,6 @@ private:
     void chooseCurrent();
     QTreeWidgetItem* addDepartment(QTreeWidgetItem* parent, const QString& name, bool hasChildren);
 
-    Database* m_db = nullptr;
+    DatabaseSource m_connection;
     bool m_building = false;
 };

@@ -1,6 +1,7 @@
 #include "main/ui/TfrmBithSearch.h"
 
 #include "app/AppContext.h"
+#include "app/LiveDatabase.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
@@ -71,7 +72,7 @@ TfrmBithSearch* TfrmBithSearch::instance()
 TfrmBithSearch::TfrmBithSearch(MainList& list, const QDate& today, QWidget* parent)
     : QWidget(parent)
     , m_list(list)
-    , m_model(new GridModel(app().db(), this))
+    , m_model(new GridModel(liveDatabase(), this))
 {
     setObjectName(QStringLiteral("TfrmBithSearch"));
     setWindowTitle(QStringLiteral("生日提醒"));

@@ -1,6 +1,7 @@
 #include "main/ui/TfrmMain.h"
 
 #include "app/AppContext.h"
+#include "app/LiveDatabase.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
@@ -57,7 +58,7 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::buildWindow()
 {
-    m_model = new GridModel(app().db(), this);
+    m_model = new GridModel(liveDatabase(), this);
     m_model->setFooter({ { QStringLiteral("BID"), GridFooterCell::Kind::Text, QStringLiteral("合计：") },
         { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
     loadGridLayout();
@@ -215,6 +216,17 @@ void TfrmMain::endProgram()
 
 void TfrmMain::bringToFront()
 {
+    // Locked or not yet logged in: only the dialog asking for the password comes forward;
+    // showing this window would show the staff list to whoever sits at the screen.
+    if (!AppContext::exists() || !app().session().LoginOK) {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            if (dialog->isMinimized())
+                dialog->showNormal();
+            dialog->raise();
+            dialog->activateWindow();
+        }
+        return;
+    }
     if (isMinimized())
         showNormal();
     show();
@@ -365,7 +377,7 @@ void TfrmMain::showAll()
 void TfrmMain::rebuildTree()
 {
     try {
-        m_tree->build(app().db(), MainWindowSettings::load(app().db()).title);
+        m_tree->build(liveDatabase(), MainWindowSettings::load(app().db()).title);
     } catch (const DbError& error) {
         Messages::error(this, error.message());
     }
@@ -440,7 +452,7 @@ void TfrmMain::deleteStaff()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        if (std::optional<QString> missing = StaffDeletion::firstMissing(app().db(), numbers)) {
+        if (std::optional<QString> missing = StaffDeletion::remove(app().db(), numbers)) {
             QApplication::restoreOverrideCursor();
             if (several)
                 Messages::warning(this,
@@ -450,7 +462,6 @@ void TfrmMain::deleteStaff()
                 Messages::warning(this, QStringLiteral("准备删除的这个员工记录不存在，可能已经被其它客户端删除！"));
             return;
         }
-        StaffDeletion::remove(app().db(), numbers);
     } catch (const DbError& error) {
         QApplication::restoreOverrideCursor();
         Messages::error(this, error.message());

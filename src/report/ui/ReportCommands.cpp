@@ -2,6 +2,7 @@
 
 #include "access/Rights.h"
 #include "app/AppContext.h"
+#include "app/LiveDatabase.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -126,7 +127,7 @@ void printAllStaff(QWidget* parent, const QList<qint64>& shownRowIds, const Staf
         {
             BusyCursor busy;
             texts = staffTexts(options);
-            rows = StaffReport::rowsById(app().db(), shownRowIds);
+            rows = StaffReport::rowsById(liveDatabase(), shownRowIds);
         }
         showReportPreview(parent, StaffReport::kTemplate, rows, texts);
     } catch (const DbError& error) {

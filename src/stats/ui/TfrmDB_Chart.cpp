@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -212,7 +213,9 @@ void TfrmDB_Chart::SaveBtnClick()
     QString file = runSaveDialog(dialog);
     if (file.isEmpty() || tableTabActive())
         return;
-    if (!m_chartView->grab().save(file, "BMP"))
+    // Through a temporary file renamed over the old one, so a failure never leaves half a picture.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !m_chartView->grab().save(&out, "BMP") || !out.commit())
         Messages::error(this, QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(file)));
 }
 

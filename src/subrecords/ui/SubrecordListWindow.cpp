@@ -2,6 +2,7 @@
 
 #include "access/Rights.h"
 #include "app/AppContext.h"
+#include "app/LiveDatabase.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -27,7 +28,7 @@
 SubrecordListWindow::SubrecordListWindow(const SubrecordModule& module, QWidget* parent)
     : QDialog(parent)
     , m_module(module)
-    , m_model(new GridModel(app().db(), this))
+    , m_model(new GridModel(liveDatabase(), this))
 {
     setObjectName(module.listWindow);
     setWindowTitle(module.listCaption);

@@ -1,6 +1,7 @@
 #include "subrecords/ui/Tfrmsystemsearch.h"
 
 #include "app/AppContext.h"
+#include "app/LiveDatabase.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -18,7 +19,7 @@
 
 Tfrmsystemsearch::Tfrmsystemsearch(QWidget* parent)
     : QDialog(parent)
-    , m_model(new GridModel(app().db(), this))
+    , m_model(new GridModel(liveDatabase(), this))
 {
     setObjectName(QStringLiteral("Tfrmsystemsearch"));
     setWindowTitle(QStringLiteral("查询系统"));

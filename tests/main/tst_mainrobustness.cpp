@@ -1,0 +1,222 @@
+#include "access/ui/AccessCommands.h"
+#include "app/LiveDatabase.h"
+#include "app/ui/DialogRunner.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Transaction.h"
+#include "grid/GridModel.h"
+#include "grid/ui/DataGrid.h"
+#include "main/ui/NavigationTreeView.h"
+#include "main/ui/TfrmMain.h"
+#include "maintenance/DatabaseBackup.h"
+#include "maintenance/DatabaseRestore.h"
+#include "report/StaffReport.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestProgramFolder.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+// More staff than one page of the grid, so the list is read further while it is scrolled.
+constexpr int kStaff = GridModel::kPageSize + 44;
+
+void addStaff(Database& db, const QString& name, const QByteArray& photo)
+{
+    Transaction transaction(db);
+    Statement insert = db.prepare(QStringLiteral(
+        "insert into baseinfo (BID, Name, Department, Photo, P_Type, sflz) values (?, ?, '销售部', ?, 'jpg', 0)"));
+    for (int i = 1; i <= kStaff; ++i) {
+        insert.reset();
+        insert.bindAll({ QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), name, photo });
+        insert.run();
+    }
+    transaction.commit();
+}
+
+TfrmMain::StartupSteps loggedIn()
+{
+    return { [](QWidget*) {
+                app().session().LoginOK = true;
+                return LoginOutcome::LoggedIn;
+            },
+        [](MainList&) {} };
+}
+
+void start(TfrmMain& window)
+{
+    window.resize(1000, 600);
+    window.show();
+    QTRY_VERIFY(window.startupDone());
+}
+
+QStringList names(GridModel& model, int from)
+{
+    QStringList all;
+    for (int row = from; row < model.rowCount(); ++row)
+        all << model.value(row, QStringLiteral("Name")).toString();
+    return all;
+}
+
+// A second copy of the program holding the write lock: reads of ours wait for the busy
+// timeout (shortened here) and then fail with the engine's "database is locked".
+struct SecondCopyWriting {
+    explicit SecondCopyWriting(TestProgramFolder& folder)
+        : other(Database::open(folder.context().folder().databaseFile(), folder.context().settings().databaseKey))
+    {
+        folder.db().scalar(QStringLiteral("pragma busy_timeout=50"));
+        other->execute(QStringLiteral("begin exclusive"));
+    }
+    void release()
+    {
+        other->execute(QStringLiteral("rollback"));
+    }
+    std::unique_ptr<Database> other;
+};
+
+} // namespace
+
+class MainRobustnessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void a_second_copy_while_locked_brings_up_only_the_lock_screen()
+    {
+        TestProgramFolder folder;
+        addStaff(folder.db(), QStringLiteral("张三"), {});
+        ScriptedMessages messages;
+        TfrmMain window(loggedIn());
+        start(window);
+        bool mainHiddenAfterRaise = false;
+        bool lockScreenShownAfterRaise = false;
+        DialogRunner::setHandler([&](QDialog& dialog) {
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.show();
+            // What the first copy does when a second copy is started from the menu.
+            window.bringToFront();
+            QCoreApplication::processEvents();
+            mainHiddenAfterRaise = !window.isVisible();
+            lockScreenShownAfterRaise = dialog.isVisible();
+            dialog.findChild<QLineEdit*>(QStringLiteral("EdtPass"))->setText(QStringLiteral("123"));
+            dialog.findChild<QPushButton*>(QStringLiteral("SureBtn"))->click();
+            return dialog.result();
+        });
+
+        window.runCommand(QStringLiteral("likai"));
+        DialogRunner::setHandler(nullptr);
+
+        QVERIFY(mainHiddenAfterRaise);
+        QVERIFY(lockScreenShownAfterRaise);
+        QVERIFY(window.isVisible());
+        window.hide();
+        window.bringToFront();
+        QVERIFY(window.isVisible());
+    }
+
+    void a_locked_database_is_reported_not_thrown_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("scrolling to the end reads more rows") << "scroll";
+        QTest::newRow("a title click sorts all rows") << "sort";
+        QTest::newRow("the footer counts the rows") << "footer";
+        QTest::newRow("a command checks the operator's right") << "right";
+    }
+
+    void a_locked_database_is_reported_not_thrown()
+    {
+        QFETCH(QString, action);
+        TestProgramFolder folder;
+        addStaff(folder.db(), QStringLiteral("张三"), {});
+        ScriptedMessages messages;
+        TfrmMain window(loggedIn());
+        start(window);
+        GridModel& model = window.model();
+        QTableView* view = window.grid()->view();
+        QCOMPARE(model.rowCount(), GridModel::kPageSize);
+        SecondCopyWriting writer(folder);
+
+        if (action == QLatin1String("scroll")) {
+            view->scrollToBottom();
+        } else if (action == QLatin1String("sort")) {
+            QHeaderView* header = view->horizontalHeader();
+            int column = model.columnOf(QStringLiteral("Name"));
+            QTest::mouseClick(
+                header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(column) + 5, 5));
+        } else if (action == QLatin1String("footer")) {
+            // A list read again while the lock is taken between its first page and its count.
+            GridModel fresh(folder.db());
+            fresh.setColumns(model.columns());
+            fresh.setFooter({ { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
+            writer.release();
+            fresh.setSource(model.source());
+            writer.other->execute(QStringLiteral("begin exclusive"));
+            QSignalSpy failed(&fresh, &GridModel::readFailed);
+            QCOMPARE(fresh.footerText(model.columnOf(QStringLiteral("Name"))), QString());
+            QCOMPARE(failed.size(), 1);
+            QVERIFY(!fresh.canFetchMore());
+            QVERIFY_THROWS_EXCEPTION(DbError, fresh.fetchAll());
+        } else {
+            window.runCommand(QStringLiteral("diaodong"));
+        }
+
+        if (action != QLatin1String("footer")) {
+            QTRY_VERIFY(!messages.shown().isEmpty());
+            QCOMPARE(messages.shown().last().kind, MessageKind::Error);
+            QVERIFY2(messages.lastText().contains(QStringLiteral("locked")), qPrintable(messages.lastText()));
+        }
+        QVERIFY(!model.canFetchMore() || action == QLatin1String("right") || action == QLatin1String("footer"));
+        QCOMPARE(model.sortLevels().size(), size_t(0));
+
+        // The program goes on: once the other copy is done the list reads to its end again.
+        writer.release();
+        window.refresh();
+        view->scrollToBottom();
+        model.fetchAll();
+        QCOMPARE(model.rowCount(), kStaff);
+    }
+
+    void windows_left_open_read_the_restored_file()
+    {
+        TestProgramFolder folder;
+        Database& before = folder.db();
+        before.execute(QStringLiteral("insert into department_set (id, pid, department, department_bak, haschild) "
+                                      "values (1, 0, '销售部', '部门列表/销售部', 1)"));
+        before.execute(QStringLiteral("insert into department_set (id, pid, department, department_bak, haschild) "
+                                      "values (2, 1, '一组', '销售部/一组', 0)"));
+        addStaff(before, QStringLiteral("旧名"), QByteArrayLiteral("old photo"));
+        QString backup = QDir(folder.path()).filePath(QStringLiteral("P20260101.mdb"));
+        DatabaseBackup::writeTo(before, backup);
+        before.execute(QStringLiteral("update baseinfo set Name='新名', Photo='new photo'"));
+        before.execute(QStringLiteral("update department_set set department='改名' where id=2"));
+
+        ScriptedMessages messages;
+        TfrmMain window(loggedIn());
+        start(window);
+        ReportData card = StaffReport::rowsById(liveDatabase(), { window.model().rowKey(0) });
+        QCOMPARE(card.value(0, QStringLiteral("Photo")).toByteArray(), QByteArrayLiteral("new photo"));
+
+        DatabaseRestore::replaceLive(folder.context(), backup);
+        QCoreApplication::processEvents();
+
+        // The grid reads its next page, the tree a department's children and the report its
+        // photograph through the restored file, not the connection the restore closed.
+        window.grid()->view()->scrollToBottom();
+        QCOMPARE(window.model().rowCount(), kStaff);
+        QCOMPARE(names(window.model(), GridModel::kPageSize), QStringList(kStaff - GridModel::kPageSize, "旧名"));
+        QTreeWidgetItem* sales = window.tree()->findPath({ "澄川市示范单位", "部门", "销售部" });
+        QVERIFY(sales);
+        sales->setExpanded(true);
+        QCOMPARE(sales->childCount(), 1);
+        QCOMPARE(sales->child(0)->text(0).trimmed(), QStringLiteral("一组"));
+        QCOMPARE(card.value(0, QStringLiteral("Photo")).toByteArray(), QByteArrayLiteral("old photo"));
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.lastText()));
+    }
+};
+
+QTEST_MAIN(MainRobustnessTest)
+#include "tst_mainrobustness.moc"
