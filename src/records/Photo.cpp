@@ -2,10 +2,36 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kJpegQuality = 90;
+constexpr qint64 kLargestFile = 20 * 1024 * 1024;
+constexpr int kLargestSide = 16384;
+
+// A regular file of at most kLargestFile bytes, read whole. Anything else (a device, a pipe,
+// a link to one, a huge file) is refused without reading it: opened without waiting, looked
+// at through the open handle, read no further than the limit.
+bool readPictureFile(const QString& path, QByteArray* data)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestFile)
+        return false;
+    *data = file.read(kLargestFile + 1);
+    return data->size() <= kLargestFile;
+}
 
 QByteArray encodeJpeg(const QImage& image)
 {
@@ -52,12 +78,21 @@ Photo Photo::fromFile(const QString& path, bool* ok)
     Photo photo;
     if (!isPictureFileName(path))
         return photo;
-    QFile file(path.trimmed());
+    *ok = false;
     QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
+    if (!readPictureFile(path.trimmed(), &data))
+        return photo;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
     bool bitmap = path.trimmed().toLower().endsWith(QLatin1String("bmp"));
-    photo = fromStored(data, bitmap ? QStringLiteral("bmp") : QStringLiteral("jpg"));
+    QImageReader reader(&buffer, bitmap ? "BMP" : "JPG");
+    reader.setAutoTransform(true); // the camera's orientation, before its data is dropped
+    QSize size = reader.size();
+    if (!size.isValid() || size.width() > kLargestSide || size.height() > kLargestSide)
+        return photo;
+    // Kept as a picture only: stored re-encoded, so the camera's data (the place where the
+    // photograph was taken, for one) never enters the archive.
+    photo.m_image = reader.read();
     *ok = !photo.isNull();
     return photo;
 }

@@ -16,7 +16,8 @@ public:
     static Photo fromStored(const QByteArray& data, const QString& type);
     // A picture file chosen by the user. The type is judged by the name's ending, ignoring
     // case: "jpg"/"jpeg" and "bmp". Other names give an empty photo; ok tells whether the
-    // file could be read.
+    // file could be read. Only a regular file of at most 20 MB is read, and the picture is
+    // stored re-encoded, without the file's own data (such as where it was taken).
     static Photo fromFile(const QString& path, bool* ok);
     static Photo fromImage(const QImage& image);
     static bool isPictureFileName(const QString& path);

@@ -53,8 +53,13 @@ ReportTemplate ReportTemplate::load(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw ReportError(
             QStringLiteral("无法读取报表文件“%1”：%2").arg(QFileInfo(path).fileName(), file.errorString()));
+    // Templates are a few kilobytes; what is far larger (or endless) is no template.
+    constexpr qint64 kLargestTemplate = 16 * 1024 * 1024;
+    QByteArray bytes = file.read(kLargestTemplate + 1);
+    if (bytes.size() > kLargestTemplate)
+        throw ReportError(QStringLiteral("报表文件“%1”已损坏，无法读取。").arg(QFileInfo(path).fileName()));
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         throw ReportError(QStringLiteral("报表文件“%1”已损坏，无法读取。").arg(QFileInfo(path).fileName()));
     QJsonObject json = document.object();
@@ -100,6 +105,7 @@ ReportTemplate ReportTemplate::fromJson(const QJsonObject& json)
             band.kind = name.kind;
         }
     }
+    result.clampToPage();
     return result;
 }
 
@@ -137,6 +143,29 @@ void ReportTemplate::setPageLayout(const QPageLayout& layout)
         paper = QPageSize::A4;
     orientation = layout.orientation();
     margins = layout.margins(QPageLayout::Millimeter);
+    clampToPage();
+}
+
+void ReportTemplate::clampToPage()
+{
+    QSizeF page = QPageSize(paper).size(QPageSize::Millimeter);
+    if (orientation == QPageLayout::Landscape)
+        page.transpose();
+    // Each margin keeps at least a fifth of the paper between them.
+    auto margin = [](double value, double side) { return qBound(0.0, value, side * 0.4); };
+    margins = QMarginsF(margin(margins.left(), page.width()), margin(margins.top(), page.height()),
+        margin(margins.right(), page.width()), margin(margins.bottom(), page.height()));
+    const double width = page.width() - margins.left() - margins.right();
+    const double height = page.height() - margins.top() - margins.bottom();
+    for (ReportBand& band : bands) {
+        band.height = qBound(0.0, band.height, height);
+        for (ReportObject& object : band.objects) {
+            object.x = qBound(0.0, object.x, width);
+            object.y = qBound(0.0, object.y, height);
+            object.width = qBound(0.0, object.width, width);
+            object.height = qBound(0.0, object.height, height);
+        }
+    }
 }
 
 ReportBand* ReportTemplate::band(BandKind kind)

@@ -90,6 +90,9 @@ public:
 
     QPageLayout pageLayout() const;
     void setPageLayout(const QPageLayout& layout);
+    // Brings margins, band heights and object boxes within the page. A template file is
+    // anybody's text: a height of 1e12 would overflow the designer's and the printer's sums.
+    void clampToPage();
 
     ReportBand* band(BandKind kind);
     const ReportBand* band(BandKind kind) const;

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -112,18 +113,64 @@ private slots:
         QCOMPARE(Photo::storedType(), QStringLiteral("jpg"));
     }
 
-    void chosen_jpeg_file_is_stored_byte_for_byte()
+    // The file's own data (a camera writes where the photograph was taken) stays out of the
+    // archive: the picture is stored re-encoded.
+    void chosen_jpeg_file_is_stored_without_its_own_data()
     {
         QTemporaryDir dir;
         QString file = dir.filePath(QStringLiteral("photo.Jpeg"));
-        QByteArray bytes = encoded(quarters(64, 64), "JPG");
+        QImage picture = quarters(64, 64);
+        picture.setText(QStringLiteral("GPS"), QStringLiteral("N31.2304 E121.4737"));
+        QByteArray bytes = encoded(picture, "JPG");
+        QVERIFY(bytes.contains("N31.2304"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
         bool ok = false;
-        QCOMPARE(Photo::fromFile(file, &ok).storedData(), bytes);
+        Photo chosen = Photo::fromFile(file, &ok);
         QVERIFY(ok);
+        QVERIFY(isJpeg(chosen.storedData()));
+        QVERIFY(!chosen.storedData().contains("N31.2304"));
+        verifyQuarters(Photo::fromStored(chosen.storedData(), Photo::storedType()).image(), 64, 64);
+    }
+
+    // A link to an endless device, a pipe or a huge file is refused at once, not read.
+    void files_that_are_no_small_regular_picture_are_refused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to an endless device") << "device";
+        QTest::newRow("named pipe nobody writes to") << "pipe";
+        QTest::newRow("file over 20 MB") << "huge";
+        QTest::newRow("picture of absurd size") << "wide";
+    }
+
+    void files_that_are_no_small_regular_picture_are_refused()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("photo.jpg"));
+        if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (kind == QLatin1String("huge")) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QByteArray head = encoded(quarters(64, 64), "JPG");
+            out.write(head);
+            QVERIFY(out.resize(20 * 1024 * 1024 + 1));
+        } else {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(encoded(QImage(20000, 8, QImage::Format_RGB32), "JPG"));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        bool ok = true;
+        QVERIFY(Photo::fromFile(file, &ok).isNull());
+        QVERIFY(!ok);
+        QVERIFY(clock.elapsed() < 5000);
     }
 
     void unreadable_or_foreign_files_data()

@@ -154,6 +154,58 @@ private slots:
         }
     }
 
+    void geometry_beyond_the_page_is_brought_within_it_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("band");
+        QTest::addColumn<QString>("object");
+        const QString page = R"("margins":{"left":15,"top":12,"right":15,"bottom":12})";
+        const QString band = R"("height":20)";
+        const QString object = R"("x":1,"y":1,"w":30,"h":6)";
+        QTest::newRow("band height") << page << R"("height":1e12)" << object;
+        QTest::newRow("object position") << page << band << R"("x":1e308,"y":-1e308,"w":30,"h":6)";
+        QTest::newRow("object size") << page << band << R"("x":1,"y":1,"w":1e300,"h":-7)";
+        QTest::newRow("endless number") << page << band << R"("x":1,"y":1,"w":1e999,"h":6)";
+        QTest::newRow("margins") << R"("margins":{"left":1e9,"top":-4,"right":1e9,"bottom":5e8})" << band << object;
+    }
+
+    void geometry_beyond_the_page_is_brought_within_it()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, band);
+        QFETCH(QString, object);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("t.rmf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"format":"chengchuan-report","version":1,"page":{"paper":"A4",%1},)"
+                                  R"("bands":[{"band":"detail",%2,"objects":[{"type":"text","text":"[Name]",%3}]}]})")
+                       .arg(page, band, object)
+                       .toUtf8());
+        file.close();
+
+        ReportTemplate report = ReportTemplate::load(path);
+
+        const QMarginsF& m = report.margins;
+        for (double margin : { m.left(), m.top(), m.right(), m.bottom() })
+            QVERIFY2(margin >= 0 && margin <= 0.4 * 297, qPrintable(QString::number(margin)));
+        double width = 210 - m.left() - m.right();
+        double height = 297 - m.top() - m.bottom();
+        QVERIFY(width >= 0.2 * 210 - 0.01 && height >= 0.2 * 297 - 0.01);
+        const ReportBand& detail = *report.band(BandKind::Detail);
+        QVERIFY(detail.height >= 0 && detail.height <= height);
+        const ReportObject& text = detail.objects.first();
+        QVERIFY(text.x >= 0 && text.x <= width && text.width >= 0 && text.width <= width);
+        QVERIFY(text.y >= 0 && text.y <= height && text.height >= 0 && text.height <= height);
+        // The engine lays it out and paints it in a bounded number of pages.
+        ReportData rows(QStringList { QStringLiteral("Name") });
+        rows.appendRow({ QStringLiteral("张三") });
+        rows.appendRow({ QStringLiteral("李四") });
+        ReportEngine engine(report, rows);
+        QVERIFY(engine.pageCount() >= 1 && engine.pageCount() <= 2);
+        QVERIFY(!engine.renderPage(0, 30).isNull());
+    }
+
     void failed_save_leaves_the_old_template_whole()
     {
         QTemporaryDir dir;

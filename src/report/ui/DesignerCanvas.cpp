@@ -336,6 +336,7 @@ void DesignerCanvas::dragTo(const QPointF& point, bool snap)
     double dy = (point.y() - m_pressPoint.y()) / pixelsPerMm();
     if (m_drag == Drag::BandHeight) {
         m_report.bands[m_band].height = qMax(0.0, snapped(m_startBandHeight + dy, snap));
+        m_report.clampToPage();
         updateSize();
         update();
         return;
@@ -366,6 +367,7 @@ void DesignerCanvas::dragTo(const QPointF& point, bool snap)
         object->width = right - object->x;
         object->height = bottom - object->y;
     }
+    m_report.clampToPage();
     update();
 }
 
@@ -383,6 +385,7 @@ void DesignerCanvas::nudge(double dx, double dy, bool resize)
         object->x = qMax(0.0, object->x + dx);
         object->y = qMax(0.0, object->y + dy);
     }
+    m_report.clampToPage();
     update();
     emit changed();
 }
