@@ -85,16 +85,21 @@ class MainRobustnessTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void a_second_copy_while_locked_brings_up_only_the_lock_screen()
+    void while_locked_only_the_lock_screen_shows_even_when_a_second_copy_starts()
     {
         TestProgramFolder folder;
         addStaff(folder.db(), QStringLiteral("张三"), {});
         ScriptedMessages messages;
         TfrmMain window(loggedIn());
         start(window);
+        // A modeless window of the main window's (as the birthday list is).
+        QWidget birthdays(&window, Qt::Window);
+        birthdays.show();
         bool mainHiddenAfterRaise = false;
         bool lockScreenShownAfterRaise = false;
+        bool birthdaysHiddenWhileLocked = false;
         DialogRunner::setHandler([&](QDialog& dialog) {
+            birthdaysHiddenWhileLocked = !birthdays.isVisible();
             dialog.setWindowModality(Qt::ApplicationModal);
             dialog.show();
             // What the first copy does when a second copy is started from the menu.
@@ -112,7 +117,9 @@ private slots:
 
         QVERIFY(mainHiddenAfterRaise);
         QVERIFY(lockScreenShownAfterRaise);
+        QVERIFY(birthdaysHiddenWhileLocked);
         QVERIFY(window.isVisible());
+        QVERIFY(birthdays.isVisible());
         window.hide();
         window.bringToFront();
         QVERIFY(window.isVisible());

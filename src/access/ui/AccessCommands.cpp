@@ -10,7 +10,9 @@
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 namespace {
 
@@ -36,6 +38,15 @@ LoginOutcome runLogin(QWidget* parent)
 
 LoginOutcome runLockScreen(QWidget* mainWindow)
 {
+    // Every window of the program goes, not only the main one: a modeless window (the birthday
+    // list) would otherwise stay on the screen with its data while the program is locked.
+    QList<QPointer<QWidget>> hidden;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != mainWindow && window->isVisible()) {
+            hidden << window;
+            window->hide();
+        }
+    }
     if (mainWindow)
         mainWindow->hide();
     app().session().LoginOK = false;
@@ -45,6 +56,10 @@ LoginOutcome runLockScreen(QWidget* mainWindow)
         return LoginOutcome::Cancelled;
     if (mainWindow)
         mainWindow->show();
+    for (const QPointer<QWidget>& window : hidden) {
+        if (window)
+            window->show();
+    }
     return LoginOutcome::LoggedIn;
 }
 
