@@ -52,9 +52,9 @@ QString SingleInstance::runtimeFolder()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         return {};
-    struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)
-        || info.st_uid != ::getuid() || (info.st_mode & 0077) != 0)
+    struct stat info { };
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
+        || (info.st_mode & 0077) != 0)
         return {};
     return folder;
 }
@@ -78,7 +78,7 @@ SingleInstance::Claim SingleInstance::claim()
         }
         QString reason = m_lock->error() == QLockFile::PermissionError ? QStringLiteral("没有权限")
             : m_lock->error() == QLockFile::LockFailedError            ? QStringLiteral("文件内容无法识别")
-                                                                        : QStringLiteral("无法创建");
+                                                                       : QStringLiteral("无法创建");
         m_error = QStringLiteral("无法取得程序的运行锁文件“%1”（%2），程序不能启动。")
                       .arg(QDir::toNativeSeparators(lockFile), reason);
         return Claim::Failed;

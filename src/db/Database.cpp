@@ -24,8 +24,8 @@ void createPrivateFile(const QString& path)
 {
     int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw DbError(QStringLiteral("无法创建数据库文件“%1”：%2")
-                          .arg(path, QString::fromLocal8Bit(std::strerror(errno))),
+        throw DbError(
+            QStringLiteral("无法创建数据库文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))),
             SQLITE_CANTOPEN);
     ::close(fd);
 }

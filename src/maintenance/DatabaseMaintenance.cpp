@@ -41,15 +41,16 @@ QString DatabaseMaintenance::safetyCopyName(const QDateTime& now)
     return QStringLiteral("persondata-before-init-%1.mdb").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
 }
 
-std::optional<InitialisationFailure> DatabaseMaintenance::initialise(Database& db, const QString& safetyFolder,
-    const std::function<void(int done)>& progress, const QDateTime& now)
+std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
+    Database& db, const QString& safetyFolder, const std::function<void(int done)>& progress, const QDateTime& now)
 {
     try {
         DatabaseBackup::writeTo(db, QDir(safetyFolder).filePath(safetyCopyName(now)));
     } catch (const std::exception& error) {
         QString reason = QString::fromUtf8(error.what());
-        return InitialisationFailure { QStringLiteral("无法在初始化前保存现有数据的副本，数据初始化没有进行！\n%1").arg(reason),
-            reason };
+        return InitialisationFailure {
+            QStringLiteral("无法在初始化前保存现有数据的副本，数据初始化没有进行！\n%1").arg(reason), reason
+        };
     }
     const EmptiedTable* current = nullptr;
     try {

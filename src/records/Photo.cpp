@@ -26,7 +26,7 @@ bool readPictureFile(const QString& path, QByteArray* data)
         ::close(fd);
         return false;
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestFile)
         return false;
     *data = file.read(kLargestFile + 1);

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -257,8 +257,7 @@ void ReportEngine::writePdf(const QString& path)
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("澄川人事档案管理系统 V4.1"));
         writer.setTitle(m_report.title);
-        QPageLayout paper(
-            m_layout.pageSize(), m_layout.orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QPageLayout paper(m_layout.pageSize(), m_layout.orientation(), QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         paper.setMode(QPageLayout::FullPageMode);
         writer.setPageLayout(paper);
         paint(writer);

@@ -150,7 +150,7 @@ private slots:
         folder.db().scalar(QStringLiteral("pragma journal_mode=") + journal);
         QString file = QDir(folder.path()).filePath(QStringLiteral("archive/P20260101.mdb"));
         DatabaseBackup::writeTo(folder.db(), file);
-        struct stat info {};
+        struct stat info { };
         QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
         QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }

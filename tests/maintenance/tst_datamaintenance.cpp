@@ -175,7 +175,8 @@ private slots:
         QVERIFY(!runInitialisation(nullptr));
 
         QCOMPARE(messages.shown().last().kind, MessageKind::Error);
-        QVERIFY2(messages.lastText().startsWith(QStringLiteral("无法在初始化前保存现有数据的副本，数据初始化没有进行！")),
+        QVERIFY2(
+            messages.lastText().startsWith(QStringLiteral("无法在初始化前保存现有数据的副本，数据初始化没有进行！")),
             qPrintable(messages.lastText()));
         QCOMPARE(rowCounts(folder.db()), before);
     }

@@ -18,9 +18,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <unistd.h>
 #include <QTest>
 #include <QValueAxis>
+#include <unistd.h>
 
 namespace {
 

@@ -54,8 +54,8 @@ bool runInitialisation(QWidget* parent)
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(0);
         BusyCursor busy;
-        failure = DatabaseMaintenance::initialise(app().db(), app().folder().defaultBackupFolder(),
-            [&progress](int done) { progress.setValue(done); });
+        failure = DatabaseMaintenance::initialise(
+            app().db(), app().folder().defaultBackupFolder(), [&progress](int done) { progress.setValue(done); });
     }
     if (failure) {
         Messages::error(parent, failure->message, QStringLiteral("提示"));
