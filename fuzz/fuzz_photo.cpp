@@ -25,9 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Photo photo;
     if (fromFile) {
         bool ok = false;
-        photo = Photo::fromFile(FuzzInput::asFile(data + 1, size - 1, bitmap ? QStringLiteral(".bmp")
-                                                                             : QStringLiteral(".jpg")),
-            &ok);
+        photo = Photo::fromFile(
+            FuzzInput::asFile(data + 1, size - 1, bitmap ? QStringLiteral(".bmp") : QStringLiteral(".jpg")), &ok);
     } else {
         photo = Photo::fromStored(bytes, bitmap ? QStringLiteral("bmp") : QStringLiteral("jpg"));
     }

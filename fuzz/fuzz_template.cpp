@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         loaded.pageLayout();
         loaded.objectNames();
         QByteArray written = loaded.toBytes();
-        ReportTemplate::load(FuzzInput::asFile(reinterpret_cast<const uint8_t*>(written.constData()),
-            size_t(written.size()), QStringLiteral(".rmf")));
+        ReportTemplate::load(FuzzInput::asFile(
+            reinterpret_cast<const uint8_t*>(written.constData()), size_t(written.size()), QStringLiteral(".rmf")));
     } catch (const ReportError&) {
     }
     return 0;

@@ -1,3 +1,6 @@
+#include "changes/ReinstatementLogModule.h"
+#include "changes/ResignationLogModule.h"
+#include "changes/TransferLogModule.h"
 #include "db/Database.h"
 #include "lists/ReferenceList.h"
 #include "lists/ReferenceListCatalogue.h"
@@ -18,15 +21,12 @@
 #include "subrecords/SubrecordQueries.h"
 #include "subrecords/SubrecordStore.h"
 #include "subrecords/TrainingModule.h"
-#include "changes/ReinstatementLogModule.h"
-#include "changes/ResignationLogModule.h"
-#include "changes/TransferLogModule.h"
-#include "tools/AddressBookModule.h"
-#include "tools/DailyNotesModule.h"
-#include "tools/PostcodeTable.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
+#include "tools/AddressBookModule.h"
+#include "tools/DailyNotesModule.h"
+#include "tools/PostcodeTable.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -158,8 +158,9 @@ QStringList numbers(Database& db, const GridSource& source)
 
 int rowsOf(Database& db, const GridSource& source)
 {
-    Statement rows = db.prepare(QStringLiteral("select count(*) from %1 where %2")
-                                    .arg(source.from, source.condition.isEmpty() ? QStringLiteral("1") : source.condition));
+    Statement rows
+        = db.prepare(QStringLiteral("select count(*) from %1 where %2")
+                         .arg(source.from, source.condition.isEmpty() ? QStringLiteral("1") : source.condition));
     for (int i = 0; i < source.values.size(); ++i)
         rows.bind(i + 1, source.values[i]);
     rows.next();
@@ -427,8 +428,8 @@ private slots:
                 case EntryField::Kind::Text:
                 case EntryField::Kind::Memo:
                     value = typedInto ? text : QString();
-                    refusable = refusable
-                        || (typedInto && !field.noQuoteText.isEmpty() && text.contains(QLatin1Char('\'')));
+                    refusable
+                        = refusable || (typedInto && !field.noQuoteText.isEmpty() && text.contains(QLatin1Char('\'')));
                     break;
                 case EntryField::Kind::Choice:
                     value = field.freeText && typedInto ? text : field.choices.value(0);
