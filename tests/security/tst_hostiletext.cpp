@@ -9,6 +9,7 @@
 #include "records/RecordStore.h"
 #include "records/ui/TfrmBaseAdd.h"
 #include "records/ui/Tfrmbasesearch.h"
+#include "records/ui/Tfrmbasesearch_gaoji.h"
 #include "subrecords/CertificateModule.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/EmployeePicker.h"
@@ -28,6 +29,7 @@
 #include "tools/DailyNotesModule.h"
 #include "tools/PostcodeTable.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QLineEdit>
@@ -271,6 +273,54 @@ private slots:
             }
         }
         QVERIFY(searched > 60);
+        QCOMPARE(changedTables(before, fingerprint(db)), QStringList());
+    }
+
+    void advanced_search_finds_by_the_text_in_every_criterion_data()
+    {
+        hostile_data();
+    }
+
+    void advanced_search_finds_by_the_text_in_every_criterion()
+    {
+        QFETCH(QString, text);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, text);
+        const auto before = fingerprint(db);
+        ScriptedMessages messages;
+        StaffListStandIn list(db);
+        // Every text criterion but the number and the department (chosen in the tree only).
+        const std::pair<int, const char*> inputs[] = { { 2, "NameEdt" }, { 3, "CymEdt" }, { 4, "SexCmb" },
+            { 5, "JiguanEdt" }, { 6, "NationCmb" }, { 7, "ZzmmCmb" }, { 8, "HyzkCmb" }, { 9, "WhcdCmb" },
+            { 10, "SchoolEdt" }, { 11, "ZhuanyeCmb" }, { 12, "HukouEdt" }, { 13, "CodeIDEdt" }, { 14, "PhoneEdt" },
+            { 15, "MobileEdt" }, { 16, "EmailEdt" }, { 17, "InterestEdt" }, { 18, "AddressEdt" }, { 19, "DahEdt" },
+            { 20, "RegerCmb" }, { 24, "ZhichengCmb" }, { 25, "ZhiwuCmb" }, { 26, "WorktypeCmb" }, { 27, "HkgkCmb" },
+            { 28, "ZzdjEdt" }, { 29, "JhsyEdt" }, { 30, "NdkhEdt" }, { 31, "GongziEdt" }, { 32, "ZhufangEdt" },
+            { 33, "YanglaoEdt" }, { 34, "YiliaoEdt" }, { 35, "grjlEdt" }, { 36, "JtcyEdt" }, { 37, "XljyEdt" },
+            { 38, "JckhEdt" }, { 39, "GzjlEdt" } };
+
+        for (bool exact : { false, true }) {
+            Tfrmbasesearch_gaoji window(list);
+            for (const auto& [number, input] : inputs) {
+                auto* check = window.findChild<QCheckBox*>(QStringLiteral("Chk%1").arg(number));
+                QVERIFY2(check, input);
+                check->setChecked(true);
+                QWidget* field = window.findChild<QWidget*>(QLatin1String(input));
+                QVERIFY2(field, input);
+                enter(field, text);
+            }
+            window.findChild<QRadioButton*>(exact ? QStringLiteral("Opt2") : QStringLiteral("Opt1"))->setChecked(true);
+            window.findChild<QPushButton*>(QStringLiteral("SearchBtn"))->click();
+
+            QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.lastText()));
+            QCOMPARE(window.result(), int(QDialog::Accepted));
+            QStringList found = list.numbers();
+            if (exact || !hasWildcard(text))
+                QCOMPARE(found, QStringList { QStringLiteral("002") });
+            else
+                QVERIFY(found.contains(QStringLiteral("002")) && !found.contains(QStringLiteral("003")));
+        }
         QCOMPARE(changedTables(before, fingerprint(db)), QStringList());
     }
 
