@@ -36,6 +36,11 @@ foreach(name chengchuan.ini regioncode.dat background.jpg 人事资料导入模�
     endif()
 endforeach()
 
+# The manual is the program's own, like the executable: always the delivered version.
+if(EXISTS ${REPO_DIR}/doc/manual)
+    file(COPY ${REPO_DIR}/doc/manual/ DESTINATION ${APP_DIR}/help)
+endif()
+
 # The database is built, never copied or replaced.
 if(NOT EXISTS ${APP_DIR}/persondata.mdb)
     execute_process(COMMAND ${MAKEDB} ${APP_DIR}/chengchuan.ini ${APP_DIR}/persondata.mdb --if-missing
