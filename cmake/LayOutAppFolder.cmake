@@ -43,6 +43,11 @@ foreach(private ${APP_DIR}/chengchuan.ini ${APP_DIR}/chengchuan.ini.new)
     endif()
 endforeach()
 
+# The manual is the program's own, like the executable: always the delivered version.
+if(EXISTS ${REPO_DIR}/doc/manual)
+    file(COPY ${REPO_DIR}/doc/manual/ DESTINATION ${APP_DIR}/help)
+endif()
+
 # The database is built, never copied or replaced.
 if(NOT EXISTS ${APP_DIR}/persondata.mdb)
     execute_process(COMMAND ${MAKEDB} ${APP_DIR}/chengchuan.ini ${APP_DIR}/persondata.mdb --if-missing

@@ -11,8 +11,6 @@ ToolPrograms ToolPrograms::load(const ProgramFolder& folder)
     ToolPrograms programs;
     programs.calculator = ini.value(QStringLiteral("tools/calculator"), QStringLiteral("gnome-calculator")).toString();
     programs.textEditor = ini.value(QStringLiteral("tools/text_editor"), QStringLiteral("gedit")).toString();
-    programs.helpFile
-        = folder.file(ini.value(QStringLiteral("tools/help_file"), QStringLiteral("help.chm")).toString());
     return programs;
 }
 

@@ -5,11 +5,10 @@
 class ProgramFolder;
 
 // The outside programs the tools menu starts, named in the settings file beside the
-// executable ([tools] calculator, text_editor, help_file) so that each site can choose its own.
+// executable ([tools] calculator, text_editor) so that each site can choose its own.
 struct ToolPrograms {
     QString calculator;
     QString textEditor;
-    QString helpFile; // absolute path
 
     static ToolPrograms load(const ProgramFolder& folder);
     // Starts a program directly, without a shell and without arguments.

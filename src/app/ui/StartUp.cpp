@@ -3,6 +3,8 @@
 #include "app/AppContext.h"
 #include "app/SingleInstance.h"
 #include "app/ui/Messages.h"
+#include "app/ui/ProgramIcon.h"
+#include "app/ui/StartFolder.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "main/ui/TfrmMain.h"
@@ -48,7 +50,11 @@ int runProgram(QApplication& application)
     application.setApplicationDisplayName(QString());
     application.setApplicationName(QStringLiteral("澄川人事档案管理系统 V4.1"));
 
-    std::unique_ptr<AppContext> context = openProgramDatabase(ProgramFolder(QApplication::applicationDirPath()));
+    ProgramIcon::install(application);
+    std::optional<ProgramFolder> folder = programFolderForThisRun();
+    if (!folder)
+        return 1;
+    std::unique_ptr<AppContext> context = openProgramDatabase(*folder);
     if (!context)
         return 1;
     AppContext::setInstance(context.get());

@@ -3,6 +3,8 @@
 #include "access/Rights.h"
 #include "access/ui/AccessCommands.h"
 #include "app/AppContext.h"
+#include "app/InstalledLayout.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "changes/ReinstatementLogModule.h"
 #include "changes/ResignationLogModule.h"
@@ -14,6 +16,7 @@
 #include "main/ui/GridSettingsCommands.h"
 #include "main/ui/MainList.h"
 #include "main/ui/TfrmBithSearch.h"
+#include "main/ui/TfrmHelp.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "records/ui/RecordCommands.h"
 #include "records/ui/SearchImportCommands.h"
@@ -34,9 +37,7 @@
 #include "tools/ui/ToolCommands.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -160,14 +161,14 @@ CommandHandler startTool(QString ToolPrograms::*which)
 
 void openHelp(MainList& list)
 {
-    QString help = ToolPrograms::load(app().folder()).helpFile;
-    if (!QFileInfo::exists(help)) {
-        Messages::warning(list.window(),
-            QStringLiteral("找不到帮助文件“%1”，重新安装软件可能会解决问题。").arg(QFileInfo(help).fileName()));
+    QString manual = InstalledLayout::manualFile(QCoreApplication::applicationDirPath());
+    if (!QFileInfo::exists(manual)) {
+        Messages::warning(
+            list.window(), QStringLiteral("找不到使用说明“help/index.html”，重新安装软件可能会解决问题。"));
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
-        Messages::error(list.window(), QStringLiteral("无法打开帮助文件“%1”。").arg(QFileInfo(help).fileName()));
+    TfrmHelp window(manual, list.window());
+    DialogRunner::run(window);
 }
 
 void openCustomNamesAndRebuild(MainList& list)
@@ -290,4 +291,3 @@ bool MainCommands::requireRight(QWidget* parent, const QString& right)
     Messages::information(parent, kNoRightMessage);
     return false;
 }
-

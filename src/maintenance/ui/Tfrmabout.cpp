@@ -1,6 +1,7 @@
 #include "maintenance/ui/Tfrmabout.h"
 
 #include "app/ui/EntryKeys.h"
+#include "app/ui/ProgramIcon.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +12,10 @@ Tfrmabout::Tfrmabout(QWidget* parent)
 {
     setObjectName(QStringLiteral("Tfrmabout"));
     setWindowTitle(QStringLiteral("关于..."));
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("IconLbl"));
+    icon->setPixmap(ProgramIcon::icon().pixmap(64, 64));
+    icon->setAlignment(Qt::AlignCenter);
     auto* product = new QLabel(QStringLiteral("澄川人事档案管理系统  V4.1"), this);
     product->setObjectName(QStringLiteral("ProductLbl"));
     QFont font = product->font();
@@ -24,6 +29,7 @@ Tfrmabout::Tfrmabout(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 30, 40, 20);
     layout->setSpacing(24);
+    layout->addWidget(icon);
     layout->addWidget(product);
     layout->addWidget(ok, 0, Qt::AlignCenter);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

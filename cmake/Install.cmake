@@ -1,0 +1,21 @@
+# The installed layout: the program in bin/, what it delivers in share/chengchuan/ (read-only;
+# each user's data folder is made from it on the first start), the desktop entry and the icon.
+# The program finds share/chengchuan as ../share/chengchuan from its own folder.
+set(DELIVERED_DIR share/chengchuan)
+
+install(TARGETS chengchuan RUNTIME DESTINATION bin)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/report/ DESTINATION ${DELIVERED_DIR}/report FILES_MATCHING PATTERN "*.rmf")
+install(FILES
+    ${CMAKE_SOURCE_DIR}/data/chengchuan.ini
+    ${CMAKE_SOURCE_DIR}/data/regioncode.dat
+    ${CMAKE_SOURCE_DIR}/data/background.jpg
+    ${CMAKE_SOURCE_DIR}/data/人事资料导入模板.xls
+    DESTINATION ${DELIVERED_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/doc/manual/ DESTINATION ${DELIVERED_DIR}/help)
+
+install(FILES ${CMAKE_SOURCE_DIR}/data/chengchuan.desktop DESTINATION share/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/icons/chengchuan.svg DESTINATION share/icons/hicolor/scalable/apps)
+foreach(size 16 24 32 48 64 128 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/data/icons/chengchuan-${size}.png
+        DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME chengchuan.png)
+endforeach()

@@ -1,0 +1,116 @@
+#include "app/InstalledLayout.h"
+
+#include "app/AppSettings.h"
+#include "db/DbError.h"
+#include "db/DeliveredDatabase.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace {
+
+// Matches the install rules: bin/chengchuan and share/chengchuan/.
+const QString kDeliveredRelative = QStringLiteral("../share/chengchuan");
+const QString kDataFolderName = QStringLiteral("chengchuan");
+// Delivered files that each user gets a copy of; the manual stays in the delivered folder.
+const char* const kDataFiles[] = { "regioncode.dat", "background.jpg", "人事资料导入模板.xls" };
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+void copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        fail(QStringLiteral("无法复制文件“%1”到“%2”。").arg(from, to));
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+void makeFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        fail(QStringLiteral("无法创建文件夹“%1”。").arg(path));
+}
+
+void fillDataFolder(const QString& delivered, const QString& target)
+{
+    ProgramFolder folder(target);
+    ProgramFolder source(delivered);
+    copyFile(source.settingsFile(), folder.settingsFile());
+    // The settings hold the database key.
+    QFile::setPermissions(folder.settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+    for (const char* name : kDataFiles) {
+        QString file = source.file(QString::fromUtf8(name));
+        if (QFileInfo::exists(file))
+            copyFile(file, folder.file(QString::fromUtf8(name)));
+    }
+    makeFolder(folder.reportFolder());
+    QDirIterator templates(source.reportFolder(), QDir::Files);
+    while (templates.hasNext()) {
+        templates.next();
+        copyFile(templates.filePath(), folder.reportFile(templates.fileName()));
+    }
+    for (const QString& empty : { folder.defaultBackupFolder(), folder.excelFolder(), folder.pictureFolder() })
+        makeFolder(empty);
+    try {
+        DeliveredDatabase::build(folder.databaseFile(), AppSettings::load(folder.settingsFile()));
+    } catch (const DbError& error) {
+        fail(error.message());
+    }
+    QFile::setPermissions(folder.databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+QString InstalledLayout::deliveredFolderFor(const QString& executableFolder)
+{
+    return QDir::cleanPath(QDir(executableFolder).filePath(kDeliveredRelative));
+}
+
+QString InstalledLayout::userDataFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(kDataFolderName);
+}
+
+QString InstalledLayout::manualFile(const QString& executableFolder)
+{
+    const QString manual = QStringLiteral("help/index.html");
+    QString beside = QDir(executableFolder).filePath(manual);
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir(deliveredFolderFor(executableFolder)).filePath(manual);
+}
+
+ProgramFolder InstalledLayout::locate(const QString& executableFolder, const QString& dataFolder)
+{
+    ProgramFolder beside(executableFolder);
+    QString delivered = deliveredFolderFor(executableFolder);
+    if (QFileInfo::exists(beside.settingsFile()) || !QFileInfo::exists(ProgramFolder(delivered).settingsFile()))
+        return beside;
+    makeDataFolder(delivered, dataFolder);
+    return ProgramFolder(dataFolder);
+}
+
+void InstalledLayout::makeDataFolder(const QString& deliveredFolder, const QString& dataFolder)
+{
+    QFileInfo target(dataFolder);
+    if (target.exists() || target.isSymLink())
+        return;
+    QString parent = target.absolutePath();
+    makeFolder(parent);
+    QTemporaryDir building(QDir(parent).filePath(QStringLiteral(".%1-XXXXXX").arg(target.fileName())));
+    if (!building.isValid())
+        fail(QStringLiteral("无法在“%1”中创建数据文件夹：%2").arg(parent, building.errorString()));
+    fillDataFolder(deliveredFolder, building.path());
+    // QTemporaryDir made it 700: the folder holds personal data.
+    if (!QDir().rename(building.path(), target.absoluteFilePath()))
+        fail(QStringLiteral("无法创建数据文件夹“%1”。").arg(target.absoluteFilePath()));
+    building.setAutoRemove(false);
+}

@@ -1,0 +1,17 @@
+#include "app/ui/StartFolder.h"
+
+#include "app/InstalledLayout.h"
+#include "app/ui/Messages.h"
+
+#include <QApplication>
+#include <stdexcept>
+
+std::optional<ProgramFolder> programFolderForThisRun()
+{
+    try {
+        return InstalledLayout::locate(QApplication::applicationDirPath());
+    } catch (const std::exception& error) {
+        Messages::error(nullptr, QString::fromUtf8(error.what()));
+    }
+    return std::nullopt;
+}
