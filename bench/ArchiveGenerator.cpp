@@ -250,7 +250,8 @@ Employee makeEmployee(SampleData& s, const QString& bid, const ReferenceLists& l
     return e;
 }
 
-void writeStaff(Database& db, int staff, quint64 seed, ArchiveFacts& facts, const ArchiveGenerator::Log& log)
+void writeStaff(
+    Database& db, int staff, quint64 seed, bool plain, ArchiveFacts& facts, const ArchiveGenerator::Log& log)
 {
     SampleData sample(seed);
     ReferenceLists lists(db);
@@ -268,12 +269,19 @@ void writeStaff(Database& db, int staff, quint64 seed, ArchiveFacts& facts, cons
     int subject = staff / 2;
     for (int i = 1; i <= staff; ++i) {
         QString bid = QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
-        Employee e = makeEmployee(sample, bid, lists, tree, photos[i % photos.size()]);
+        Employee e = makeEmployee(sample, bid, lists, tree, plain ? QByteArray() : photos[i % photos.size()]);
+        if (plain) {
+            e.values[e.values.size() - 12] = QString(); // P_Type: no photograph
+            for (int c = 2; c <= 6; ++c)
+                e.values[e.values.size() - c] = QString(); // nor the long texts the grid never reads
+        }
         insert.reset();
         for (int c = 0; c < e.values.size(); ++c)
             insert.bind(c + 1, e.values[c]);
         insert.run();
-        if (i == subject) {
+        if (plain) {
+            // no linked rows: the grid's growth figure reads only the staff
+        } else if (i == subject) {
             for (int r = 0; r < kRenumberLinkedRows; ++r)
                 linked.add(r % linked.tableCount(), bid, sample, e.employed);
             facts.renumberBid = bid;
@@ -304,12 +312,15 @@ void ArchiveGenerator::build(const BenchArchive& archive, int staff, quint64 see
     QElapsedTimer clock;
     clock.start();
     auto db = Database::open(archive.databaseFile(), settings.databaseKey);
+    // The indexes of every column the lists count take random pages on each insert; a cache
+    // that holds them all keeps a million rows from rereading them from the disk.
+    db->execute(QStringLiteral("pragma cache_size=-1000000"));
     ArchiveFacts facts;
     facts.staff = staff;
     facts.seed = seed;
     facts.nameFragment = QStringLiteral("明");
     Transaction transaction(*db);
-    writeStaff(*db, staff, seed, facts, log);
+    writeStaff(*db, staff, seed, archive.plain(), facts, log);
     transaction.commit();
     db->close();
     archive.saveFacts(facts);

@@ -31,11 +31,22 @@ QString changingMark(const QString& folder)
 
 } // namespace
 
-BenchArchive::BenchArchive(const QString& cacheRoot, int staff, quint64 seed)
+BenchArchive::BenchArchive(const QString& cacheRoot, int staff, quint64 seed, bool plain)
     : m_root(cacheRoot)
     , m_staff(staff)
     , m_seed(seed)
+    , m_plain(plain)
 {
+}
+
+int BenchArchive::staff() const
+{
+    return m_staff;
+}
+
+bool BenchArchive::plain() const
+{
+    return m_plain;
 }
 
 QString BenchArchive::fingerprint()
@@ -44,13 +55,18 @@ QString BenchArchive::fingerprint()
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(resource(QStringLiteral(":/db/schema.sql")));
     hash.addData(resource(QStringLiteral(":/db/delivered_rows.sql")));
+    hash.addData(resource(QStringLiteral(":/db/derived.sql")));
     hash.addData(QByteArray::number(kGeneratorVersion));
     return QString::fromLatin1(hash.result().toHex().left(10));
 }
 
 QString BenchArchive::folder() const
 {
-    return QDir(m_root).filePath(QStringLiteral("n%1-s%2-%3").arg(m_staff).arg(m_seed).arg(fingerprint()));
+    return QDir(m_root).filePath(QStringLiteral("n%1-s%2-%3%4")
+                                     .arg(m_staff)
+                                     .arg(m_seed)
+                                     .arg(m_plain ? QStringLiteral("plain-") : QString())
+                                     .arg(fingerprint()));
 }
 
 QString BenchArchive::databaseFile() const

@@ -17,7 +17,12 @@ struct ArchiveFacts {
 // changed schema or generator builds a new one.
 class BenchArchive {
 public:
-    BenchArchive(const QString& cacheRoot, int staff, quint64 seed);
+    // `plain`: without photographs, long texts and linked rows, for the archives of the grid's
+    // growth figure (a million staff in minutes rather than hours).
+    BenchArchive(const QString& cacheRoot, int staff, quint64 seed, bool plain = false);
+
+    int staff() const;
+    bool plain() const;
 
     QString folder() const;
     QString databaseFile() const;
@@ -42,4 +47,5 @@ private:
     QString m_root;
     int m_staff;
     quint64 m_seed;
+    bool m_plain;
 };

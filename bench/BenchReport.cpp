@@ -17,6 +17,10 @@ QString verdict(const FigureResult& r)
 {
     switch (r.status) {
     case FigureResult::Status::Measured:
+        if (r.goal <= 0)
+            return QStringLiteral("info");
+        if (r.limit > 0 && r.ours > r.limit)
+            return QStringLiteral("MISSED (over %1 ms)").arg(r.limit * 1000, 0, 'f', 0);
         return r.ratio() <= r.goal ? QStringLiteral("ok") : QStringLiteral("MISSED");
     case FigureResult::Status::NotYetMeasurable:
         return QStringLiteral("not yet");
@@ -34,8 +38,12 @@ QString BenchReport::benchLine(const FigureResult& r)
 {
     QString ours = r.bytes ? QString::number(qint64(r.ours)) : QString::number(r.ours, 'f', 6);
     QString base = r.bytes ? QString::number(qint64(r.base)) : QString::number(r.base, 'f', 6);
-    return QStringLiteral("BENCH %1 ours=%2 base=%3 ratio=%4 goal=%5")
-        .arg(r.name, ours, base, QString::number(r.ratio(), 'f', 3), QString::number(r.goal));
+    QString line = QStringLiteral("BENCH %1 ours=%2 base=%3 ratio=%4 goal=%5")
+                       .arg(r.name, ours, base, QString::number(r.ratio(), 'f', 3),
+                           r.goal > 0 ? QString::number(r.goal) : QStringLiteral("info"));
+    if (r.limit > 0)
+        line += QStringLiteral(" limit=%1").arg(r.limit, 0, 'f', 3);
+    return line;
 }
 
 void BenchReport::print(const std::vector<FigureResult>& results)
@@ -57,7 +65,7 @@ void BenchReport::print(const std::vector<FigureResult>& results)
                    .arg(measured ? amount(r, r.ours) : QString(), 11)
                    .arg(measured ? amount(r, r.base) : QString(), 11)
                    .arg(measured ? QString::number(r.ratio(), 'f', 2) : QString(), 7)
-                   .arg(QStringLiteral("<=") + QString::number(r.goal), 6)
+                   .arg(r.goal > 0 ? QStringLiteral("<=") + QString::number(r.goal) : QStringLiteral("-"), 6)
                    .arg(verdict(r));
         if (!r.note.isEmpty())
             out << QStringLiteral("    ") << r.note << '\n';

@@ -79,6 +79,14 @@ std::vector<double> CommandLineSql::time(const QStringList& statements, int runs
     return time(std::vector<QStringList>(size_t(runs), statements));
 }
 
+void CommandLineSql::execute(const QStringList& statements) const
+{
+    QString script = QStringLiteral("PRAGMA key=%1;\n").arg(quoted(m_key));
+    for (const QString& sql : statements)
+        script += oneLine(sql) + QLatin1Char('\n');
+    run(script);
+}
+
 QString CommandLineSql::scalar(const QString& sql) const
 {
     QString output = run(QStringLiteral("PRAGMA key=%1;\n%2\n").arg(quoted(m_key), oneLine(sql)));

@@ -17,6 +17,8 @@ public:
     // in seconds. Throws std::runtime_error with the shell's message when a statement fails.
     std::vector<double> time(const std::vector<QStringList>& runs) const;
     std::vector<double> time(const QStringList& statements, int runs) const;
+    // Runs statements one after another, untimed (stops at the first that fails).
+    void execute(const QStringList& statements) const;
     // The first column of the first row of a query, as text.
     QString scalar(const QString& sql) const;
 

@@ -16,9 +16,11 @@ struct FigureContext {
     ArchiveFacts facts;
     Database& db;
     CommandLineSql cli;
+    CommandLineSql slim; // the same queries on the photo-free copy (SlimCopy)
     int runs;
     QString scratchFolder; // for files a figure writes; emptied afterwards
     QString benchProgram; // this executable, for figures measured in a child process
+    QString cacheRoot; // where the archives of other sizes are cached
 };
 
 // One figure: our time (or bytes) against the baseline's, as medians of several runs.
@@ -27,7 +29,8 @@ struct FigureResult {
 
     QString name; // the machine-readable name
     QString title; // what the reader sees
-    double goal = 0; // the largest acceptable ratio
+    double goal = 0; // the largest acceptable ratio; 0: shown for information only
+    double limit = 0; // seconds ours may take at most, besides the ratio; 0: none
     bool bytes = false;
     Status status = Status::Measured;
     double ours = 0;
@@ -45,6 +48,7 @@ struct Figure {
     QString title;
     double goal;
     std::function<FigureResult(FigureContext&, FigureResult)> measure;
+    double limit = 0;
 };
 
 // Every figure, in the order they are printed.
@@ -54,7 +58,10 @@ std::vector<Figure> allFigures();
 FigureResult measureGrid(FigureContext& context, FigureResult result);
 FigureResult measureDepartmentFilter(FigureContext& context, FigureResult result);
 FigureResult measureNameSearch(FigureContext& context, FigureResult result);
+FigureResult measureCombinedSearch(FigureContext& context, FigureResult result);
+FigureResult measureGridGrowth(FigureContext& context, FigureResult result);
 FigureResult measureStatistics(FigureContext& context, FigureResult result);
+FigureResult measureStatisticsCategory(FigureContext& context, FigureResult result, int category);
 FigureResult measureRenumber(FigureContext& context, FigureResult result);
 FigureResult measureBackup(FigureContext& context, FigureResult result);
 FigureResult measureSyncedBackup(FigureContext& context, FigureResult result);

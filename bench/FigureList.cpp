@@ -1,22 +1,39 @@
 #include "Figure.h"
 
+#include "stats/StatisticsCatalogue.h"
+
 std::vector<Figure> allFigures()
 {
-    return {
-        { QStringLiteral("grid_first_screen"), QStringLiteral("main grid, first screen of all current staff"), 1.5,
-            measureGrid },
-        { QStringLiteral("department_filter"), QStringLiteral("main grid, one top-level department"), 1.5,
+    std::vector<Figure> figures {
+        { QStringLiteral("grid_first_screen"), QStringLiteral("main grid, first screen of all current staff"), 1.0,
+            measureGrid, 0.050 },
+        { QStringLiteral("grid_growth"), QStringLiteral("main grid, first screen: 1,000,000 vs 1,000 staff"), 1.5,
+            measureGridGrowth, 0.050 },
+        { QStringLiteral("department_filter"), QStringLiteral("main grid, one top-level department"), 1.0,
             measureDepartmentFilter },
-        { QStringLiteral("name_search"), QStringLiteral("fuzzy name search"), 1.5, measureNameSearch },
-        { QStringLiteral("statistics"), QStringLiteral("statistics, all thirteen categories"), 2.0, measureStatistics },
+        { QStringLiteral("name_search"), QStringLiteral("fuzzy name search"), 1.0, measureNameSearch },
+        { QStringLiteral("combined_search"), QStringLiteral("search: sex and department, fuzzy"), 1.0,
+            measureCombinedSearch },
+        { QStringLiteral("statistics"), QStringLiteral("statistics, all thirteen categories"), 1.0, measureStatistics },
+    };
+    for (const StatCategoryDef& def : StatisticsCatalogue::categories()) {
+        int category = int(def.category);
+        QString column = QString::fromLatin1(def.column);
+        figures.push_back({ QStringLiteral("statistics_") + column, QStringLiteral("statistics by ") + column, 1.0,
+            [category](FigureContext& ctx, FigureResult r) { return measureStatisticsCategory(ctx, r, category); },
+            0.100 });
+    }
+    std::vector<Figure> rest {
         { QStringLiteral("renumber"), QStringLiteral("renumber an employee with 10,000 linked rows"), 2.0,
             measureRenumber },
-        { QStringLiteral("backup"), QStringLiteral("backup of the whole archive"), 1.5, measureBackup },
-        { QStringLiteral("backup_synced"), QStringLiteral("backup against a copy flushed to the disk"), 1.5,
+        { QStringLiteral("backup"), QStringLiteral("backup against a plain cp (information)"), 0, measureBackup },
+        { QStringLiteral("backup_synced"), QStringLiteral("backup against cp and sync of the copy"), 1.2,
             measureSyncedBackup },
         { QStringLiteral("export"), QStringLiteral("export 10,000 rows x 47 columns to .xlsx"), 1.5, measureExport },
         { QStringLiteral("import"), QStringLiteral("import 10,000 rows from .xlsx"), 1.0, measureImport },
         { QStringLiteral("grid_memory"), QStringLiteral("memory with the 100,000-row grid shown"), 2.0,
             measureGridMemory },
     };
+    figures.insert(figures.end(), rest.begin(), rest.end());
+    return figures;
 }

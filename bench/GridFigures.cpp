@@ -1,3 +1,4 @@
+#include "ArchiveGenerator.h"
 #include "Figure.h"
 
 #include "db/Database.h"
@@ -8,6 +9,7 @@
 #include "records/StaffSearch.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -88,15 +90,33 @@ QString literal(QString text)
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
+// Ours: what a tree click or a search costs until the first screen is painted. Baseline: the
+// command line listing the same columns of every such employee from the photo-free copy.
 FigureResult compare(FigureContext& ctx, FigureResult result, const StaffFilter& filter, const QString& condition)
 {
     MainGrid grid(ctx.db);
+    grid.show(filter); // the first run would otherwise pay for reading the file into the page cache
     auto ours = timeRuns(ctx.runs, [&](int) { grid.show(filter); });
-    auto base = ctx.cli.time({ grid.sql(condition) }, ctx.runs);
+    auto base = ctx.slim.time({ grid.sql(condition) }, ctx.runs);
     return measured(result, ours, base,
         QStringLiteral("ours: model, head count and first paint; baseline: the same %1 columns of every such "
-                       "employee, in id order")
+                       "employee from the photo-free copy, in id order")
             .arg(grid.shownColumnCount()));
+}
+
+// The median first screen of all current staff in an archive of its own.
+double firstScreenIn(FigureContext& ctx, const BenchArchive& archive)
+{
+    if (!archive.isReady()) {
+        QElapsedTimer clock;
+        clock.start();
+        ArchiveGenerator::build(archive, archive.staff(), ctx.facts.seed, [](const QString&) {});
+        qInfo("generated %d staff without photographs in %.0f s", archive.staff(), clock.elapsed() / 1000.0);
+    }
+    auto db = Database::open(archive.databaseFile(), archive.databaseKey());
+    MainGrid grid(*db);
+    grid.show(StaffFilter::all());
+    return median(timeRuns(std::max(ctx.runs, 5), [&](int) { grid.show(StaffFilter::all()); }));
 }
 
 qint64 statusBytes(const char* field)
@@ -115,6 +135,18 @@ FigureResult measureGrid(FigureContext& ctx, FigureResult result)
     return compare(ctx, result, StaffFilter::all(), QString());
 }
 
+// Flat means the same first screen whether the archive holds a thousand or a million staff.
+FigureResult measureGridGrowth(FigureContext& ctx, FigureResult result)
+{
+    BenchArchive small(ctx.cacheRoot, 1000, ctx.facts.seed, true);
+    BenchArchive large(ctx.cacheRoot, 1000000, ctx.facts.seed, true);
+    double few = firstScreenIn(ctx, small);
+    double many = firstScreenIn(ctx, large);
+    return measured(result, { many }, { few },
+        QStringLiteral("ours: first screen with 1,000,000 staff; baseline: the same with 1,000 (archives without "
+                       "photographs)"));
+}
+
 FigureResult measureDepartmentFilter(FigureContext& ctx, FigureResult result)
 {
     return compare(ctx, result, StaffFilter::departmentContains(ctx.facts.filterDepartment),
@@ -128,6 +160,20 @@ FigureResult measureNameSearch(FigureContext& ctx, FigureResult result)
         { SearchCriterion::matching(QStringLiteral("Name"), ctx.facts.nameFragment) }, SearchMode::Fuzzy);
     return compare(ctx, result, filter,
         QStringLiteral("Name like %1").arg(literal(QLatin1Char('%') + ctx.facts.nameFragment + QLatin1Char('%'))));
+}
+
+// The advanced search a clerk runs most: the women of one top-level department, fuzzy.
+FigureResult measureCombinedSearch(FigureContext& ctx, FigureResult result)
+{
+    const QString woman = QStringLiteral("女");
+    StaffFilter filter
+        = StaffSearch::filter({ SearchCriterion::matching(QStringLiteral("Sex"), woman),
+                                  SearchCriterion::matching(QStringLiteral("Department"), ctx.facts.filterDepartment) },
+            SearchMode::Fuzzy);
+    return compare(ctx, result, filter,
+        QStringLiteral("Sex like %1 and Department like %2")
+            .arg(literal(QLatin1Char('%') + woman + QLatin1Char('%')),
+                literal(QLatin1Char('%') + ctx.facts.filterDepartment + QLatin1Char('%'))));
 }
 
 // Run in a child process, so the peak belongs to the grid alone: prints the resident size

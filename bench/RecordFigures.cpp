@@ -1,9 +1,11 @@
 #include "Figure.h"
+#include "SlimCopy.h"
 
 #include "db/Database.h"
 #include "records/PersonnelRecord.h"
 #include "records/RecordStore.h"
 #include "stats/CategoryStatistics.h"
+#include "stats/StatisticsCatalogue.h"
 
 #include <QDate>
 #include <stdexcept>
@@ -15,17 +17,17 @@ QString literal(QString text)
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-// The thirteen grouped queries of the statistics, as the command line runs them.
-QStringList statisticsSql()
+// A category's grouped query as the command line runs it, on the copy that holds only `sflz`
+// and the counted column.
+QString statisticsSql(const StatCategoryDef& def)
 {
-    QStringList sql;
-    for (const char* column : { "Department", "Technical", "Business", "WorkType", "Polity", "Marriage", "Literacy",
-             "Specialty", "Sex", "Nation", "bdwgl", "gl" })
-        sql << QStringLiteral("select %1,count(%1) as SumDept from baseinfo where sflz=0 group by %1")
-                   .arg(QLatin1String(column));
-    sql << QStringLiteral("select birthdate,count(strftime('%Y',Date())-strftime('%Y',birthdate)) as SumDept "
-                          "from baseinfo where sflz=0 group by birthdate");
-    return sql;
+    const QString column = QString::fromLatin1(def.column);
+    if (def.category == StatCategory::Age)
+        return QStringLiteral("select %1,count(strftime('%Y',Date())-strftime('%Y',%1)) as SumDept "
+                              "from %2 where sflz=0 group by %1")
+            .arg(column, SlimCopy::narrowTable(column));
+    return QStringLiteral("select %1,count(%1) as SumDept from %2 where sflz=0 group by %1")
+        .arg(column, SlimCopy::narrowTable(column));
 }
 
 // The row update and the ten linked tables, in one transaction, as the command line runs them.
@@ -44,12 +46,27 @@ QStringList renumberSql(const QString& from, const QString& to)
 FigureResult measureStatistics(FigureContext& ctx, FigureResult result)
 {
     const QDate today = QDate::currentDate();
+    QStringList sql;
+    for (const StatCategoryDef& def : StatisticsCatalogue::categories())
+        sql << statisticsSql(def);
+    CategoryStatistics::count(ctx.db, StatCategory::Sex, today);
     auto ours = timeRuns(ctx.runs, [&](int) {
-        for (int category = int(StatCategory::Department); category <= int(StatCategory::TotalService); ++category)
-            CategoryStatistics::count(ctx.db, StatCategory(category), today);
+        for (const StatCategoryDef& def : StatisticsCatalogue::categories())
+            CategoryStatistics::count(ctx.db, def.category, today);
     });
-    auto base = ctx.cli.time(statisticsSql(), ctx.runs);
-    return measured(result, ours, base, QStringLiteral("baseline: the thirteen GROUP BY queries"));
+    auto base = ctx.slim.time(sql, ctx.runs);
+    return measured(result, ours, base,
+        QStringLiteral("baseline: the thirteen GROUP BY queries, each on a copy of sflz and its column alone"));
+}
+
+FigureResult measureStatisticsCategory(FigureContext& ctx, FigureResult result, int category)
+{
+    const QDate today = QDate::currentDate();
+    const StatCategoryDef& def = StatisticsCatalogue::definition(StatCategory(category));
+    auto ours = timeRuns(ctx.runs, [&](int) { CategoryStatistics::count(ctx.db, def.category, today); });
+    auto base = ctx.slim.time({ statisticsSql(def) }, ctx.runs);
+    return measured(result, ours, base,
+        QStringLiteral("baseline: the GROUP BY on a copy of sflz and %1 alone").arg(QLatin1String(def.column)));
 }
 
 // Runs alternate between the old number and a new one, so the archive ends as it began; the

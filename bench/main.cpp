@@ -2,8 +2,10 @@
 #include "BenchArchive.h"
 #include "BenchReport.h"
 #include "Figure.h"
+#include "SlimCopy.h"
 #include "app/AppContext.h"
 #include "db/Database.h"
+#include "stats/StatisticsCatalogue.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -77,12 +79,35 @@ void ensureArchive(const BenchArchive& archive, const Options& options)
     ArchiveGenerator::build(archive, options.staff, options.seed, say);
 }
 
+// Every column of baseinfo with its declared type but the photograph and the long texts.
+QStringList shortColumns(Database& db)
+{
+    static const QStringList kLeftOut = { QStringLiteral("photo"), QStringLiteral("grjl"), QStringLiteral("jtcy"),
+        QStringLiteral("xljy"), QStringLiteral("jckh"), QStringLiteral("gzjl"), QStringLiteral("id") };
+    QStringList columns;
+    Statement info = db.prepare(QStringLiteral("pragma table_info(baseinfo)"));
+    while (info.next()) {
+        if (!kLeftOut.contains(info.text(1).toLower()))
+            columns << info.text(1) + QLatin1Char(' ') + info.text(2);
+    }
+    return columns;
+}
+
+QStringList countedColumns()
+{
+    QStringList columns;
+    for (const StatCategoryDef& def : StatisticsCatalogue::categories())
+        columns << QString::fromLatin1(def.column);
+    return columns;
+}
+
 FigureResult measureOne(const Figure& figure, FigureContext& context)
 {
     FigureResult result;
     result.name = figure.name;
     result.title = figure.title;
     result.goal = figure.goal;
+    result.limit = figure.limit;
     say(QStringLiteral("measuring %1 ...").arg(figure.name));
     try {
         return figure.measure(context, result);
@@ -104,9 +129,12 @@ int measureAll(const BenchArchive& archive, const Options& options)
     context->session().LoginOK = true;
     AppContext::setInstance(context.get());
     QTemporaryDir scratch(QDir(options.cache).filePath(QStringLiteral("scratch-XXXXXX")));
-    FigureContext figures { archive, archive.facts(), context->db(),
-        CommandLineSql(archive.databaseFile(), archive.databaseKey()), options.runs, scratch.path(),
-        QCoreApplication::applicationFilePath() };
+    CommandLineSql cli(archive.databaseFile(), archive.databaseKey());
+    say(QStringLiteral("photo-free copy of the archive for the baselines ..."));
+    QString slim
+        = SlimCopy::ensure(archive.folder(), cli, archive.databaseKey(), shortColumns(context->db()), countedColumns());
+    FigureContext figures { archive, archive.facts(), context->db(), cli, CommandLineSql(slim, archive.databaseKey()),
+        options.runs, scratch.path(), QCoreApplication::applicationFilePath(), QDir(options.cache).absolutePath() };
     std::vector<FigureResult> results;
     bool failed = false;
     for (const Figure& figure : allFigures()) {

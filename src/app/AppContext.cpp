@@ -3,6 +3,7 @@
 #include "access/Rights.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/DerivedData.h"
 
 #include <QFileInfo>
 #include <stdexcept>
@@ -28,6 +29,7 @@ std::unique_ptr<AppContext> AppContext::open(const ProgramFolder& folder)
 {
     AppSettings settings = AppSettings::load(folder.settingsFile());
     auto db = Database::open(folder.databaseFile(), settings.databaseKey);
+    DerivedData::ensure(*db);
     return std::make_unique<AppContext>(folder, settings, std::move(db));
 }
 
@@ -72,6 +74,9 @@ Session& AppContext::session()
 
 void AppContext::replaceDatabase(std::unique_ptr<Database> db)
 {
+    // A restored file may come from before the derived structures.
+    if (db)
+        DerivedData::ensure(*db);
     m_db = std::move(db);
 }
 

@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/DerivedData.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
 
@@ -96,6 +97,7 @@ void DeliveredDatabase::build(const QString& path, const AppSettings& settings)
     try {
         auto db = Database::open(temporary, settings.databaseKey, true);
         db->executeScript(schemaSql());
+        db->executeScript(DerivedData::sql());
         Transaction transaction(*db);
         db->executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
         if (!settings.organisationTitle.trimmed().isEmpty())

@@ -40,4 +40,7 @@ struct GridSource {
     QString key = QStringLiteral("id");
     QString condition;
     QList<QVariant> values;
+    // A cheaper statement giving the number of rows of the whole source, with the same values
+    // bound; empty: they are counted with the condition.
+    QString countQuery;
 };

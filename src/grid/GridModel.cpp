@@ -283,8 +283,9 @@ int GridModel::totalRowCount()
     if (m_exhausted)
         return int(m_rows.size());
     if (!m_total) {
-        Statement count
-            = prepareWithValues(QStringLiteral("select count(*) from %1%2").arg(m_source.from, whereClause()));
+        Statement count = prepareWithValues(m_source.countQuery.isEmpty()
+                ? QStringLiteral("select count(*) from %1%2").arg(m_source.from, whereClause())
+                : m_source.countQuery);
         m_total = count.next() ? int(count.integer(0)) : 0;
     }
     return *m_total;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 // Which current employees the main list shows: an SQL condition built from fixed pieces with a
 // question mark for every value, and the values to bind. Resigned staff are excluded by
@@ -12,6 +13,18 @@
 struct StaffFilter {
     QString condition; // empty: all current staff
     QList<QVariant> values;
+
+    // The same condition term by term, each on one baseinfo column: currentStaff() collects
+    // the ids of a term whose column has an index of its own from that index (DerivedData).
+    struct Term {
+        QString column;
+        QString sql;
+        QList<QVariant> values;
+    };
+    std::vector<Term> terms;
+
+    // Adds a term to the condition (joined with "and") and to the terms.
+    void addTerm(const QString& column, const QString& sql, const QList<QVariant>& termValues);
 
     static StaffFilter all();
     // Everyone whose department path contains the name (its sub-departments included).

@@ -36,20 +36,17 @@ void StaffSearch::append(StaffFilter& filter, const SearchCriterion& criterion, 
     if (!field || field->searchKind == SearchKind::None)
         throw std::invalid_argument("not a searchable column of baseinfo");
     const QString column = QString::fromLatin1(field->column);
-    if (!filter.condition.isEmpty())
-        filter.condition += QStringLiteral(" and ");
     if (field->searchKind == SearchKind::DateRange) {
-        filter.condition += column + QStringLiteral(" between ? and ?");
-        filter.values << toStoredDate(criterion.from) << toStoredDate(criterion.to);
+        filter.addTerm(column, column + QStringLiteral(" between ? and ?"),
+            { toStoredDate(criterion.from), toStoredDate(criterion.to) });
         return;
     }
     const QString value = criterion.text.trimmed();
     if (mode == SearchMode::Exact) {
-        filter.condition += column + QStringLiteral("=?");
-        filter.values << value;
+        filter.addTerm(column, column + QStringLiteral("=?"), { value });
         return;
     }
     // The search text keeps the meaning of % and _ that users of the search have always had.
-    filter.condition += column + QStringLiteral(" like ?");
-    filter.values << QString(QLatin1Char('%') + value + QLatin1Char('%'));
+    filter.addTerm(
+        column, column + QStringLiteral(" like ?"), { QString(QLatin1Char('%') + value + QLatin1Char('%')) });
 }

@@ -2,6 +2,7 @@
 
 #include "app/TextRules.h"
 #include "db/Database.h"
+#include "db/DerivedData.h"
 #include "stats/StatisticsCatalogue.h"
 
 std::vector<StatGroup> CategoryStatistics::count(Database& db, StatCategory category, const QDate& today)
@@ -14,7 +15,7 @@ std::vector<StatGroup> CategoryStatistics::count(Database& db, StatCategory cate
 
 qint64 CategoryStatistics::currentStaff(Database& db)
 {
-    return db.scalar(QStringLiteral("select count(*) from baseinfo where sflz=0")).toLongLong();
+    return DerivedData::currentStaff(db);
 }
 
 std::vector<StatTableLine> CategoryStatistics::tableLines(const std::vector<StatGroup>& groups, qint64 total)
@@ -62,11 +63,11 @@ const QStringList& CategoryStatistics::ageBandLabels()
 
 std::vector<StatGroup> CategoryStatistics::countByColumn(Database& db, const QString& column, bool yearsSuffix)
 {
-    // Only the counted column is read, so the photographs and long texts stored after it
-    // are never touched. count(column) leaves the missing values' group at 0.
-    Statement rows = db.prepare(
-        QStringLiteral("select %1, count(%1) as SumDept from baseinfo where sflz=0 group by %1 order by %1")
-            .arg(column));
+    // The column's own index holds the groups in order with sflz beside them, so the rows
+    // with their photographs are never read. count(column) leaves the missing values' group at 0.
+    Statement rows = db.prepare(QStringLiteral(
+        "select %1, count(%1) as SumDept from baseinfo indexed by %2 where sflz=0 group by %1 order by %1")
+                                    .arg(column, DerivedData::countIndex(column)));
     std::vector<StatGroup> groups;
     while (rows.next()) {
         QString label = rows.text(0);
@@ -82,8 +83,9 @@ std::vector<StatGroup> CategoryStatistics::countByAgeBand(Database& db, const QD
     std::vector<StatGroup> bands;
     for (const QString& label : ageBandLabels())
         bands.push_back({ label, 0 });
-    Statement rows = db.prepare(
-        QStringLiteral("select BirthDate, count(*) as SumDept from baseinfo where sflz=0 group by BirthDate"));
+    Statement rows = db.prepare(QStringLiteral("select BirthDate, count(*) as SumDept from baseinfo indexed by %1 "
+                                               "where sflz=0 group by BirthDate")
+                                    .arg(DerivedData::countIndex(QStringLiteral("BirthDate"))));
     while (rows.next()) {
         // A birth date that is no date belongs to no band; it must not spoil the others.
         QDate birth = fromStoredDate(rows.text(0));
