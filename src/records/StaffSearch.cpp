@@ -1,5 +1,6 @@
 #include "records/StaffSearch.h"
 
+#include "app/TextMatch.h"
 #include "app/TextRules.h"
 #include "records/FieldCatalogue.h"
 
@@ -43,13 +44,7 @@ void StaffSearch::append(StaffFilter& filter, const SearchCriterion& criterion, 
         filter.values << toStoredDate(criterion.from) << toStoredDate(criterion.to);
         return;
     }
-    const QString value = criterion.text.trimmed();
-    if (mode == SearchMode::Exact) {
-        filter.condition += column + QStringLiteral("=?");
-        filter.values << value;
-        return;
-    }
-    // The search text keeps the meaning of % and _ that users of the search have always had.
-    filter.condition += column + QStringLiteral(" like ?");
-    filter.values << QString(QLatin1Char('%') + value + QLatin1Char('%'));
+    TextMatch match = TextMatch::of(column, criterion.text.trimmed(), mode == SearchMode::Exact);
+    filter.condition += match.condition;
+    filter.values << match.values;
 }

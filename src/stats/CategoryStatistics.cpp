@@ -63,10 +63,12 @@ const QStringList& CategoryStatistics::ageBandLabels()
 std::vector<StatGroup> CategoryStatistics::countByColumn(Database& db, const QString& column, bool yearsSuffix)
 {
     // Only the counted column is read, so the photographs and long texts stored after it
-    // are never touched. count(column) leaves the missing values' group at 0.
-    Statement rows = db.prepare(
-        QStringLiteral("select %1, count(%1) as SumDept from baseinfo where sflz=0 group by %1 order by %1")
-            .arg(column));
+    // are never touched. A missing text counts as the empty text it is shown as, so that the
+    // groups always add up to the current staff.
+    QString counted = yearsSuffix ? column : QStringLiteral("ifnull(%1,'')").arg(column);
+    Statement rows = db.prepare(QStringLiteral(
+        "select %1 as Value, count(%2) as SumDept from baseinfo where sflz=0 group by Value order by Value")
+                                    .arg(counted, yearsSuffix ? column : QStringLiteral("*")));
     std::vector<StatGroup> groups;
     while (rows.next()) {
         QString label = rows.text(0);

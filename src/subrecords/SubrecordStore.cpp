@@ -1,9 +1,9 @@
 #include "subrecords/SubrecordStore.h"
 
+#include "app/DateEntry.h"
 #include "app/Money.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
-#include "subrecords/DateEntry.h"
 
 #include <algorithm>
 #include <stdexcept>

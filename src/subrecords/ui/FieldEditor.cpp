@@ -42,7 +42,18 @@ public:
         : FieldEditor(field)
     {
         bool date = field.kind == EntryField::Kind::Date || field.kind == EntryField::Kind::DatePicker;
-        m_edit = date ? new DateLineEdit(parent) : new QLineEdit(parent);
+        if (date) {
+            // The date input checks and rewrites its own text on leaving.
+            auto* dateEdit = new DateLineEdit(parent);
+            dateEdit->setEmptyAllowed(field.kind == EntryField::Kind::Date);
+            if (!field.wrongText.isEmpty())
+                dateEdit->setWrongDateMessage(field.wrongText);
+            connect(dateEdit, &DateLineEdit::left, this, &FieldEditor::left);
+            m_date = dateEdit;
+            m_edit = dateEdit;
+            return;
+        }
+        m_edit = new QLineEdit(parent);
         if (field.numeric()) {
             DigitKeyFilter::install(m_edit, field.kind == EntryField::Kind::Money);
             new SelectAllOnClick(m_edit);
@@ -59,11 +70,15 @@ public:
     }
     void setText(const QString& text) override
     {
-        m_edit->setText(text);
+        if (m_date)
+            m_date->setStoredText(text);
+        else
+            m_edit->setText(text);
     }
 
 private:
-    QLineEdit* m_edit;
+    QLineEdit* m_edit = nullptr;
+    DateLineEdit* m_date = nullptr;
 };
 
 class ChoiceEditor : public FieldEditor {

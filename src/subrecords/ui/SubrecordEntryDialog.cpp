@@ -1,6 +1,7 @@
 #include "subrecords/ui/SubrecordEntryDialog.h"
 
 #include "app/AppContext.h"
+#include "app/DateEntry.h"
 #include "app/TextRules.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
@@ -8,7 +9,6 @@
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "records/FieldCaptions.h"
-#include "subrecords/DateEntry.h"
 #include "subrecords/SubrecordStore.h"
 #include "subrecords/ui/FieldEditor.h"
 #include "subrecords/ui/Tfrmsystemsearch.h"
