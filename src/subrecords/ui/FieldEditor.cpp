@@ -68,6 +68,10 @@ public:
     {
         return m_edit->text();
     }
+    bool keepsStoredValue() const override
+    {
+        return m_date && m_date->isMarked();
+    }
     void setText(const QString& text) override
     {
         if (m_date)
@@ -162,6 +166,11 @@ std::unique_ptr<FieldEditor> FieldEditor::create(const EntryField& field, Databa
         editor = std::make_unique<LineEditor>(field, parent);
     editor->widget()->setObjectName(field.objectName);
     return editor;
+}
+
+bool FieldEditor::keepsStoredValue() const
+{
+    return false;
 }
 
 const EntryField& FieldEditor::field() const
