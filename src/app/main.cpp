@@ -1,3 +1,4 @@
+#include "app/ui/QtTranslations.h"
 #include "app/ui/StartUp.h"
 
 #include <QApplication>
@@ -5,5 +6,6 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    loadQtTranslations();
     return runProgram(application);
 }

@@ -9,17 +9,18 @@
 
 namespace {
 
-// Empty texts are stored as null, as an untouched field of a new row is.
+// Texts are stored trimmed and an empty field as an empty text. Long texts keep their
+// lines as typed (a first line may be indented); only a blank one becomes empty.
 QVariant toStored(const PersonnelRecord& record, const QString& column)
 {
     QVariant value = record.value(column);
-    if (value.isNull())
-        return {};
     const FieldDef* field = FieldCatalogue::find(column);
     if (field && field->kind == FieldKind::Integer)
-        return value.toLongLong();
+        return value.isNull() ? QVariant() : QVariant(value.toLongLong());
     QString text = value.toString();
-    return text.isEmpty() ? QVariant() : QVariant(text);
+    if (field && field->kind == FieldKind::LongText)
+        return text.trimmed().isEmpty() ? QString(QLatin1String("")) : text;
+    return QString(text.trimmed());
 }
 
 void bindRecord(Statement& statement, const PersonnelRecord& record)

@@ -1,5 +1,6 @@
 #include "records/StaffImport.h"
 
+#include "app/DateEntry.h"
 #include "app/TextRules.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -131,7 +132,7 @@ int StaffImport::dataRowCount() const
 
 bool StaffImport::isDate(const QString& text)
 {
-    return QDate::fromString(text, QStringLiteral("yyyy-M-d")).isValid();
+    return DateEntry::parse(text).has_value();
 }
 
 QString StaffImport::value(int row, int sheetColumn) const
@@ -227,12 +228,13 @@ QVariant StaffImport::storedValue(const FieldDef& field, int row) const
     QString text = column ? value(row, column->sheetColumn) : QString(QLatin1String(""));
     switch (field.kind) {
     case FieldKind::Date:
-        return isDate(text) ? QVariant(QDate::fromString(text, QStringLiteral("yyyy-M-d"))) : QVariant();
+        // What is no date is stored as no date, an empty text like every other empty field.
+        return DateEntry::normalise(text).value_or(QString(QLatin1String("")));
     case FieldKind::Integer: {
         bool ok = false;
         int number = text.toInt(&ok);
         if (!ok)
-            throw DbError(QStringLiteral("“%1”不是有效的整数。").arg(text));
+            throw DbError(QStringLiteral("%1：“%2”不是有效的整数。").arg(QString::fromUtf8(field.caption), text));
         return number;
     }
     default:

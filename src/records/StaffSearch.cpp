@@ -1,5 +1,6 @@
 #include "records/StaffSearch.h"
 
+#include "app/TextMatch.h"
 #include "app/TextRules.h"
 #include "records/FieldCatalogue.h"
 
@@ -41,12 +42,6 @@ void StaffSearch::append(StaffFilter& filter, const SearchCriterion& criterion, 
             { toStoredDate(criterion.from), toStoredDate(criterion.to) });
         return;
     }
-    const QString value = criterion.text.trimmed();
-    if (mode == SearchMode::Exact) {
-        filter.addTerm(column, column + QStringLiteral("=?"), { value });
-        return;
-    }
-    // The search text keeps the meaning of % and _ that users of the search have always had.
-    filter.addTerm(
-        column, column + QStringLiteral(" like ?"), { QString(QLatin1Char('%') + value + QLatin1Char('%')) });
+    const TextMatch match = TextMatch::of(column, criterion.text.trimmed(), mode == SearchMode::Exact);
+    filter.addTerm(column, match.condition, match.values);
 }

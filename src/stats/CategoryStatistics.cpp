@@ -64,16 +64,22 @@ const QStringList& CategoryStatistics::ageBandLabels()
 std::vector<StatGroup> CategoryStatistics::countByColumn(Database& db, const QString& column, bool yearsSuffix)
 {
     // The column's own index holds the groups in order with sflz beside them, so the rows
-    // with their photographs are never read. count(column) leaves the missing values' group at 0.
+    // with their photographs are never read.
     Statement rows = db.prepare(QStringLiteral(
-        "select %1, count(%1) as SumDept from baseinfo indexed by %2 where sflz=0 group by %1 order by %1")
-                                    .arg(column, DerivedData::countIndex(column)));
+        "select %1, count(%2) as SumDept from baseinfo indexed by %3 where sflz=0 group by %1 order by %1")
+                                    .arg(column, yearsSuffix ? column : QStringLiteral("*"),
+                                        DerivedData::countIndex(column)));
     std::vector<StatGroup> groups;
     while (rows.next()) {
         QString label = rows.text(0);
         if (yearsSuffix)
             label += QStringLiteral("年");
-        groups.push_back({ label, rows.integer(1) });
+        else if (rows.isNull(0))
+            label.clear(); // a missing text counts as the empty text it is shown as
+        if (!groups.empty() && !yearsSuffix && label.isEmpty() && groups.back().label.isEmpty())
+            groups.back().count += rows.integer(1); // missing values sort first, just before ''
+        else
+            groups.push_back({ label, rows.integer(1) });
     }
     return groups;
 }

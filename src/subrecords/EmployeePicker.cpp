@@ -1,5 +1,6 @@
 #include "subrecords/EmployeePicker.h"
 
+#include "app/TextMatch.h"
 #include "app/TextRules.h"
 #include "db/Database.h"
 #include "records/FieldCaptions.h"
@@ -68,9 +69,9 @@ GridSource EmployeePicker::filtered(int item, bool exact, const QString& text)
     GridSource source = allStaff();
     QString column = QString::fromLatin1(kConditionColumns[item]);
     QString trimmed = text.trimmed();
-    source.condition
-        = column + (exact ? QStringLiteral("=?") : QStringLiteral(" like ?")) + QStringLiteral(" and sflz=0");
-    source.values = { exact ? trimmed : QLatin1Char('%') + trimmed + QLatin1Char('%') };
+    TextMatch match = TextMatch::of(column, trimmed, exact);
+    source.condition = match.condition + QStringLiteral(" and sflz=0");
+    source.values = match.values;
     return source;
 }
 

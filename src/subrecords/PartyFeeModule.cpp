@@ -1,8 +1,8 @@
 #include "subrecords/PartyFeeModule.h"
 
+#include "app/DateEntry.h"
 #include "app/Money.h"
 #include "db/Database.h"
-#include "subrecords/DateEntry.h"
 #include "subrecords/SubrecordModule.h"
 
 namespace {

@@ -125,6 +125,9 @@ struct SubrecordEntry {
     QString bid;
     QString name;
     QList<std::pair<QString, QString>> values; // (column, trimmed text) in field order
+    // Columns of an edited row whose stored value the dialog could not read and the user left
+    // alone: neither checked nor written, so the row keeps them as they are.
+    QStringList kept;
     EntryMode mode = EntryMode::Edit; // when not adding: a plain edit or the module's row command
 
     QString value(const QString& column) const;

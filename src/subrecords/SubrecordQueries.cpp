@@ -1,6 +1,7 @@
 #include "subrecords/SubrecordQueries.h"
 
 #include "app/Money.h"
+#include "app/TextMatch.h"
 #include "app/TextRules.h"
 #include "db/Database.h"
 #include "subrecords/SubrecordModule.h"
@@ -69,10 +70,12 @@ GridSource SubrecordQueries::search(const SearchRequest& request) const
     GridSource source;
     QString text = request.text.trimmed();
     switch (item.kind) {
-    case SearchItem::Kind::Text:
-        source.condition = item.column + (request.exact ? QStringLiteral("=?") : QStringLiteral(" like ?"));
-        source.values = { request.exact ? text : QLatin1Char('%') + text + QLatin1Char('%') };
+    case SearchItem::Kind::Text: {
+        TextMatch match = TextMatch::of(item.column, text, request.exact);
+        source.condition = match.condition;
+        source.values = match.values;
         break;
+    }
     case SearchItem::Kind::DateRange:
         source.condition = item.column + QStringLiteral(" between ? and ?");
         source.values = { toStoredDate(request.from), toStoredDate(request.to) };

@@ -1,9 +1,9 @@
 #include "subrecords/SubrecordStore.h"
 
+#include "app/DateEntry.h"
 #include "app/Money.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
-#include "subrecords/DateEntry.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -216,7 +216,8 @@ std::optional<Refusal> SubrecordStore::check(const SubrecordEntry& entry)
     auto checkAll = [&](bool beforeEmployee) -> std::optional<Refusal> {
         for (const EntryField* field : fields) {
             bool fixed = mode == EntryMode::Add && !field->fixedValue.isEmpty();
-            if (field->checkBeforeEmployee == beforeEmployee && !fixed) {
+            bool kept = !entry.adding && entry.kept.contains(field->column);
+            if (field->checkBeforeEmployee == beforeEmployee && !fixed && !kept) {
                 if (std::optional<Refusal> refusal = checkField(*field, entry.value(field->column), true))
                     return refusal;
             }
@@ -255,6 +256,8 @@ void SubrecordStore::write(SubrecordEntry& entry)
     QStringList columns;
     QList<QVariant> values;
     for (const EntryField* field : fieldsOf(mode)) {
+        if (!entry.adding && entry.kept.contains(field->column))
+            continue;
         columns << field->column;
         bool fixed = mode == EntryMode::Add && !field->fixedValue.isEmpty();
         values << storedValue(*field, fixed ? field->fixedValue : entry.value(field->column));

@@ -14,7 +14,7 @@
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
-#include <QDateEdit>
+#include "app/ui/DateLineEdit.h"
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
@@ -269,8 +269,8 @@ private slots:
                 auto* items = dialog.findChild<QComboBox*>("TiaoJianCmb");
                 QCOMPARE(items->count(), 16);
                 items->setCurrentIndex(items->findText("复职日期"));
-                dialog.findChild<QDateEdit*>("DTP1")->setDate(QDate(2026, 1, 5));
-                dialog.findChild<QDateEdit*>("DTP2")->setDate(QDate(2026, 1, 5));
+                dialog.findChild<DateLineEdit*>("DTP1")->setDate(QDate(2026, 1, 5));
+                dialog.findChild<DateLineEdit*>("DTP2")->setDate(QDate(2026, 1, 5));
                 press(dialog, "SearchBtn");
             });
         });

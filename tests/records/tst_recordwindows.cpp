@@ -1,3 +1,4 @@
+#include "app/ui/DateLineEdit.h"
 #include "app/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "records/RecordStore.h"
@@ -12,7 +13,6 @@
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,12 +56,12 @@ QString text(QWidget& window, const char* name)
     return child<QComboBox>(window, name)->currentText();
 }
 
-// Sets a date the way the user leaves the picker.
+// Sets a date the way the user leaves the date field.
 void pickDate(QWidget& window, const char* name, const QDate& date)
 {
-    auto* picker = child<QDateEdit>(window, name);
-    picker->setDate(date);
-    emit picker->editingFinished();
+    auto* field = child<DateLineEdit>(window, name);
+    field->setDate(date);
+    emit field->left();
 }
 
 qint64 addPerson(Database& db, const QString& number, const QString& name, int resigned = 0)
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(text(window, "SexCmb"), QString());
         QCOMPARE(text(window, "DeptEdt"), QStringLiteral("总部/财务科"));
         QCOMPARE(text(window, "gonglingEdt"), QString::number(expectedYears));
-        QCOMPARE(child<QDateEdit>(window, "CJGZDate")->date(), QDate(2000, 12, 31));
+        QCOMPARE(child<DateLineEdit>(window, "CJGZDate")->date(), QDate(2000, 12, 31));
         QVERIFY(!child<PhotoBox>(window, "Image1")->hasImage());
     }
 
@@ -196,7 +196,7 @@ private slots:
                                         << QStringLiteral("编号重复，请检查！") << QStringLiteral("编号重复")
                                         << QStringLiteral("IDEdt");
         QTest::newRow("years not whole") << QStringLiteral("0100") << QStringLiteral("张三") << QStringLiteral("1.5")
-                                         << QStringLiteral("“1.5”不是有效的整数。") << QStringLiteral("错误")
+                                         << QStringLiteral("工龄：“1.5”不是有效的整数。") << QStringLiteral("错误")
                                          << QString();
         QTest::newRow("resigned number") << QStringLiteral("0009") << QStringLiteral("张三") << QStringLiteral("0")
                                          << QStringLiteral("保存成功！") << QStringLiteral("提示") << QString();

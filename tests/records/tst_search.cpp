@@ -10,7 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include "app/ui/DateLineEdit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -207,18 +207,18 @@ private slots:
         auto* item = child<QComboBox>(window, "TiaoJianCmb");
         item->setCurrentText(QStringLiteral("出生日期"));
         QVERIFY(!child<QLineEdit>(window, "SearchStrEdt")->isVisible());
-        QVERIFY(child<QDateEdit>(window, "DTP1")->isVisible());
-        QCOMPARE(child<QDateEdit>(window, "DTP1")->date(), QDate::currentDate().addDays(-7));
-        QCOMPARE(child<QDateEdit>(window, "DTP2")->date(), QDate::currentDate());
+        QVERIFY(child<DateLineEdit>(window, "DTP1")->isVisible());
+        QCOMPARE(child<DateLineEdit>(window, "DTP1")->date(), QDate::currentDate().addDays(-7));
+        QCOMPARE(child<DateLineEdit>(window, "DTP2")->date(), QDate::currentDate());
         screenshot(window, QStringLiteral("search_simple.png"));
 
         item->setCurrentText(QStringLiteral("部门"));
         QVERIFY(child<QLineEdit>(window, "SearchStrEdt")->isVisible());
-        QVERIFY(!child<QDateEdit>(window, "DTP1")->isVisible());
+        QVERIFY(!child<DateLineEdit>(window, "DTP1")->isVisible());
 
         item->setCurrentText(QStringLiteral("出生日期"));
-        child<QDateEdit>(window, "DTP1")->setDate(QDate(1980, 1, 1));
-        child<QDateEdit>(window, "DTP2")->setDate(QDate(1986, 2, 2));
+        child<DateLineEdit>(window, "DTP1")->setDate(QDate(1980, 1, 1));
+        child<DateLineEdit>(window, "DTP2")->setDate(QDate(1986, 2, 2));
         child<QPushButton>(window, "SearchBtn")->click();
         QCOMPARE(list.numbers(), (QStringList { "001", "006" }));
     }
@@ -238,14 +238,14 @@ private slots:
             child<QPushButton>(advanced, "SearchBtn")->click();
             refusal = messages.lastText();
             nationItem = child<QComboBox>(advanced, "NationCmb")->findText(QStringLiteral("汉族"));
-            rangeStart = child<QDateEdit>(advanced, "Reg_DT1")->date();
+            rangeStart = child<DateLineEdit>(advanced, "Reg_DT1")->date();
             child<QCheckBox>(advanced, "Chk4")->setChecked(true);
             child<QComboBox>(advanced, "SexCmb")->setCurrentText(QStringLiteral("女"));
             child<QCheckBox>(advanced, "Chk21")->setChecked(true);
             child<QLineEdit>(advanced, "DeptEdt")->setText(QStringLiteral("总公司"));
             child<QCheckBox>(advanced, "Chk40")->setChecked(true);
-            child<QDateEdit>(advanced, "Birth_DT1")->setDate(QDate(1980, 1, 1));
-            child<QDateEdit>(advanced, "Birth_DT2")->setDate(QDate(1999, 12, 31));
+            child<DateLineEdit>(advanced, "Birth_DT1")->setDate(QDate(1980, 1, 1));
+            child<DateLineEdit>(advanced, "Birth_DT2")->setDate(QDate(1999, 12, 31));
             child<QPushButton>(advanced, "SearchBtn")->click();
             return advanced.result();
         });

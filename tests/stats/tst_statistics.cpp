@@ -85,9 +85,9 @@ private slots:
         QTest::addColumn<StatCategory>("category");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("sex") << StatCategory::Sex << QStringList { "女=2", "男=4" };
-        // The missing value forms a group of 0 (its members are not counted); the empty
-        // text a group of its own with its real count.
-        QTest::newRow("nation, missing and empty") << StatCategory::Nation << QStringList { "=0", "=1", "汉族=4" };
+        // A missing value reads as the empty text it is shown as: one group, counted, so that
+        // the groups add up to the current staff.
+        QTest::newRow("nation, missing and empty") << StatCategory::Nation << QStringList { "=2", "汉族=4" };
         QTest::newRow("department, exact path")
             << StatCategory::Department
             << QStringList { "总公司=2", "总公司/生产部=2", "总公司/生产部/一车间=1", "总公司/销售部=1" };

@@ -1,4 +1,5 @@
 #include "access/Rights.h"
+#include "app/ui/DateLineEdit.h"
 #include "db/Database.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
@@ -195,10 +196,10 @@ private slots:
         script.on("Tfrmldht_search", [&](QDialog& dialog) {
             return checked(dialog, [&] {
                 dialog.findChild<QComboBox*>("TiaoJianCmb")->setCurrentText("签订劳动合同时间");
-                QVERIFY(dialog.findChild<QDateEdit*>("DTP1")->isVisibleTo(&dialog));
+                QVERIFY(dialog.findChild<DateLineEdit*>("DTP1")->isVisibleTo(&dialog));
                 QVERIFY(!dialog.findChild<QLineEdit*>("SearchStrEdt")->isVisibleTo(&dialog));
-                dialog.findChild<QDateEdit*>("DTP1")->setDate(QDate(2019, 1, 1));
-                dialog.findChild<QDateEdit*>("DTP2")->setDate(QDate(2020, 6, 1));
+                dialog.findChild<DateLineEdit*>("DTP1")->setDate(QDate(2019, 1, 1));
+                dialog.findChild<DateLineEdit*>("DTP2")->setDate(QDate(2020, 6, 1));
                 press(dialog, "SearchBtn");
             });
         });

@@ -1,4 +1,5 @@
 #include "access/Rights.h"
+#include "app/ui/DateLineEdit.h"
 #include "db/Database.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
@@ -442,8 +443,8 @@ private slots:
                 QCOMPARE(items->count(), 4);
                 items->setCurrentIndex(items->findText("记事日期"));
                 QVERIFY(dialog.findChild<QWidget*>("DTP1")->isVisibleTo(&dialog));
-                dialog.findChild<QDateEdit*>("DTP1")->setDate(QDate(2026, 1, 2));
-                dialog.findChild<QDateEdit*>("DTP2")->setDate(QDate(2026, 1, 5));
+                dialog.findChild<DateLineEdit*>("DTP1")->setDate(QDate(2026, 1, 2));
+                dialog.findChild<DateLineEdit*>("DTP2")->setDate(QDate(2026, 1, 5));
                 press(dialog, "SearchBtn");
             });
         });

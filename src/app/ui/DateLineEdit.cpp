@@ -1,27 +1,179 @@
 #include "app/ui/DateLineEdit.h"
 
+#include "app/DateEntry.h"
+#include "app/TextRules.h"
+#include "app/ui/Messages.h"
+
 #include <QAction>
 #include <QCalendarWidget>
-#include <QDate>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QStyle>
+#include <QTimer>
 
-namespace {
-
-QDate shownDate(const QString& text)
-{
-    QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() ? date : QDate::currentDate();
-}
-
-} // namespace
+const QString DateLineEdit::kUnreadableHint = QStringLiteral("日期格式不正确");
 
 DateLineEdit::DateLineEdit(QWidget* parent)
     : QLineEdit(parent)
+    , m_wrongDateMessage(DateEntry::kWrongFormatMessage)
 {
     setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
     QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("选择日期"));
     connect(drop, &QAction::triggered, this, &DateLineEdit::showCalendar);
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        m_edited = true;
+        setMarked(false);
+    });
+}
+
+void DateLineEdit::setEmptyAllowed(bool allowed)
+{
+    m_emptyAllowed = allowed;
+}
+
+bool DateLineEdit::emptyAllowed() const
+{
+    return m_emptyAllowed;
+}
+
+void DateLineEdit::setWrongDateMessage(const QString& text)
+{
+    m_wrongDateMessage = text;
+}
+
+void DateLineEdit::setDate(const QDate& date)
+{
+    setText(toStoredDate(date));
+    m_edited = true;
+    setMarked(false);
+}
+
+QDate DateLineEdit::date() const
+{
+    return DateEntry::parse(text()).value_or(QDate());
+}
+
+void DateLineEdit::setStoredText(const QString& text)
+{
+    m_stored = text;
+    m_edited = false;
+    setText(text);
+    setMarked(!text.trimmed().isEmpty() && !DateEntry::parse(text));
+}
+
+QString DateLineEdit::storedText() const
+{
+    if (!m_edited)
+        return m_stored;
+    return DateEntry::normalise(text()).value_or(text().trimmed());
+}
+
+bool DateLineEdit::isEdited() const
+{
+    return m_edited;
+}
+
+bool DateLineEdit::isMarked() const
+{
+    return m_marked;
+}
+
+bool DateLineEdit::typedTextIsAccepted() const
+{
+    if (!m_edited)
+        return true;
+    if (text().trimmed().isEmpty())
+        return m_emptyAllowed;
+    return DateEntry::parse(text()).has_value();
+}
+
+bool DateLineEdit::acceptInput()
+{
+    if (!typedTextIsAccepted()) {
+        refuse();
+        return false;
+    }
+    if (m_edited) {
+        std::optional<QString> date = DateEntry::normalise(text());
+        if (date && *date != text())
+            setText(*date);
+        else if (!date)
+            clear();
+    }
+    return true;
+}
+
+void DateLineEdit::refuse()
+{
+    if (m_refusing)
+        return;
+    m_refusing = true;
+    Messages::information(this, m_wrongDateMessage);
+    m_refusing = false;
+    setFocus();
+    // A message box or a click elsewhere moves the focus again once this returns.
+    QTimer::singleShot(0, this, [this] {
+        setFocus();
+        selectAll();
+    });
+}
+
+void DateLineEdit::setMarked(bool marked)
+{
+    if (marked == m_marked)
+        return;
+    m_marked = marked;
+    setStyleSheet(marked ? QStringLiteral("DateLineEdit { border: 1px solid red; }") : QString());
+    setToolTip(marked ? kUnreadableHint : QString());
+}
+
+void DateLineEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // A click into the field takes the whole date, so that typing replaces it as after Enter.
+    m_selectOnClick = event->reason() == Qt::MouseFocusReason;
+}
+
+void DateLineEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (m_selectOnClick) {
+        m_selectOnClick = false;
+        selectAll();
+    }
+}
+
+void DateLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    Qt::FocusReason reason = event->reason();
+    // The calendar, a message box or another program taking the focus is no leaving.
+    if (m_refusing || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        return;
+    if (acceptInput())
+        emit left();
+}
+
+bool DateLineEdit::focusNextPrevChild(bool next)
+{
+    // Tab and Enter do not leave a field that holds no date.
+    if (!typedTextIsAccepted()) {
+        refuse();
+        return true;
+    }
+    return QLineEdit::focusNextPrevChild(next);
+}
+
+void DateLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    bool drop
+        = event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier));
+    if (drop) {
+        showCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DateLineEdit::showCalendar()
@@ -30,14 +182,16 @@ void DateLineEdit::showCalendar()
         m_calendar = new QCalendarWidget(this);
         m_calendar->setWindowFlags(Qt::Popup);
         m_calendar->setObjectName(objectName() + QStringLiteral("Calendar"));
-        connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) {
-            setText(date.toString(QStringLiteral("yyyy-MM-dd")));
+        auto pick = [this](QDate date) {
+            setDate(date);
             m_calendar->hide();
             setFocus();
-            emit editingFinished();
-        });
+        };
+        connect(m_calendar, &QCalendarWidget::clicked, this, pick);
+        connect(m_calendar, &QCalendarWidget::activated, this, pick);
     }
-    m_calendar->setSelectedDate(shownDate(text()));
+    QDate shown = date();
+    m_calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
     m_calendar->setFocus();

@@ -1,7 +1,8 @@
 #include "changes/ui/ChangeForm.h"
 
+#include "app/ui/DateLineEdit.h"
+
 #include <QDate>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,12 +19,10 @@ QLineEdit* readOnlyEdit(QWidget* parent, const QString& name)
     return edit;
 }
 
-QDateEdit* datePicker(QWidget* parent, const QString& name)
+DateLineEdit* datePicker(QWidget* parent, const QString& name)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new DateLineEdit(parent);
     picker->setObjectName(name);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setCalendarPopup(true);
     picker->setDate(QDate::currentDate());
     return picker;
 }

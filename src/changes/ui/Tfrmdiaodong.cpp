@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/ui/BusyCursor.h"
+#include "app/ui/DateLineEdit.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "changes/Transfer.h"
@@ -10,7 +11,6 @@
 #include "db/DbError.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -114,6 +114,8 @@ void Tfrmdiaodong::FormShow(const QString& bid)
 
 void Tfrmdiaodong::SureBtnClick()
 {
+    if (!m_date->acceptInput())
+        return;
     TransferRequest request { m_before, m_after->departmentText(), m_after->workTypeText(), m_after->businessText(),
         m_after->technicalText(), m_date->date(), m_operator->text(), m_remark->text() };
     if (request.nothingEntered()) {

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class PositionInputs;
-class QDateEdit;
+class DateLineEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -25,7 +25,7 @@ private:
     EmployeePosition m_before;
     QLineEdit* m_number;
     QLineEdit* m_name;
-    QDateEdit* m_date;
+    DateLineEdit* m_date;
     QLineEdit* m_operator;
     QLineEdit* m_oldDepartment;
     QLineEdit* m_oldWorkType;

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
 #include "app/ui/BusyCursor.h"
+#include "app/ui/DateLineEdit.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "changes/Reinstatement.h"
@@ -13,7 +14,6 @@
 #include "grid/ui/DataGrid.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -206,6 +206,8 @@ void Tfrmfuzhi::clearChoice()
 
 void Tfrmfuzhi::SureBtnClick()
 {
+    if (!m_date->acceptInput())
+        return;
     if (m_chosen == 0 || m_number->text().isEmpty()) {
         Messages::information(this, QStringLiteral("请先在表格里选取要复职的人员！"));
         m_grid->view()->setFocus();

@@ -6,7 +6,7 @@
 class DataGrid;
 class GridModel;
 class PositionInputs;
-class QDateEdit;
+class DateLineEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -42,7 +42,7 @@ private:
     QLineEdit* m_name;
     QLineEdit* m_operator;
     PositionInputs* m_after;
-    QDateEdit* m_date;
+    DateLineEdit* m_date;
     QLineEdit* m_reason;
     QPushButton* m_sure;
     qint64 m_chosen = 0; // lzda id of the chosen row

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/ui/BusyCursor.h"
+#include "app/ui/DateLineEdit.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "changes/Resignation.h"
@@ -10,7 +11,6 @@
 #include "records/RecordFormDescription.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -106,6 +106,8 @@ void Tfrmlizhi::FormShow(const QString& bid)
 
 void Tfrmlizhi::SureBtnClick()
 {
+    if (!m_date->acceptInput())
+        return;
     const QString reason = m_reason->currentText().trimmed();
     if (reason.isEmpty()) {
         Messages::information(this, QStringLiteral("请填写离职原因！"));

@@ -1,10 +1,10 @@
 #include "lists/ui/ReferenceListWindow.h"
 
 #include "app/AppContext.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "app/ui/BusyCursor.h"
 #include "lists/ui/ReferenceListDialog.h"
 #include "sheet/SheetWriter.h"
 
@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QUrl>
@@ -55,18 +56,19 @@ ReferenceListWindow::ReferenceListWindow(Database& db, const ReferenceListDef& d
 void ReferenceListWindow::buildToolBar(QLayout* layout)
 {
     auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto add = [this, bar](const char* name, const QString& text, void (ReferenceListWindow::*slot)()) {
-        QAction* action = bar->addAction(text);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto add = [this, bar](const char* name, const QString& text, void (ReferenceListWindow::*slot)(),
+                   QStyle::StandardPixmap icon) {
+        QAction* action = bar->addAction(style()->standardIcon(icon), text);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, slot);
     };
-    add("AddBtn", QStringLiteral("新增(&N)"), &ReferenceListWindow::addClick);
-    add("EditBtn", QStringLiteral("修改(&M)"), &ReferenceListWindow::modifyClick);
-    add("DelBtn", QStringLiteral("删除(&D)"), &ReferenceListWindow::deleteClick);
-    add("ExportBtn", QStringLiteral("导出(&E)"), &ReferenceListWindow::exportClick);
+    add("AddBtn", QStringLiteral("新增(&N)"), &ReferenceListWindow::addClick, QStyle::SP_FileDialogNewFolder);
+    add("EditBtn", QStringLiteral("修改(&M)"), &ReferenceListWindow::modifyClick, QStyle::SP_FileDialogDetailedView);
+    add("DelBtn", QStringLiteral("删除(&D)"), &ReferenceListWindow::deleteClick, QStyle::SP_TrashIcon);
+    add("ExportBtn", QStringLiteral("导出(&E)"), &ReferenceListWindow::exportClick, QStyle::SP_DialogSaveButton);
     bar->addSeparator();
-    QAction* close = bar->addAction(QStringLiteral("关闭(&X)"));
+    QAction* close = bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("关闭(&X)"));
     close->setObjectName(QStringLiteral("CloseBtn"));
     connect(close, &QAction::triggered, this, &QDialog::close);
     layout->addWidget(bar);

@@ -1,9 +1,9 @@
 #include "lists/ui/TfrmDepartSet.h"
 
+#include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
-#include "app/ui/BusyCursor.h"
 #include "lists/ui/Tfrmbm_set_add.h"
 
 #include <QAction>
@@ -58,7 +58,7 @@ void TfrmDepartSet::buildUi()
 {
     bool picking = m_caller.has_value();
     auto* bar = new QToolBar(this);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QList<QAction*> editing = {
         addAction("AddBtn", QStringLiteral("新增(&N)"), &TfrmDepartSet::addClick),
         addAction("EditBtn", QStringLiteral("修改(&M)"), &TfrmDepartSet::modifyClick),
@@ -68,6 +68,12 @@ void TfrmDepartSet::buildUi()
     auto* close = new QAction(QStringLiteral("关闭(&X)"), this);
     close->setObjectName(QStringLiteral("CloseBtn"));
     connect(close, &QAction::triggered, this, &QDialog::close);
+    const QStyle::StandardPixmap icons[]
+        = { QStyle::SP_FileDialogNewFolder, QStyle::SP_FileDialogDetailedView, QStyle::SP_TrashIcon };
+    for (int i = 0; i < editing.size(); ++i)
+        editing[i]->setIcon(style()->standardIcon(icons[i]));
+    select->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     bar->addActions(editing);
     bar->addAction(select);
     bar->addAction(close);

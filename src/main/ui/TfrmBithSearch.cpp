@@ -142,21 +142,28 @@ QWidget* TfrmBithSearch::buildCaption()
 QToolBar* TfrmBithSearch::buildToolBar()
 {
     auto* tools = new QToolBar(this);
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto command = [this, tools](const QString& name, const QString& text, void (TfrmBithSearch::*slot)()) {
+    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto command = [this, tools](const QString& name, const QString& text, void (TfrmBithSearch::*slot)(),
+                       QStyle::StandardPixmap icon) {
         auto* button = new QToolButton(tools);
         button->setObjectName(name);
         button->setText(text);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tools->addWidget(button);
         connect(button, &QToolButton::clicked, this, slot);
     };
-    command(QStringLiteral("ExportBtn"), QStringLiteral("导出EXCEL"), &TfrmBithSearch::ExportBtnClick);
-    command(QStringLiteral("PrintBtn"), QStringLiteral("打印"), &TfrmBithSearch::PrintBtnClick);
-    command(QStringLiteral("SetBtn"), QStringLiteral("设置"), &TfrmBithSearch::SetBtnClick);
+    command(QStringLiteral("ExportBtn"), QStringLiteral("导出EXCEL"), &TfrmBithSearch::ExportBtnClick,
+        QStyle::SP_DialogSaveButton);
+    command(QStringLiteral("PrintBtn"), QStringLiteral("打印"), &TfrmBithSearch::PrintBtnClick, QStyle::SP_FileIcon);
+    command(
+        QStringLiteral("SetBtn"), QStringLiteral("设置"), &TfrmBithSearch::SetBtnClick, QStyle::SP_FileDialogInfoView);
     tools->addSeparator();
     auto* close = new QToolButton(tools);
     close->setObjectName(QStringLiteral("CloseBtn"));
     close->setText(QStringLiteral("关闭"));
+    close->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    close->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tools->addWidget(close);
     connect(close, &QToolButton::clicked, this, &QWidget::close);
     return tools;

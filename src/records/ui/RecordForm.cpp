@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/TextRules.h"
+#include "app/ui/DateLineEdit.h"
 #include "app/ui/Messages.h"
 #include "records/FieldCatalogue.h"
 #include "records/Seniority.h"
@@ -12,7 +13,6 @@
 #include "records/ui/Tfrmbase_add_pz.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,19 +29,33 @@ namespace {
 using Control = RecordFormDescription::Control;
 using Group = RecordFormDescription::Group;
 
-// A date picker shows this date as a blank: the record has no date there.
-const QDate kNoDate(1800, 1, 1);
 constexpr int kPairsPerRow = 3;
+// Marks an item that only shows a stored value the list does not offer.
+constexpr int kStoredOnlyRole = Qt::UserRole + 1;
 
-QDateEdit* datePicker(QWidget* parent)
+DateLineEdit* dateInput(QWidget* parent)
 {
-    auto* picker = new QDateEdit(parent);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    picker->setMinimumDate(kNoDate);
-    picker->setSpecialValueText(QStringLiteral(" "));
-    picker->setDate(QDate::currentDate());
-    return picker;
+    auto* edit = new DateLineEdit(parent);
+    // Records carried over or imported may have no date here; saving one keeps it so.
+    edit->setEmptyAllowed(true);
+    edit->setDate(QDate::currentDate());
+    return edit;
+}
+
+// Shows a value in a selection-only list; one the list does not offer is shown and kept.
+void showInFixedList(QComboBox* combo, const QString& text)
+{
+    for (int i = combo->count() - 1; i >= 0; --i) {
+        if (combo->itemData(i, kStoredOnlyRole).toBool())
+            combo->removeItem(i);
+    }
+    int index = combo->findText(text);
+    if (index < 0 && !text.isEmpty()) {
+        combo->addItem(text);
+        index = combo->count() - 1;
+        combo->setItemData(index, true, kStoredOnlyRole);
+    }
+    combo->setCurrentIndex(index);
 }
 
 QComboBox* comboBox(bool editable, QWidget* parent)
@@ -182,7 +196,7 @@ QWidget* RecordForm::createInput(const RecordFormDescription::Entry& entry, QWid
         input = comboBox(false, parent);
         break;
     case Control::DatePicker:
-        input = datePicker(parent);
+        input = dateInput(parent);
         break;
     case Control::Department:
         return departmentInput(parent);
@@ -221,11 +235,11 @@ QWidget* RecordForm::departmentInput(QWidget* parent)
 
 void RecordForm::connectSeniority(const QString& dateColumn, const QString& yearsColumn)
 {
-    auto* picker = qobject_cast<QDateEdit*>(m_inputs.value(dateColumn));
+    auto* date = qobject_cast<DateLineEdit*>(m_inputs.value(dateColumn));
     auto* years = qobject_cast<QLineEdit*>(m_inputs.value(yearsColumn));
-    connect(picker, &QDateEdit::editingFinished, this, [picker, years] {
-        if (picker->date() != kNoDate)
-            years->setText(QString::number(Seniority::years(picker->date(), QDate::currentDate())));
+    connect(date, &DateLineEdit::left, this, [date, years] {
+        if (date->date().isValid())
+            years->setText(QString::number(Seniority::years(date->date(), QDate::currentDate())));
     });
 }
 
@@ -279,39 +293,48 @@ QWidget* RecordForm::input(const QString& column) const
 QString RecordForm::text(const QString& column) const
 {
     QWidget* widget = m_inputs.value(column);
+    if (auto* date = qobject_cast<DateLineEdit*>(widget))
+        return date->storedText();
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return edit->text();
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return combo->currentText();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
         return memo->toPlainText();
-    if (auto* picker = qobject_cast<QDateEdit*>(widget))
-        return picker->date() == kNoDate ? QString() : toStoredDate(picker->date());
     return {};
 }
 
 void RecordForm::setText(const QString& column, const QString& text)
 {
     QWidget* widget = m_inputs.value(column);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    if (auto* date = qobject_cast<DateLineEdit*>(widget)) {
+        date->setStoredText(text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         if (combo->isEditable())
             combo->setEditText(text);
         else
-            combo->setCurrentIndex(combo->findText(text));
+            showInFixedList(combo, text);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
         memo->setPlainText(text);
-    } else if (qobject_cast<QDateEdit*>(widget)) {
-        QDate date = fromStoredDate(text);
-        setDate(column, date.isValid() ? date : kNoDate);
     }
 }
 
 void RecordForm::setDate(const QString& column, const QDate& date)
 {
-    if (auto* picker = qobject_cast<QDateEdit*>(m_inputs.value(column)))
-        picker->setDate(date);
+    if (auto* edit = qobject_cast<DateLineEdit*>(m_inputs.value(column)))
+        edit->setDate(date);
+}
+
+bool RecordForm::acceptDates()
+{
+    for (const RecordFormDescription::Entry& entry : RecordFormDescription::entries()) {
+        auto* date = qobject_cast<DateLineEdit*>(m_inputs.value(QLatin1String(entry.column)));
+        if (date && !date->acceptInput())
+            return false;
+    }
+    return true;
 }
 
 PersonnelRecord RecordForm::collect() const
@@ -374,8 +397,10 @@ std::optional<QString> RecordForm::yearsProblem() const
         QString value = text(QLatin1String(column)).trimmed();
         bool ok = false;
         value.toInt(&ok);
-        if (!ok)
-            return QStringLiteral("“%1”不是有效的整数。").arg(value);
+        if (!ok) {
+            QString caption = m_labels.value(QLatin1String(column))->text();
+            return QStringLiteral("%1：“%2”不是有效的整数。").arg(caption, value);
+        }
     }
     return std::nullopt;
 }

@@ -35,6 +35,8 @@ public:
     QString text(const QString& column) const;
     void setText(const QString& column, const QString& text);
     void setDate(const QString& column, const QDate& date);
+    // Checks the typed dates as leaving them does; false after refusing one.
+    bool acceptDates();
 
     // The record as typed; years of service as integers (see yearsProblem).
     PersonnelRecord collect() const;

@@ -2,11 +2,11 @@
 
 #include "app/AppContext.h"
 #include "app/ui/BusyCursor.h"
+#include "app/ui/DateLineEdit.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "main/ui/MainList.h"
 
-#include <QDateEdit>
 #include <QPushButton>
 
 namespace SearchRun {
@@ -26,12 +26,10 @@ bool show(QWidget* window, MainList& list, const std::vector<SearchCriterion>& c
     return true;
 }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name)
+DateLineEdit* dateEdit(QWidget* parent, const QString& name)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new DateLineEdit(parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
     return edit;
 }
 

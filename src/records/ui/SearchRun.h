@@ -6,7 +6,7 @@
 #include <vector>
 
 class MainList;
-class QDateEdit;
+class DateLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -16,6 +16,6 @@ namespace SearchRun {
 // shown in the error box; false then, and the window stays open.
 bool show(QWidget* window, MainList& list, const std::vector<SearchCriterion>& criteria, SearchMode mode);
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name);
+DateLineEdit* dateEdit(QWidget* parent, const QString& name);
 QPushButton* button(QWidget* parent, const QString& name, const QString& text);
 } // namespace SearchRun

@@ -52,6 +52,8 @@ void TfrmBaseAdd::ProposeNextBID()
 
 void TfrmBaseAdd::AddBtnClick()
 {
+    if (!m_form->acceptDates())
+        return;
     PersonnelRecord record = m_form->collect();
     if (m_form->refuse(RecordStore::check(app().db(), record, std::nullopt)))
         return;

@@ -81,6 +81,8 @@ void TfrmBaseedit::loadRow()
 
 bool TfrmBaseedit::saveRow()
 {
+    if (!m_form->acceptDates())
+        return false;
     PersonnelRecord record = m_form->collect();
     record.setId(m_shown.id());
     if (m_form->refuse(RecordStore::check(app().db(), record, m_shownNumber)))
@@ -107,7 +109,7 @@ void TfrmBaseedit::moveTo(int index, const QString& messageAtEnd)
     if (m_rowIds.isEmpty())
         return;
     // Leaving a changed record saves it first; a record that cannot be saved is not left.
-    if (!m_form->collect().sameContentAs(m_shown) && !saveRow())
+    if (!m_form->acceptDates() || (!m_form->collect().sameContentAs(m_shown) && !saveRow()))
         return;
     if (index < 0 || index >= m_rowIds.size()) {
         loadRow();

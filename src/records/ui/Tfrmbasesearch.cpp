@@ -1,5 +1,6 @@
 #include "records/ui/Tfrmbasesearch.h"
 
+#include "app/ui/DateLineEdit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "main/ui/MainList.h"
@@ -9,7 +10,6 @@
 #include "records/ui/Tfrmbasesearch_gaoji.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -158,6 +158,8 @@ void Tfrmbasesearch::SearchBtnClick()
         m_item->setFocus();
         return;
     }
+    if (chosenItemIsDate() && !(m_from->acceptInput() && m_to->acceptInput()))
+        return;
     const QString column = m_item->currentData().toString();
     SearchCriterion criterion = chosenItemIsDate() ? SearchCriterion::between(column, m_from->date(), m_to->date())
                                                    : SearchCriterion::matching(column, m_text->text());

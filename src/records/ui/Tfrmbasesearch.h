@@ -7,7 +7,7 @@
 
 class MainList;
 class QComboBox;
-class QDateEdit;
+class DateLineEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,9 +46,9 @@ private:
     QComboBox* m_item;
     QLabel* m_textLabel;
     QLineEdit* m_text;
-    QDateEdit* m_from;
+    DateLineEdit* m_from;
     QLabel* m_until;
-    QDateEdit* m_to;
+    DateLineEdit* m_to;
     QRadioButton* m_fuzzy;
     QRadioButton* m_exact;
     QPushButton* m_search;

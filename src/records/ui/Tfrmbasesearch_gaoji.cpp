@@ -2,6 +2,7 @@
 
 #include "access/OperatorAccounts.h"
 #include "app/AppContext.h"
+#include "app/ui/DateLineEdit.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "lists/ReferenceList.h"
@@ -12,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -271,8 +271,11 @@ void Tfrmbasesearch_gaoji::SearchBtnClick()
 {
     std::vector<SearchCriterion> chosen;
     for (const Criterion& criterion : m_criteria) {
-        if (criterion.check->isChecked())
-            chosen.push_back(criterionOf(criterion));
+        if (!criterion.check->isChecked())
+            continue;
+        if (criterion.from && !(criterion.from->acceptInput() && criterion.to->acceptInput()))
+            return;
+        chosen.push_back(criterionOf(criterion));
     }
     if (chosen.empty()) {
         Messages::information(this, QStringLiteral("请选择查询条件！"));

@@ -9,7 +9,7 @@
 class MainList;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateLineEdit;
 class QGridLayout;
 class QLineEdit;
 class QRadioButton;
@@ -27,8 +27,8 @@ private:
         QCheckBox* check = nullptr;
         QLineEdit* edit = nullptr;
         QComboBox* combo = nullptr;
-        QDateEdit* from = nullptr;
-        QDateEdit* to = nullptr;
+        DateLineEdit* from = nullptr;
+        DateLineEdit* to = nullptr;
     };
 
     void buildUi();

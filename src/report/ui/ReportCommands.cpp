@@ -15,29 +15,12 @@
 #include "report/ui/ReportPreviewDialog.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 namespace {
-
-// Qt's own print, page-setup and file dialogs speak Chinese like the rest of the program.
-void useChineseQtDialogs()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-}
-
 
 void preview(
     QWidget* parent, const QString& templateFile, const ReportData& data, const QMap<QString, QString>& namedTexts)
 {
-    useChineseQtDialogs();
     std::unique_ptr<ReportEngine> engine;
     {
         BusyCursor busy;

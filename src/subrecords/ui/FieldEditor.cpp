@@ -42,7 +42,18 @@ public:
         : FieldEditor(field)
     {
         bool date = field.kind == EntryField::Kind::Date || field.kind == EntryField::Kind::DatePicker;
-        m_edit = date ? new DateLineEdit(parent) : new QLineEdit(parent);
+        if (date) {
+            // The date input checks and rewrites its own text on leaving.
+            auto* dateEdit = new DateLineEdit(parent);
+            dateEdit->setEmptyAllowed(field.kind == EntryField::Kind::Date);
+            if (!field.wrongText.isEmpty())
+                dateEdit->setWrongDateMessage(field.wrongText);
+            connect(dateEdit, &DateLineEdit::left, this, &FieldEditor::left);
+            m_date = dateEdit;
+            m_edit = dateEdit;
+            return;
+        }
+        m_edit = new QLineEdit(parent);
         if (field.numeric()) {
             DigitKeyFilter::install(m_edit, field.kind == EntryField::Kind::Money);
             new SelectAllOnClick(m_edit);
@@ -57,13 +68,21 @@ public:
     {
         return m_edit->text();
     }
+    bool keepsStoredValue() const override
+    {
+        return m_date && m_date->isMarked();
+    }
     void setText(const QString& text) override
     {
-        m_edit->setText(text);
+        if (m_date)
+            m_date->setStoredText(text);
+        else
+            m_edit->setText(text);
     }
 
 private:
-    QLineEdit* m_edit;
+    QLineEdit* m_edit = nullptr;
+    DateLineEdit* m_date = nullptr;
 };
 
 class ChoiceEditor : public FieldEditor {
@@ -147,6 +166,11 @@ std::unique_ptr<FieldEditor> FieldEditor::create(const EntryField& field, Databa
         editor = std::make_unique<LineEditor>(field, parent);
     editor->widget()->setObjectName(field.objectName);
     return editor;
+}
+
+bool FieldEditor::keepsStoredValue() const
+{
+    return false;
 }
 
 const EntryField& FieldEditor::field() const

@@ -20,6 +20,8 @@ public:
     virtual QWidget* widget() const = 0;
     virtual QString text() const = 0;
     virtual void setText(const QString& text) = 0;
+    // Shows a stored value it cannot read, untouched since: saving must leave it as it is.
+    virtual bool keepsStoredValue() const;
     // Back to what the field holds when the dialog opens for adding.
     void reset();
 

@@ -1,6 +1,7 @@
 #include "subrecords/ui/SubrecordEntryDialog.h"
 
 #include "app/AppContext.h"
+#include "app/DateEntry.h"
 #include "app/TextRules.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
@@ -8,7 +9,6 @@
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "records/FieldCaptions.h"
-#include "subrecords/DateEntry.h"
 #include "subrecords/SubrecordStore.h"
 #include "subrecords/ui/FieldEditor.h"
 #include "subrecords/ui/Tfrmsystemsearch.h"
@@ -291,7 +291,7 @@ void SubrecordEntryDialog::fieldLeft(FieldEditor* editor)
 {
     const EntryField& field = editor->field();
     QString text = editor->text().trimmed();
-    if (m_checking || !editor->widget()->isEnabled())
+    if (m_checking || !editor->widget()->isEnabled() || editor->keepsStoredValue())
         return;
     if (field.numeric() && text.isEmpty()) {
         editor->setText(QStringLiteral("0"));
@@ -359,8 +359,11 @@ void SubrecordEntryDialog::SureBtnClick()
         entry.bid = m_number->text().trimmed();
         entry.name = m_name->text();
     }
-    for (const auto& editor : m_editors)
+    for (const auto& editor : m_editors) {
         entry.values.append({ editor->field().column, editor->text().trimmed() });
+        if (editor->keepsStoredValue())
+            entry.kept << editor->field().column;
+    }
     std::optional<Refusal> refusal;
     try {
         BusyCursor busy;

@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QItemSelectionModel>
 #include <QMenu>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,7 +36,7 @@ SubrecordListWindow::SubrecordListWindow(const SubrecordModule& module, QWidget*
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     m_model->setFooter(module.footer);
     auto* tools = new QToolBar(this);
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_grid = new DataGrid(m_model, this);
     m_grid->view()->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->view()->setToolTip(module.listHint);
@@ -51,11 +52,49 @@ SubrecordListWindow::SubrecordListWindow(const SubrecordModule& module, QWidget*
     showList();
 }
 
+namespace {
+
+// The same pictures as the main tool bar's commands of the same kind.
+QStyle::StandardPixmap iconOf(ToolCommand::Kind kind)
+{
+    using Kind = ToolCommand::Kind;
+    switch (kind) {
+    case Kind::Add:
+        return QStyle::SP_FileDialogNewFolder;
+    case Kind::Edit:
+        return QStyle::SP_FileDialogDetailedView;
+    case Kind::Delete:
+        return QStyle::SP_TrashIcon;
+    case Kind::Row:
+        return QStyle::SP_DialogApplyButton;
+    case Kind::Search:
+        return QStyle::SP_FileDialogContentsView;
+    case Kind::Refresh:
+        return QStyle::SP_BrowserReload;
+    case Kind::Export:
+        return QStyle::SP_DialogSaveButton;
+    case Kind::Due:
+        return QStyle::SP_MessageBoxInformation;
+    case Kind::Print:
+        return QStyle::SP_FileIcon;
+    case Kind::Design:
+        return QStyle::SP_FileDialogInfoView;
+    case Kind::Close:
+    case Kind::Separator:
+        break;
+    }
+    return QStyle::SP_DialogCloseButton;
+}
+
+} // namespace
+
 QToolButton* SubrecordListWindow::addButton(QToolBar* tools, const ToolCommand& command)
 {
     auto* button = new QToolButton(tools);
     button->setObjectName(command.objectName);
     button->setText(command.text);
+    button->setIcon(style()->standardIcon(iconOf(command.kind)));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     if (!command.hint.isEmpty())
         button->setToolTip(command.hint);
     tools->addWidget(button);

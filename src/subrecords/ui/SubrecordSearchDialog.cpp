@@ -1,13 +1,13 @@
 #include "subrecords/ui/SubrecordSearchDialog.h"
 
 #include "app/Money.h"
+#include "app/ui/DateLineEdit.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "subrecords/SubrecordModule.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,14 +38,12 @@ SubrecordSearchDialog::SubrecordSearchDialog(const SubrecordModule& module, QWid
 
     m_text = new QLineEdit(group);
     m_text->setObjectName(QStringLiteral("SearchStrEdt"));
-    m_from = new QDateEdit(QDate::currentDate().addDays(-7), group);
+    m_from = new DateLineEdit(group);
     m_from->setObjectName(QStringLiteral("DTP1"));
-    m_to = new QDateEdit(QDate::currentDate(), group);
+    m_from->setDate(QDate::currentDate().addDays(-7));
+    m_to = new DateLineEdit(group);
     m_to->setObjectName(QStringLiteral("DTP2"));
-    for (QDateEdit* date : { m_from, m_to }) {
-        date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        date->setCalendarPopup(true);
-    }
+    m_to->setDate(QDate::currentDate());
     m_to_label = new QLabel(QStringLiteral("至"), group);
     m_comparison = new QComboBox(group);
     m_comparison->setObjectName(QStringLiteral("TsCmb"));
@@ -175,6 +173,9 @@ void SubrecordSearchDialog::SearchBtnClick()
         m_item->setFocus();
         return;
     }
+    bool dates = m_module.searchItems[m_item->currentIndex()].kind == SearchItem::Kind::DateRange;
+    if (dates && !(m_from->acceptInput() && m_to->acceptInput()))
+        return;
     try {
         m_result = SubrecordQueries(m_module).search(request());
     } catch (const std::invalid_argument&) {

@@ -7,7 +7,7 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
+class DateLineEdit;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -36,9 +36,9 @@ private:
     QRadioButton* m_exact;
     QComboBox* m_item;
     QLineEdit* m_text;
-    QDateEdit* m_from;
+    DateLineEdit* m_from;
     QLabel* m_to_label;
-    QDateEdit* m_to;
+    DateLineEdit* m_to;
     QComboBox* m_comparison;
     QLineEdit* m_number;
     QComboBox* m_choice;

@@ -2,6 +2,7 @@
 
 #include "tools/CalendarDay.h"
 #include "tools/LunarCalendar.h"
+#include "tools/ui/CalendarAccessible.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -55,6 +56,7 @@ TLssCalendar::TLssCalendar(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(420, 320);
+    CalendarAccessible::install();
 }
 
 QDate TLssCalendar::Date() const
@@ -175,6 +177,16 @@ QString TLssCalendar::hintAt(const QPoint& point) const
     if (cell < 0)
         return {};
     return CalendarDay::hintText(dayOfCell(cell), m_festivals);
+}
+
+QString TLssCalendar::cellText(int index) const
+{
+    const QDate day = dayOfCell(index);
+    QStringList texts { QString::number(day.day()), CalendarDay::lunarPlaceText(day) };
+    const QString feast = CalendarDay::festivalText(day, m_festivals);
+    if (!feast.isEmpty())
+        texts << feast;
+    return texts.join(QLatin1Char(' '));
 }
 
 void TLssCalendar::moveByArrow(Arrow arrow)

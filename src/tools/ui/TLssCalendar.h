@@ -35,6 +35,8 @@ public:
     QDate dayOfCell(int index) const;
     // What the hint window shows at a point; empty where it is hidden.
     QString hintAt(const QPoint& point) const;
+    // A cell's texts in full, as painted (the festivals maybe cut short): day, lunar day, festivals.
+    QString cellText(int index) const;
 
 signals:
     void dateChanged(const QDate& date);
