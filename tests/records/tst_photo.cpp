@@ -119,10 +119,12 @@ private slots:
     {
         QTemporaryDir dir;
         QString file = dir.filePath(QStringLiteral("photo.Jpeg"));
-        QImage picture = quarters(64, 64);
-        picture.setText(QStringLiteral("GPS"), QStringLiteral("N31.2304 E121.4737"));
-        QByteArray bytes = encoded(picture, "JPG");
-        QVERIFY(bytes.contains("N31.2304"));
+        // A comment segment right after the start marker, as cameras put their data there.
+        QByteArray comment("GPS N31.2304 E121.4737");
+        QByteArray segment("\xFF\xFE");
+        segment.append(char((comment.size() + 2) >> 8)).append(char((comment.size() + 2) & 0xFF)).append(comment);
+        QByteArray bytes = encoded(quarters(64, 64), "JPG").insert(2, segment);
+        QVERIFY(!QImage::fromData(bytes, "JPG").isNull());
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes);

@@ -165,7 +165,7 @@ private slots:
         QTest::newRow("band height") << page << R"("height":1e12)" << object;
         QTest::newRow("object position") << page << band << R"("x":1e308,"y":-1e308,"w":30,"h":6)";
         QTest::newRow("object size") << page << band << R"("x":1,"y":1,"w":1e300,"h":-7)";
-        QTest::newRow("endless number") << page << band << R"("x":1,"y":1,"w":1e999,"h":6)";
+        QTest::newRow("negative band height") << page << R"("height":-1e12)" << object;
         QTest::newRow("margins") << R"("margins":{"left":1e9,"top":-4,"right":1e9,"bottom":5e8})" << band << object;
     }
 
