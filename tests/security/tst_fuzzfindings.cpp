@@ -1,4 +1,6 @@
 #include "records/Photo.h"
+#include "sheet/SheetReadError.h"
+#include "sheet/XlsReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,10 +9,15 @@
 // Inputs the fuzz targets (scripts/fuzz) once failed on, kept so the faults stay mended.
 namespace {
 
+QString fixturePath(const char* name)
+{
+    return QDir(QStringLiteral(REPO_DIR))
+        .filePath(QStringLiteral("tests/security/fixtures/") + QString::fromLatin1(name));
+}
+
 QByteArray fixture(const char* name)
 {
-    QFile file(QDir(QStringLiteral(REPO_DIR))
-                   .filePath(QStringLiteral("tests/security/fixtures/") + QString::fromLatin1(name)));
+    QFile file(fixturePath(name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("no fixture %s", name);
     return file.readAll();
@@ -33,6 +40,18 @@ private slots:
         QVERIFY(stored.startsWith("\xFF\xD8\xFF"));
         QImage kept = Photo::fromStored(stored, Photo::storedType()).image();
         QCOMPARE(kept.size(), QSize(65500, 1));
+    }
+
+    // FreeXL hands iconv a length beyond its own buffer for this file (AddressSanitizer stops the
+    // parser's child process). FreeXL is not ours to mend: the reader must keep the damage in
+    // its child and answer with the sheet or a read error, nothing else.
+    void xls_that_overruns_the_parser_stays_in_its_child()
+    {
+        try {
+            XlsReader().readFirstSheet(fixturePath("freexl_reads_past_its_buffer.xls"));
+        } catch (const SheetReadError& error) {
+            QVERIFY(!error.message().isEmpty());
+        }
     }
 };
 
