@@ -114,11 +114,24 @@ QImage Photo::image() const
     return m_image;
 }
 
+namespace {
+// A JPEG side holds at most 65,500 pixels. A bitmap may be wider or taller; rather than lose
+// such a photograph when the record is saved, it is scaled down to fit.
+QImage withinJpegSize(const QImage& image)
+{
+    constexpr int kLargestJpegSide = 65500;
+    if (image.width() <= kLargestJpegSide && image.height() <= kLargestJpegSide)
+        return image;
+    QSize fitting = image.size().scaled(kLargestJpegSide, kLargestJpegSide, Qt::KeepAspectRatio);
+    return image.scaled(fitting.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+} // namespace
+
 QByteArray Photo::storedData() const
 {
     if (m_image.isNull())
         return {};
-    return m_jpeg.isEmpty() ? encodeJpeg(m_image) : m_jpeg;
+    return m_jpeg.isEmpty() ? encodeJpeg(withinJpegSize(m_image)) : m_jpeg;
 }
 
 QString Photo::storedType()

@@ -1,5 +1,6 @@
 #include "changes/ReinstatementLogModule.h"
 #include "changes/ResignationLogModule.h"
+#include "changes/ResignedArchive.h"
 #include "changes/TransferLogModule.h"
 #include "db/Database.h"
 #include "lists/ReferenceList.h"
@@ -7,6 +8,7 @@
 #include "records/FieldCatalogue.h"
 #include "records/RecordFormDescription.h"
 #include "records/RecordStore.h"
+#include "records/StaffSearch.h"
 #include "records/ui/TfrmBaseAdd.h"
 #include "records/ui/Tfrmbasesearch.h"
 #include "records/ui/Tfrmbasesearch_gaoji.h"
@@ -361,6 +363,17 @@ private slots:
             QVERIFY(fuzzy.contains(QStringLiteral("002")) && !fuzzy.contains(QStringLiteral("003")));
             if (!hasWildcard(text))
                 QCOMPARE(fuzzy, QStringList { QStringLiteral("002") });
+        }
+        // The resigned-staff archive searches with the record search's conditions.
+        for (const FieldDef* field : FieldCatalogue::searchFields()) {
+            if (field->searchKind != SearchKind::Text || qstrcmp(field->column, "BID") == 0)
+                continue;
+            const QString column = QString::fromLatin1(field->column);
+            StaffFilter exact = StaffSearch::filter({ SearchCriterion::matching(column, text) }, SearchMode::Exact);
+            QCOMPARE(numbers(db, ResignedArchive::listing(exact)), QStringList { QStringLiteral("003") });
+            StaffFilter fuzzy = StaffSearch::filter({ SearchCriterion::matching(column, text) }, SearchMode::Fuzzy);
+            QStringList found = numbers(db, ResignedArchive::listing(fuzzy));
+            QVERIFY(found.contains(QStringLiteral("003")) && !found.contains(QStringLiteral("002")));
         }
         PostcodeTable postcodes(db);
         for (PostcodeColumn column :
