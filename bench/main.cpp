@@ -141,6 +141,8 @@ int measureAll(const BenchArchive& archive, const Options& options)
         if (!options.only.isEmpty() && !options.only.contains(figure.name))
             continue;
         results.push_back(measureOne(figure, figures));
+        // Printed at once too, so that an interrupted run keeps what it measured.
+        say(BenchReport::benchLine(results.back()));
         failed = failed || results.back().status == FigureResult::Status::Failed;
     }
     BenchReport::print(results);

@@ -167,13 +167,17 @@ private slots:
         });
         QTest::newRow("import") << WritePath([](TestProgramFolder& f) {
             SheetContent sheet;
-            sheet.rows = { { QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-                               QStringLiteral("部门") },
-                { QStringLiteral("I1"), QStringLiteral("导入一"), QStringLiteral("男"), QStringLiteral("生产部") },
-                { QStringLiteral("I2"), QStringLiteral("导入二"), QStringLiteral("女"), QStringLiteral("新部") } };
+            sheet.rows
+                = { { QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("部门"),
+                        QStringLiteral("出生日期"), QStringLiteral("工龄"), QStringLiteral("本单位工龄"),
+                        QStringLiteral("登记日期"), QStringLiteral("户口是否挂靠") },
+                      { QStringLiteral("I1"), QStringLiteral("导入一"), QStringLiteral("男"), QStringLiteral("生产部"),
+                          QStringLiteral("1990-01-02"), 3, 2, QStringLiteral("2024-01-02"), QStringLiteral("否") },
+                      { QStringLiteral("I2"), QStringLiteral("导入二"), QStringLiteral("女"), QStringLiteral("新部"),
+                          QStringLiteral("1991-02-03"), 4, 1, QStringLiteral("2024-01-02"), QStringLiteral("是") } };
             StaffImport import(sheet);
-            if (import.check(f.db()))
-                throw std::runtime_error("the sheet does not pass the check");
+            if (auto problem = import.check(f.db()))
+                throw std::runtime_error(problem->message.toStdString());
             import.write(f.db());
         });
         QTest::newRow("initialisation") << WritePath([](TestProgramFolder& f) {
@@ -217,10 +221,9 @@ private slots:
         });
         QTest::newRow("renaming a reference value") << WritePath([](TestProgramFolder& f) {
             ReferenceList list(f.db(), *ReferenceListCatalogue::find(u"nation_set"));
-            for (const ReferenceEntry& entry : list.entries()) {
-                if (entry.name == QLatin1String("汉族"))
-                    list.rename(entry.id, QStringLiteral("汉"));
-            }
+            ReferenceEntry first = list.entries().first();
+            f.db().execute(QStringLiteral("update baseinfo set Nation=? where BID in ('A1', 'R1')"), { first.name });
+            list.rename(first.id, QStringLiteral("改过的名"));
         });
         QTest::newRow("recalculating years of service")
             << WritePath([](TestProgramFolder& f) { Seniority::recalculateAll(f.db(), kToday); });
@@ -238,7 +241,11 @@ private slots:
         VERIFY_EXACT(db);
         qint64 before = DerivedData::currentStaff(db);
 
-        write(folder);
+        try {
+            write(folder);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
 
         VERIFY_EXACT(folder.db());
         // The write must really have run: every path above changes something the tally or an
