@@ -37,7 +37,7 @@ void reach(QWidget& previous, DateLineEdit& date, Reach how)
     switch (how) {
     case Reach::EnterFromPrevious:
         previous.setFocus();
-        QTest::keyClick(&previous, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         break;
     case Reach::Click:
         previous.setFocus();
@@ -193,8 +193,15 @@ private slots:
         auto* from = child<DateLineEdit>(window, "DTP1");
         auto* to = child<DateLineEdit>(window, "DTP2");
 
-        typeDate(*child<QComboBox>(window, "TiaoJianCmb"), *from, Reach::Click, QStringLiteral("1980-01-01"));
-        typeDate(*from, *to, Reach::EnterFromPrevious, QStringLiteral("1980/12/31"));
+        // A click into the start, then Tab into the end (which takes the whole text, as Enter does).
+        child<QComboBox>(window, "TiaoJianCmb")->setFocus();
+        QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(from->width() / 3, from->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), from);
+        QTest::keyClicks(from, QStringLiteral("1980-01-01"));
+        QTest::keyClick(from, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), to);
+        QTest::keyClicks(to, QStringLiteral("1980/12/31"));
+        QTest::keyClick(to, Qt::Key_Tab);
         QCOMPARE(from->text(), QStringLiteral("1980-01-01"));
         QCOMPARE(to->text(), QStringLiteral("1980-12-31"));
         child<QPushButton>(window, "SearchBtn")->click();
@@ -246,7 +253,7 @@ private slots:
         // Walking through the marked field with Enter is no edit: nothing is refused.
         auto* sex = child<QComboBox>(window, "SexCmb");
         sex->setFocus();
-        QTest::keyClick(sex, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), birth);
         QTest::keyClick(birth, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(window, "NationCmb"));
