@@ -27,6 +27,14 @@ template <typename T> T* child(QWidget& window, const char* name)
     return found;
 }
 
+// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
+void screenshot(QWidget& window, const QString& name)
+{
+    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(name));
+}
+
 const QString kWrongDate = QStringLiteral("请输入正确的日期格式！如：2008-08-08");
 
 // How the clerk reaches the date field before typing.
@@ -250,6 +258,7 @@ private slots:
         QCOMPARE(child<DateLineEdit>(window, "InDanWeiDate")->text(), QStringLiteral("2001/1/15"));
         QVERIFY(!child<DateLineEdit>(window, "CJGZDate")->isMarked());
         QCOMPARE(child<QComboBox>(window, "HkgkEdt")->currentText(), QStringLiteral("待定"));
+        screenshot(window, QStringLiteral("record_kept_values.png"));
         // Walking through the marked field with Enter is no edit: nothing is refused.
         auto* sex = child<QComboBox>(window, "SexCmb");
         sex->setFocus();
@@ -330,6 +339,8 @@ private slots:
         QFileDialog dialog(nullptr, QStringLiteral("导出Excel文件"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.show();
+        screenshot(dialog, QStringLiteral("file_dialog.png"));
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
         QStringList texts;

@@ -8,9 +8,9 @@
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
 
+#include "app/ui/DateLineEdit.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include "app/ui/DateLineEdit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

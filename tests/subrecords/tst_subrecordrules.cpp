@@ -85,7 +85,11 @@ private slots:
         QTest::newRow("words") << "明年三月"
                                << "";
         QTest::newRow("digits only") << "20190301"
-                                     << "";
+                                     << "2019-03-01";
+        QTest::newRow("digits only, no such day") << "20190230"
+                                                  << "";
+        QTest::newRow("digits only, too few") << "2019031"
+                                              << "";
         QTest::newRow("empty") << ""
                                << "";
     }
@@ -137,7 +141,9 @@ private slots:
         QTest::newRow("name, exact") << "姓名" << true << "张" << QStringList {};
         QTest::newRow("quote matched literally") << "编号" << true << "O'1" << QStringList { "O'1" };
         QTest::newRow("no way out of the value") << "编号" << false << "' or '1'='1" << QStringList {};
-        QTest::newRow("note, empty text, part") << "辞职说明" << false << "" << QStringList { "002" };
+        // A missing note reads as the empty text the list shows for it.
+        QTest::newRow("note, empty text, part") << "辞职说明" << false << "" << QStringList { "001", "002", "O'1" };
+        QTest::newRow("note, empty text, exact") << "辞职说明" << true << "" << QStringList { "001", "O'1" };
     }
 
     void search_values_are_bound_and_compared_as_typed()
