@@ -365,6 +365,27 @@ private slots:
         QCOMPARE(db.scalar("select BID from ldht where id=?", { id }).toString(), QStringLiteral("001"));
     }
 
+    void an_unreadable_stored_date_left_alone_is_kept_on_editing()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三");
+        qint64 id = addContract(db, "001", "2019-01-01", "2020-01-01", "End1", "2021/13/01");
+        SubrecordStore store(db, contracts());
+        std::optional<SubrecordEntry> entry = store.read(id);
+        QVERIFY(entry);
+        for (auto& [column, text] : entry->values) {
+            if (column == QLatin1String("Cizhi"))
+                text = QStringLiteral("续签待定");
+        }
+        // Checked as typed, the stored text is no date; left alone in the dialog, it is kept.
+        QVERIFY(store.save(*entry));
+        entry->kept << QStringLiteral("End1");
+        QVERIFY(!store.save(*entry));
+        QCOMPARE(db.scalar("select End1 from ldht where id=?", { id }).toString(), QStringLiteral("2021/13/01"));
+        QCOMPARE(db.scalar("select Cizhi from ldht where id=?", { id }).toString(), QStringLiteral("续签待定"));
+    }
+
     void a_contract_of_a_resigned_employee_is_listed_but_cannot_be_edited()
     {
         TestProgramFolder folder;
