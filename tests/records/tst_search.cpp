@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "app/ui/DateLineEdit.h"
 #include "db/Database.h"
 #include "records/StaffSearch.h"
 #include "records/ui/SearchImportCommands.h"
@@ -8,7 +9,6 @@
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
 
-#include "app/ui/DateLineEdit.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
