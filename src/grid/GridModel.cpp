@@ -421,14 +421,14 @@ namespace {
 
 int compareCells(const QVariant& a, const QVariant& b, bool numeric)
 {
+    // A missing text sorts as the empty text it is shown as.
+    if (!numeric)
+        return a.toString().compare(b.toString());
     if (a.isNull() || b.isNull())
         return int(!a.isNull()) - int(!b.isNull());
-    if (numeric) {
-        double x = a.toDouble();
-        double y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return a.toString().compare(b.toString());
+    double x = a.toDouble();
+    double y = b.toDouble();
+    return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "records/StaffImport.h"
 
-#include "app/DateEntry.h"
 #include "app/TextRules.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -132,7 +131,7 @@ int StaffImport::dataRowCount() const
 
 bool StaffImport::isDate(const QString& text)
 {
-    return DateEntry::parse(text).has_value();
+    return QDate::fromString(text, QStringLiteral("yyyy-M-d")).isValid();
 }
 
 QString StaffImport::value(int row, int sheetColumn) const
@@ -228,8 +227,9 @@ QVariant StaffImport::storedValue(const FieldDef& field, int row) const
     QString text = column ? value(row, column->sheetColumn) : QString(QLatin1String(""));
     switch (field.kind) {
     case FieldKind::Date:
-        // What is no date is stored as no date, an empty text like every other empty field.
-        return DateEntry::normalise(text).value_or(QString(QLatin1String("")));
+        // What is no date is stored as no date: an empty text, like every other empty field.
+        return isDate(text) ? QVariant(QDate::fromString(text, QStringLiteral("yyyy-M-d")))
+                            : QVariant(QString(QLatin1String("")));
     case FieldKind::Integer: {
         bool ok = false;
         int number = text.toInt(&ok);

@@ -1,3 +1,4 @@
+#include "app/ui/DateLineEdit.h"
 #include "changes/ReinstatementLogModule.h"
 #include "changes/ResignationLogModule.h"
 #include "changes/TransferLogModule.h"
@@ -14,7 +15,6 @@
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
-#include "app/ui/DateLineEdit.h"
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>

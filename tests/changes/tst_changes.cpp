@@ -157,6 +157,26 @@ private slots:
         QVERIFY(!request.nothingEntered());
     }
 
+    void missing_texts_are_written_as_empty_texts_by_a_transfer()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "7", "张三");
+        db.execute(QStringLiteral("update baseinfo set WorkType=null, Business=null, Technical=null"));
+        TransferRequest request { current(db, "7"), QStringLiteral(" 销售部 "), {}, {}, {}, kDay, {}, {} };
+        Transfer::save(db, request);
+        Statement log = db.prepare(QStringLiteral("select OldWorkType, NewWorkType, OldBuss, NewTech, Memo, Operator "
+                                                  "from personchang"));
+        QVERIFY(log.next());
+        for (int c = 0; c < 6; ++c) {
+            QVERIFY2(!log.isNull(c), qPrintable(QString::number(c)));
+            QCOMPARE(log.text(c), QString());
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select Department from baseinfo where BID='7'")).toString(),
+            QStringLiteral("销售部"));
+        QVERIFY(!db.scalar(QStringLiteral("select WorkType from baseinfo where BID='7'")).isNull());
+    }
+
     void a_transfer_that_fails_half_way_leaves_neither_log_nor_record_change()
     {
         TestProgramFolder folder;

@@ -27,6 +27,14 @@ template <typename T> T* child(QWidget& window, const char* name)
     return found;
 }
 
+// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
+void screenshot(QWidget& window, const QString& name)
+{
+    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(name));
+}
+
 const QString kWrongDate = QStringLiteral("请输入正确的日期格式！如：2008-08-08");
 
 // How the clerk reaches the date field before typing.
@@ -37,7 +45,7 @@ void reach(QWidget& previous, DateLineEdit& date, Reach how)
     switch (how) {
     case Reach::EnterFromPrevious:
         previous.setFocus();
-        QTest::keyClick(&previous, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         break;
     case Reach::Click:
         previous.setFocus();
@@ -193,8 +201,15 @@ private slots:
         auto* from = child<DateLineEdit>(window, "DTP1");
         auto* to = child<DateLineEdit>(window, "DTP2");
 
-        typeDate(*child<QComboBox>(window, "TiaoJianCmb"), *from, Reach::Click, QStringLiteral("1980-01-01"));
-        typeDate(*from, *to, Reach::EnterFromPrevious, QStringLiteral("1980/12/31"));
+        // A click into the start, then Tab into the end (which takes the whole text, as Enter does).
+        child<QComboBox>(window, "TiaoJianCmb")->setFocus();
+        QTest::mouseClick(from, Qt::LeftButton, {}, QPoint(from->width() / 3, from->height() / 2));
+        QTRY_COMPARE(QApplication::focusWidget(), from);
+        QTest::keyClicks(from, QStringLiteral("1980-01-01"));
+        QTest::keyClick(from, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), to);
+        QTest::keyClicks(to, QStringLiteral("1980/12/31"));
+        QTest::keyClick(to, Qt::Key_Tab);
         QCOMPARE(from->text(), QStringLiteral("1980-01-01"));
         QCOMPARE(to->text(), QStringLiteral("1980-12-31"));
         child<QPushButton>(window, "SearchBtn")->click();
@@ -243,10 +258,11 @@ private slots:
         QCOMPARE(child<DateLineEdit>(window, "InDanWeiDate")->text(), QStringLiteral("2001/1/15"));
         QVERIFY(!child<DateLineEdit>(window, "CJGZDate")->isMarked());
         QCOMPARE(child<QComboBox>(window, "HkgkEdt")->currentText(), QStringLiteral("待定"));
+        screenshot(window, QStringLiteral("record_kept_values.png"));
         // Walking through the marked field with Enter is no edit: nothing is refused.
         auto* sex = child<QComboBox>(window, "SexCmb");
         sex->setFocus();
-        QTest::keyClick(sex, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), birth);
         QTest::keyClick(birth, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(window, "NationCmb"));
@@ -323,6 +339,8 @@ private slots:
         QFileDialog dialog(nullptr, QStringLiteral("导出Excel文件"));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.show();
+        screenshot(dialog, QStringLiteral("file_dialog.png"));
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
         QStringList texts;

@@ -189,6 +189,13 @@ private slots:
         QCOMPARE(importFile(target.db(), exportFile), QStringLiteral("要导入的EXCEL数据中没有“工龄”栏，不能导入！"));
         QCOMPARE(staffCount(target.db()), 0);
         QCOMPARE(importFile(target.db(), importable), QString());
+        // A missing value comes back as the empty text the list showed for it.
+        for (QStringList& row : exported) {
+            for (QString& value : row) {
+                if (value == QStringLiteral("<null>"))
+                    value.clear();
+            }
+        }
         QCOMPARE(storedStaff(target.db()), exported);
     }
     void xls_and_xlsx_saved_by_libreoffice_import_identically()
@@ -218,8 +225,7 @@ private slots:
         QCOMPARE(column(1, "bdwgl"), QStringLiteral("2"));
         QCOMPARE(column(2, "BirthDate"), QStringLiteral("1990-12-31"));
         QCOMPARE(column(2, "Department"), QString());
-        QCOMPARE(
-            folder.db().scalar(QStringLiteral("select count(*) from baseinfo where BirthDate is null")).toInt(), 1);
+        QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from baseinfo where BirthDate=''")).toInt(), 1);
         QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from baseinfo where sflz=0")).toInt(), 3);
     }
 
@@ -362,7 +368,8 @@ private slots:
         QCOMPARE(row.text(8), QStringLiteral("某地"));
         QVERIFY(!row.isNull(9)); // an absent text column is written as empty text
         QCOMPARE(row.text(9), QString());
-        QVERIFY(row.isNull(10)); // an absent date stays null
+        QVERIFY(!row.isNull(10)); // an absent date is an empty text too
+        QCOMPARE(row.text(10), QString());
         QCOMPARE(row.integer(11), 0);
     }
 

@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "app/ui/DateLineEdit.h"
 #include "db/Database.h"
 #include "records/StaffSearch.h"
 #include "records/ui/SearchImportCommands.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include "app/ui/DateLineEdit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,8 +105,10 @@ private slots:
         row("text is trimmed", "Name", true, "  张  ", "", "", { "002" });
         row("a quote is searched like any character", "Name", false, "O'N", "", "", { "004" });
         row("a quote in an exact search", "Name", true, "O'Neil", "", "", { "004" });
-        row("fuzzy empty text finds every non-null value", "Cym", false, "", "", "", { "002", "003", "004" });
-        row("exact empty text finds the empty value", "Cym", true, "", "", "", { "002" });
+        // A missing value reads as the empty text the list shows for it.
+        row("fuzzy empty text finds every value", "Cym", false, "", "", "", { "001", "002", "003", "004", "006" });
+        row("exact empty text finds the empty and the missing values", "Cym", true, "", "", "",
+            { "001", "002", "006" });
         row("date range includes both ends", "BirthDate", false, "", "1980-01-01", "1989-12-31",
             { "001", "002", "006" });
         row("date range ignores the mode", "BirthDate", true, "", "1980-01-01", "1989-12-31", { "001", "002", "006" });

@@ -85,7 +85,11 @@ private slots:
         QTest::newRow("words") << "明年三月"
                                << "";
         QTest::newRow("digits only") << "20190301"
-                                     << "";
+                                     << "2019-03-01";
+        QTest::newRow("digits only, no such day") << "20190230"
+                                                  << "";
+        QTest::newRow("digits only, too few") << "2019031"
+                                              << "";
         QTest::newRow("empty") << ""
                                << "";
     }
@@ -137,7 +141,9 @@ private slots:
         QTest::newRow("name, exact") << "姓名" << true << "张" << QStringList {};
         QTest::newRow("quote matched literally") << "编号" << true << "O'1" << QStringList { "O'1" };
         QTest::newRow("no way out of the value") << "编号" << false << "' or '1'='1" << QStringList {};
-        QTest::newRow("note, empty text, part") << "辞职说明" << false << "" << QStringList { "002" };
+        // A missing note reads as the empty text the list shows for it.
+        QTest::newRow("note, empty text, part") << "辞职说明" << false << "" << QStringList { "001", "002", "O'1" };
+        QTest::newRow("note, empty text, exact") << "辞职说明" << true << "" << QStringList { "001", "O'1" };
     }
 
     void search_values_are_bound_and_compared_as_typed()
@@ -357,6 +363,27 @@ private slots:
         QVERIFY(db.scalar("select End1 from ldht where id=?", { id }).isNull());
         QCOMPARE(listed(db, SubrecordQueries(contracts()).due(1, QDate::currentDate(), 30)), QStringList {});
         QCOMPARE(db.scalar("select BID from ldht where id=?", { id }).toString(), QStringLiteral("001"));
+    }
+
+    void an_unreadable_stored_date_left_alone_is_kept_on_editing()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三");
+        qint64 id = addContract(db, "001", "2019-01-01", "2020-01-01", "End1", "2021/13/01");
+        SubrecordStore store(db, contracts());
+        std::optional<SubrecordEntry> entry = store.read(id);
+        QVERIFY(entry);
+        for (auto& [column, text] : entry->values) {
+            if (column == QLatin1String("Cizhi"))
+                text = QStringLiteral("续签待定");
+        }
+        // Checked as typed, the stored text is no date; left alone in the dialog, it is kept.
+        QVERIFY(store.save(*entry));
+        entry->kept << QStringLiteral("End1");
+        QVERIFY(!store.save(*entry));
+        QCOMPARE(db.scalar("select End1 from ldht where id=?", { id }).toString(), QStringLiteral("2021/13/01"));
+        QCOMPARE(db.scalar("select Cizhi from ldht where id=?", { id }).toString(), QStringLiteral("续签待定"));
     }
 
     void a_contract_of_a_resigned_employee_is_listed_but_cannot_be_edited()

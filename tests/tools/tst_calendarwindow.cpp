@@ -4,6 +4,7 @@
 #include "tools/ui/TfrmWNL.h"
 #include "tools/ui/ToolCommands.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
@@ -102,6 +103,39 @@ private slots:
         QVERIFY(
             calendar.hintAt(calendar.cellRect(22).center()).startsWith(QStringLiteral("公元= 2019年5月20日 星期一")));
         QCOMPARE(calendar.hintAt(calendar.weekRect().center()), QString());
+    }
+
+    void day_cells_tell_their_whole_texts_to_assistive_technology()
+    {
+        TLssCalendar calendar;
+        calendar.resize(420, 320); // small enough to cut festival names short
+        calendar.SetDate(QDate(2020, 10, 1));
+        calendar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&calendar));
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&calendar);
+        QVERIFY(table);
+        QCOMPARE(table->childCount(), 42);
+        // The day of the month with the most festival text.
+        int cell = 0;
+        QString feasts;
+        for (int i = 0; i < 42; ++i) {
+            QString text = CalendarDay::festivalText(calendar.dayOfCell(i), MonthViewFestivals::standard());
+            if (calendar.dayOfCell(i).month() == 10 && text.size() > feasts.size()) {
+                cell = i;
+                feasts = text;
+            }
+        }
+        QVERIFY(!feasts.isEmpty());
+        calendar.SetDate(calendar.dayOfCell(cell));
+        QAccessibleInterface* day = table->child(cell);
+        QVERIFY(day);
+        QCOMPARE(day->role(), QAccessible::Cell);
+        QVERIFY(day->text(QAccessible::Name).startsWith(QString::number(calendar.dayOfCell(cell).day()) + ' '));
+        QVERIFY(day->text(QAccessible::Name).endsWith(feasts));
+        QVERIFY(day->state().selected);
+        QVERIFY(day->text(QAccessible::Description).endsWith(QStringLiteral("节日= ") + feasts));
+        QCOMPARE(table->childAt(day->rect().center().x(), day->rect().center().y()), day);
+        QCOMPARE(table->indexOfChild(day), cell);
     }
 
     void month_starting_on_sunday_shows_the_whole_week_before()

@@ -21,9 +21,17 @@ DateLineEdit::DateLineEdit(QWidget* parent)
     QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("选择日期"));
     connect(drop, &QAction::triggered, this, &DateLineEdit::showCalendar);
-    connect(this, &QLineEdit::textEdited, this, [this] {
+    // Any text but a stored value being shown is an entry to check on leaving.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (m_showingStored)
+            return;
         m_edited = true;
         setMarked(false);
+    });
+    // Return where no window turns it into Tab, and callers that end an entry themselves.
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (!m_leaving && acceptInput())
+            emit left();
     });
 }
 
@@ -57,8 +65,10 @@ QDate DateLineEdit::date() const
 void DateLineEdit::setStoredText(const QString& text)
 {
     m_stored = text;
-    m_edited = false;
+    m_showingStored = true;
     setText(text);
+    m_showingStored = false;
+    m_edited = false;
     setMarked(!text.trimmed().isEmpty() && !DateEntry::parse(text));
 }
 
@@ -146,7 +156,9 @@ void DateLineEdit::mousePressEvent(QMouseEvent* event)
 
 void DateLineEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_leaving = true;
     QLineEdit::focusOutEvent(event);
+    m_leaving = false;
     Qt::FocusReason reason = event->reason();
     // The calendar, a message box or another program taking the focus is no leaving.
     if (m_refusing || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
@@ -171,6 +183,13 @@ void DateLineEdit::keyPressEvent(QKeyEvent* event)
         = event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier));
     if (drop) {
         showCalendar();
+        return;
+    }
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // A date that is no date does not reach the window's default button either.
+    if (enter && !typedTextIsAccepted()) {
+        refuse();
+        event->accept();
         return;
     }
     QLineEdit::keyPressEvent(event);

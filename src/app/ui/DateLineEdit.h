@@ -64,5 +64,7 @@ private:
     bool m_edited = false;
     bool m_marked = false;
     bool m_refusing = false;
+    bool m_showingStored = false;
+    bool m_leaving = false;
     bool m_selectOnClick = false;
 };
