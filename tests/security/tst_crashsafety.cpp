@@ -95,7 +95,8 @@ void runOperation(const QString& operation, AppContext& context, StopPoints& poi
         record.setValue(QStringLiteral("BID"), QStringLiteral("B2"));
         RecordStore::update(db, record, QStringLiteral("A1"));
     } else if (operation == QLatin1String("initialise")) {
-        if (auto failure = DatabaseMaintenance::initialise(db, [&points](int) { points.pass(); }))
+        if (auto failure = DatabaseMaintenance::initialise(
+                db, context.folder().defaultBackupFolder(), [&points](int) { points.pass(); }))
             throw std::runtime_error(failure->detail.toStdString());
     } else {
         throw std::invalid_argument("unknown operation");
