@@ -155,15 +155,15 @@ void ReportTemplate::clampToPage()
     auto margin = [](double value, double side) { return qBound(0.0, value, side * 0.4); };
     margins = QMarginsF(margin(margins.left(), page.width()), margin(margins.top(), page.height()),
         margin(margins.right(), page.width()), margin(margins.bottom(), page.height()));
-    const double width = page.width() - margins.left() - margins.right();
+    // A band fits between the margins; an object may reach into them, not beyond the paper.
     const double height = page.height() - margins.top() - margins.bottom();
     for (ReportBand& band : bands) {
         band.height = qBound(0.0, band.height, height);
         for (ReportObject& object : band.objects) {
-            object.x = qBound(0.0, object.x, width);
-            object.y = qBound(0.0, object.y, height);
-            object.width = qBound(0.0, object.width, width);
-            object.height = qBound(0.0, object.height, height);
+            object.x = qBound(0.0, object.x, page.width());
+            object.y = qBound(0.0, object.y, page.height());
+            object.width = qBound(0.0, object.width, page.width());
+            object.height = qBound(0.0, object.height, page.height());
         }
     }
 }

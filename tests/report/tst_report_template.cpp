@@ -195,8 +195,8 @@ private slots:
         const ReportBand& detail = *report.band(BandKind::Detail);
         QVERIFY(detail.height >= 0 && detail.height <= height);
         const ReportObject& text = detail.objects.first();
-        QVERIFY(text.x >= 0 && text.x <= width && text.width >= 0 && text.width <= width);
-        QVERIFY(text.y >= 0 && text.y <= height && text.height >= 0 && text.height <= height);
+        QVERIFY(text.x >= 0 && text.x <= 210 && text.width >= 0 && text.width <= 210);
+        QVERIFY(text.y >= 0 && text.y <= 297 && text.height >= 0 && text.height <= 297);
         // The engine lays it out and paints it in a bounded number of pages.
         ReportData rows(QStringList { QStringLiteral("Name") });
         rows.appendRow({ QStringLiteral("张三") });
