@@ -1,6 +1,8 @@
 # The Debian package (scripts/package). Library dependencies are computed from the program by
 # dpkg-shlibdeps; only what no library link shows is named here: the font that Chinese text and
 # PDF printing need.
+# scripts/package builds what it packs; packing must not build every test first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME chengchuan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

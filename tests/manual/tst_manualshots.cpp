@@ -1,5 +1,6 @@
 #include "access/ui/AccessCommands.h"
 #include "access/ui/Tfrmlogin.h"
+#include "app/AppContext.h"
 #include "app/ui/DialogRunner.h"
 #include "grid/ui/DataGrid.h"
 #include "main/ui/TfrmMain.h"
@@ -40,7 +41,11 @@ private:
 
     static TfrmMain::StartupSteps loggedIn()
     {
-        return { [](QWidget*) { return LoginOutcome::LoggedIn; }, [](MainList&) {} };
+        return { [](QWidget*) {
+                    app().session().LoginOK = true;
+                    return LoginOutcome::LoggedIn;
+                },
+            [](MainList&) {} };
     }
 
     // The pictures the manual shows, from its own text.
