@@ -190,10 +190,10 @@ private slots:
         QTest::newRow("years of service")
             << StatCategory::TotalService << "按“工龄”统计人数" << QStringList { "5年 @0", "12年 @1" }
             << QStringList { "5年  6 @0 h6", "12年  2 @1 h2" };
-        // A missing value and an empty text both read as nothing, yet stay two bars.
+        // A missing value reads as the empty text: one bar counting both.
         QTest::newRow("nation, missing and empty")
-            << StatCategory::Nation << "按“民族”统计人数" << QStringList { " @0", " @1", "汉族 @2" }
-            << QStringList { "  0 @0 h0", "  1 @1 h1", "汉族  2 @2 h2" };
+            << StatCategory::Nation << "按“民族”统计人数" << QStringList { " @0", "汉族 @1" }
+            << QStringList { "  6 @0 h6", "汉族  2 @1 h2" };
         QTest::newRow("age") << StatCategory::Age << "按“年    龄”统计人数"
                              << QStringList { "20岁以下 @0", "20-29岁 @1", "30-39岁 @2", "40-49岁 @3", "50-59岁 @4",
                                     "60岁以上 @5" }
