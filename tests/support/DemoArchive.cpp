@@ -107,9 +107,10 @@ void fill(Database& db)
     Statement staff = db.prepare(QStringLiteral(
         "insert into baseinfo (BID, Name, Sex, Nation, BirthDate, NativePlace, Polity, Marriage, Literacy, Specialty, "
         "Department, Technical, Business, WorkType, JobDate, EmployDate, gl, bdwgl, Mobile, Hkgk, Address, regdate, "
-        "reguser, sflz, Photo) values (?, ?, ?, '汉族', ?, '浙江澄川', ?, '已婚', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "reguser, sflz, P_Type, Photo) values (?, ?, ?, '汉族', ?, '浙江澄川', ?, '已婚', ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, "
         "'否', "
-        "'澄川市滨江路12号', '2024-05-06', '管理员', 0, ?)"));
+        "'澄川市滨江路12号', '2024-05-06', '管理员', 0, 'jpg', ?)"));
     int index = 0;
     for (const Person& p : kStaff) {
         QString job = QString::fromUtf8(p.jobDate);
