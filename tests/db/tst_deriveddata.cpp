@@ -181,7 +181,7 @@ private slots:
             import.write(f.db());
         });
         QTest::newRow("initialisation") << WritePath([](TestProgramFolder& f) {
-            if (DatabaseMaintenance::initialise(f.db()))
+            if (DatabaseMaintenance::initialise(f.db(), f.context().folder().defaultBackupFolder()))
                 throw std::runtime_error("initialisation failed");
         });
         QTest::newRow("restore") << WritePath(
