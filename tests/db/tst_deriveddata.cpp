@@ -34,13 +34,16 @@ void addEmployee(Database& db, const QString& bid, const QString& sex, const QSt
         { bid, QStringLiteral("员工") + bid, sex, department, sflz });
 }
 
-// The groups of a column read from the rows themselves, past every index.
-QList<QPair<QString, qint64>> groupsOfRows(Database& db, const QString& column)
+// The groups of a column read from the rows themselves, past every index. A missing text
+// counts with the empty text; missing years of service count nowhere.
+QList<QPair<QString, qint64>> groupsOfRows(Database& db, const StatCategoryDef& def)
 {
     QList<QPair<QString, qint64>> groups;
-    Statement rows = db.prepare(
-        QStringLiteral("select %1, count(%1) from baseinfo not indexed where sflz=0 group by %1 order by %1")
-            .arg(column));
+    const QString column = QString::fromLatin1(def.column);
+    Statement rows
+        = db.prepare(QStringLiteral("select %1, count(%2) from baseinfo not indexed where sflz=0 group by 1 order by 1")
+                         .arg(def.yearsSuffix ? column : QStringLiteral("ifnull(%1,'')").arg(column),
+                             def.yearsSuffix ? column : QStringLiteral("*")));
     while (rows.next())
         groups.append({ rows.text(0), rows.integer(1) });
     return groups;
@@ -76,7 +79,7 @@ bool derivedDataIsExact(Database& db, QString& why)
     for (const StatCategoryDef& def : StatisticsCatalogue::categories()) {
         if (def.category == StatCategory::Age)
             continue;
-        if (groupsOfStatistics(db, def) != groupsOfRows(db, QString::fromLatin1(def.column))) {
+        if (groupsOfStatistics(db, def) != groupsOfRows(db, def)) {
             why = QStringLiteral("groups of ") + QLatin1String(def.column);
             return false;
         }

@@ -86,6 +86,8 @@ QMap<QString, QByteArray> fingerprint(Database& db)
     digests.insert(QStringLiteral("(schema)"), schemaHash.result());
     // The engine's own counter of AUTOINCREMENT keys moves with every insert.
     tables.removeAll(QStringLiteral("sqlite_sequence"));
+    // The head count kept beside the staff moves with every registration, as the count does.
+    tables.removeAll(QStringLiteral("staff_tally"));
     for (const QString& table : tables) {
         // Names come from the engine's own catalogue just read, not from input.
         Statement rows = db.prepare(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
