@@ -38,9 +38,20 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path), SQLITE_CANTOPEN);
     if (createIfMissing && !QFileInfo::exists(path))
         createPrivateFile(path);
+    return connect(path, key, SQLITE_OPEN_READWRITE);
+}
 
+std::unique_ptr<Database> Database::openReadOnly(const QString& path, const QString& key)
+{
+    if (!QFileInfo::exists(path))
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path), SQLITE_CANTOPEN);
+    return connect(path, key, SQLITE_OPEN_READONLY);
+}
+
+std::unique_ptr<Database> Database::connect(const QString& path, const QString& key, int openFlags)
+{
     sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, openFlags, nullptr);
     if (rc != SQLITE_OK) {
         QString message = handle ? lastError(handle) : QStringLiteral("out of memory");
         sqlite3_close(handle);

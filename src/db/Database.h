@@ -16,6 +16,9 @@ public:
     // Opens the file with the key and proves both with a probe query; throws DbError.
     // A missing file is created only when createIfMissing is set (the database builder).
     static std::unique_ptr<Database> open(const QString& path, const QString& key, bool createIfMissing = false);
+    // The same, read-only: for looking at a file without changing it (a read-write open
+    // would, for one, play a journal left beside it into it).
+    static std::unique_ptr<Database> openReadOnly(const QString& path, const QString& key);
 
     ~Database();
     Database(const Database&) = delete;
@@ -43,6 +46,7 @@ public:
 
 private:
     Database(sqlite3* handle, const QString& path, const QString& key);
+    static std::unique_ptr<Database> connect(const QString& path, const QString& key, int openFlags);
 
     sqlite3* m_handle;
     QString m_path;

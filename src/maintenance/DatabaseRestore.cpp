@@ -8,9 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <filesystem>
-#include <memory>
-#include <optional>
-#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -52,42 +49,27 @@ void putBack(AppContext& context, const QString& kept, const QString& live, cons
     context.replaceDatabase(Database::open(live, key));
 }
 
-// The first column of the first row, or nothing when the statement fails or gives no row.
-std::optional<QString> firstText(sqlite3* handle, const char* sql, const QByteArray& bound = {})
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return std::nullopt;
-    }
-    if (!bound.isNull())
-        sqlite3_bind_text(statement, 1, bound.constData(), bound.size(), SQLITE_TRANSIENT);
-    std::optional<QString> text;
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    return text;
-}
-
 // A candidate is looked at through a read-only connection of its own, so looking never
-// changes it (a read-write open would, for one, play a journal left beside it into it):
-// it must open with the key, pass the engine's quick check and hold the archive's core tables.
+// changes it: it must open with the key, pass the engine's quick check and hold the
+// archive's core tables.
 bool isSoundArchive(const QString& file, const QString& key)
 {
-    sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(file.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(handle, sqlite3_close_v2);
-    QByteArray keyBytes = key.toUtf8();
-    if (rc != SQLITE_OK || sqlite3_key(handle, keyBytes.constData(), keyBytes.size()) != SQLITE_OK)
-        return false;
-    if (firstText(handle, "pragma quick_check") != QStringLiteral("ok"))
-        return false;
-    for (const QString& table : kCoreTables) {
-        if (firstText(handle, "select count(*) from sqlite_master where type='table' and name=?", table.toUtf8())
-            != QStringLiteral("1"))
+    try {
+        auto candidate = Database::openReadOnly(file, key);
+        if (candidate->scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok"))
             return false;
+        for (const QString& table : kCoreTables) {
+            if (candidate
+                    ->scalar(
+                        QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { table })
+                    .toInt()
+                != 1)
+                return false;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
-    return true;
 }
 
 } // namespace
