@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "db/Database.h"
 #include "db/DeliveredDatabase.h"
+#include "db/DerivedData.h"
 #include "db/Transaction.h"
 #include "lists/DepartmentTree.h"
 
@@ -298,6 +299,12 @@ void writeStaff(
     facts.filterDepartment = tree.top.first();
 }
 
+void dropCountingIndexes(Database& db)
+{
+    for (const QString& index : DerivedData::countIndexes())
+        db.execute(QStringLiteral("drop index if exists %1").arg(index));
+}
+
 } // namespace
 
 void ArchiveGenerator::build(const BenchArchive& archive, int staff, quint64 seed, const Log& log)
@@ -319,9 +326,15 @@ void ArchiveGenerator::build(const BenchArchive& archive, int staff, quint64 see
     facts.staff = staff;
     facts.seed = seed;
     facts.nameFragment = QStringLiteral("明");
+    // The counting indexes are built after the rows, from sorted runs, as the program builds
+    // them for an older file: a million random inserts into fifteen indexes would spill the
+    // cache and take many times as long.
+    dropCountingIndexes(*db);
     Transaction transaction(*db);
     writeStaff(*db, staff, seed, archive.plain(), facts, log);
     transaction.commit();
+    log(QStringLiteral("  rows written in %1 s, indexing ...").arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+    DerivedData::ensure(*db);
     db->close();
     archive.saveFacts(facts);
     log(QStringLiteral("  built in %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1));

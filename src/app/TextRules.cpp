@@ -22,7 +22,12 @@ QString toStoredDate(const QDate& date)
 
 QDate fromStoredDate(const QString& text)
 {
-    return QDate::fromString(text.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    // The ISO reader is many times faster than a format string (statistics read tens of
+    // thousands of dates at a time) but takes any separator; only yyyy-MM-dd is a stored date.
+    const QString date = text.trimmed().left(10);
+    if (date.size() != 10 || date.at(4) != QLatin1Char('-') || date.at(7) != QLatin1Char('-'))
+        return {};
+    return QDate::fromString(date, Qt::ISODate);
 }
 
 QString toMonthDay(const QDate& date)

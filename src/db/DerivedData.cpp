@@ -12,6 +12,11 @@ namespace {
 const char* const kCountedColumns[] = { "Sex", "Nation", "Polity", "Marriage", "Literacy", "Specialty", "gl",
     "Department", "Technical", "Business", "WorkType", "bdwgl", "BirthDate", "Name", "Hkgk" };
 
+QString indexName(const char* column)
+{
+    return QStringLiteral("idx_baseinfo_count_") + QString::fromLatin1(column).toLower();
+}
+
 } // namespace
 
 static void initDerivedResources()
@@ -57,7 +62,15 @@ QString DerivedData::countIndex(const QString& column)
 {
     for (const char* counted : kCountedColumns) {
         if (column.compare(QLatin1String(counted), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("idx_baseinfo_count_") + QString::fromLatin1(counted).toLower();
+            return indexName(counted);
     }
     return {};
+}
+
+QStringList DerivedData::countIndexes()
+{
+    QStringList names;
+    for (const char* counted : kCountedColumns)
+        names << indexName(counted);
+    return names;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -17,4 +18,6 @@ public:
     static qint64 currentStaff(Database& db);
     // The index holding the baseinfo column and sflz, or an empty text when it has none.
     static QString countIndex(const QString& column);
+    // Every such index.
+    static QStringList countIndexes();
 };

@@ -188,6 +188,11 @@ private slots:
         QVERIFY(toStoredDate(QDate(1999, 12, 31)) < toStoredDate(QDate(2000, 1, 1)));
         QCOMPARE(fromStoredDate(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
         QVERIFY(!fromStoredDate(QStringLiteral("2023-02-29")).isValid());
+        // Only yyyy-MM-dd is read; what follows the date (a time) is ignored.
+        QCOMPARE(fromStoredDate(QStringLiteral(" 1988-07-15 08:00")), QDate(1988, 7, 15));
+        for (const char* other : { "1988/07/15", "1988_07_15", "19880715", "1988-7-15", "1988-07-1", "88-07-15",
+                 "-988-07-15", "1988-07- 5", "" })
+            QVERIFY2(!fromStoredDate(QString::fromLatin1(other)).isValid(), other);
     }
 
     void transaction_rolls_back_unless_committed_and_nests()

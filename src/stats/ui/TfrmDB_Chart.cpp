@@ -46,8 +46,10 @@ QString runSaveDialog(QFileDialog& dialog)
 TfrmDB_Chart::TfrmDB_Chart(StatCategory preselected, QWidget* parent)
     : QDialog(parent)
     , m_pages(new QTabWidget(this))
-    , m_chartView(new QChartView(this))
-    , m_chart(new QChart)
+    // The view takes the chart at once: a view made without one makes a chart of its own,
+    // which setChart() would then drop without deleting.
+    , m_chartView(new QChartView(new QChart, this))
+    , m_chart(m_chartView->chart())
     , m_table(new QTableWidget(this))
     , m_categoryList(new QListWidget(this))
     , m_saveButton(new QPushButton(QStringLiteral("保存图片(&S)"), this))
@@ -63,7 +65,6 @@ TfrmDB_Chart::TfrmDB_Chart(StatCategory preselected, QWidget* parent)
 void TfrmDB_Chart::buildLayout()
 {
     m_chartView->setObjectName(QStringLiteral("DBChart1"));
-    m_chartView->setChart(m_chart);
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_table->setObjectName(QStringLiteral("ListView1"));
     m_table->setColumnCount(3);
