@@ -55,6 +55,33 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// Hands each copied step to the disk at once and waits for the step before it, so that the
+// disk writes while the next step is copied and the final flush finds little left to do
+// (copying everything first and flushing after takes the two times one after the other).
+// Errors here are left to the final fsync, which reports them.
+class FlushBehind {
+public:
+    explicit FlushBehind(int fd)
+        : m_fd(fd)
+    {
+    }
+
+    void written(off_t start, off_t length)
+    {
+        ::sync_file_range(m_fd, start, length, SYNC_FILE_RANGE_WRITE);
+        if (m_previousLength > 0)
+            ::sync_file_range(m_fd, m_previousStart, m_previousLength,
+                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        m_previousStart = start;
+        m_previousLength = length;
+    }
+
+private:
+    int m_fd;
+    off_t m_previousStart = 0;
+    off_t m_previousLength = 0;
+};
+
 void cancelled()
 {
     throw std::runtime_error(QStringLiteral("备份已取消。").toStdString());
@@ -81,6 +108,7 @@ void copyBytes(const QString& from, const QString& to, const DatabaseBackup::Pro
     off_t done = 0;
     bool inKernel = true;
     QByteArray buffer;
+    FlushBehind flushBehind(out.fd);
     while (done < total) {
         size_t step = size_t(std::min<off_t>(kStep, total - done));
         ssize_t copied = -1;
@@ -102,6 +130,7 @@ void copyBytes(const QString& from, const QString& to, const DatabaseBackup::Pro
             throwSystemError(QStringLiteral("无法复制文件"), from);
         if (copied == 0)
             break;
+        flushBehind.written(done, copied);
         done += copied;
         if (progress && !progress(int(done * 100 / total)))
             cancelled();
