@@ -1,5 +1,6 @@
 #include "access/ui/AccessCommands.h"
 #include "app/LiveDatabase.h"
+#include "changes/ui/Tfrmlizhi_history.h"
 #include "app/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -11,6 +12,8 @@
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
 #include "report/StaffReport.h"
+#include "subrecords/ContractModule.h"
+#include "subrecords/ui/SubrecordListWindow.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -185,6 +188,26 @@ private slots:
         view->scrollToBottom();
         model.fetchAll();
         QCOMPARE(model.rowCount(), kStaff);
+    }
+
+    // Windows that check a right themselves, on a click, outside the main command table.
+    void a_locked_database_in_a_window_s_own_right_check_is_reported()
+    {
+        TestProgramFolder folder;
+        addStaff(folder.db(), QStringLiteral("张三"), {});
+        ScriptedMessages messages;
+        SubrecordListWindow contracts(ContractModule::descriptor());
+        Tfrmlizhi_history archive;
+        SecondCopyWriting writer(folder);
+
+        contracts.findChild<QAbstractButton*>(QStringLiteral("AddBtn"))->click();
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().last().kind, MessageKind::Error);
+        QVERIFY2(messages.lastText().contains(QStringLiteral("locked")), qPrintable(messages.lastText()));
+
+        archive.findChild<QAbstractButton*>(QStringLiteral("DeleteBtn"))->click();
+        QCOMPARE(messages.shown().size(), 2);
+        QCOMPARE(messages.shown().last().kind, MessageKind::Error);
     }
 
     void windows_left_open_read_the_restored_file()

@@ -1,6 +1,7 @@
 #include "changes/ui/Tfrmlizhi_history.h"
 
 #include "access/Rights.h"
+#include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
 #include "app/ui/BusyCursor.h"
@@ -146,10 +147,8 @@ void Tfrmlizhi_history::SearchBtnClick()
 
 void Tfrmlizhi_history::DeleteBtnClick()
 {
-    if (!hasRight(QStringLiteral("lizhihistory_delete"))) {
-        Messages::information(this, kNoRightMessage);
+    if (!requireRight(this, QStringLiteral("lizhihistory_delete")))
         return;
-    }
     if (m_model->rowCount() == 0) {
         Messages::information(this, QStringLiteral("没有要删除的人员离职历史信息数据！"));
         return;

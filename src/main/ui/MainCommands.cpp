@@ -2,6 +2,7 @@
 
 #include "access/Rights.h"
 #include "access/ui/AccessCommands.h"
+#include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/InstalledLayout.h"
 #include "app/ui/DialogRunner.h"
@@ -268,7 +269,7 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
 // (a busy or damaged file) is shown here rather than ending the program with open edits.
 void MainCommands::run(const MainCommand& command, MainList& list)
 {
-    if (!command.handlerChecksRight && !command.right.isEmpty() && !requireRight(list.window(), command.right))
+    if (!command.handlerChecksRight && !command.right.isEmpty() && !::requireRight(list.window(), command.right))
         return;
     if (!command.run)
         return;
@@ -277,17 +278,4 @@ void MainCommands::run(const MainCommand& command, MainList& list)
     } catch (const DbError& error) {
         Messages::error(list.window(), error.message());
     }
-}
-
-bool MainCommands::requireRight(QWidget* parent, const QString& right)
-{
-    try {
-        if (hasRight(right))
-            return true;
-    } catch (const DbError& error) {
-        Messages::error(parent, error.message());
-        return false;
-    }
-    Messages::information(parent, kNoRightMessage);
-    return false;
 }

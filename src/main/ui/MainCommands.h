@@ -33,6 +33,4 @@ namespace MainCommands {
 std::vector<MainCommand> table(const MainWindowActions& actions);
 // Checks the command's right (refusing with the standard message) and runs it.
 void run(const MainCommand& command, MainList& list);
-// The right check of a handler; shows the refusal and gives false when the right is missing.
-bool requireRight(QWidget* parent, const QString& right);
 } // namespace MainCommands

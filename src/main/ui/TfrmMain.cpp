@@ -1,5 +1,6 @@
 #include "main/ui/TfrmMain.h"
 
+#include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
 #include "app/ui/Messages.h"
@@ -431,7 +432,7 @@ void TfrmMain::deleteStaff()
         Messages::information(this, QStringLiteral("没有要删除的员工档案数据！"));
         return;
     }
-    if (!MainCommands::requireRight(this, QStringLiteral("isdelete")))
+    if (!requireRight(this, QStringLiteral("isdelete")))
         return;
     QStringList numbers = selectedBIDs();
     bool several = numbers.size() > 1;

@@ -1,6 +1,7 @@
 #include "report/ui/ReportCommands.h"
 
 #include "access/Rights.h"
+#include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
 #include "app/ui/BusyCursor.h"
@@ -40,10 +41,8 @@ bool staffChecks(QWidget* parent, bool hasRows, const StaffPrintOptions& options
     }
     if (!checkReportTemplate(parent, StaffReport::kTemplate))
         return false;
-    if (!options.right.isEmpty() && !hasRight(options.right)) {
-        Messages::information(parent, kNoRightMessage);
+    if (!options.right.isEmpty() && !requireRight(parent, options.right))
         return false;
-    }
     return true;
 }
 
@@ -93,10 +92,8 @@ void designReport(QWidget* parent, const QString& templateFile, const QString& d
 {
     if (!checkReportTemplate(parent, templateFile))
         return;
-    if (!hasRight(designRight)) {
-        Messages::information(parent, kNoRightMessage);
+    if (!requireRight(parent, designRight))
         return;
-    }
     openReportDesigner(parent, templateFile);
 }
 

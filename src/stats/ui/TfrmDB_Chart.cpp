@@ -1,6 +1,7 @@
 #include "stats/ui/TfrmDB_Chart.h"
 
 #include "access/Rights.h"
+#include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
@@ -125,8 +126,7 @@ void TfrmDB_Chart::CountListBoxClick(int position)
 {
     if (position < 0 || position >= int(StatisticsCatalogue::categories().size()))
         return;
-    if (!hasRight(QString::fromLatin1(StatisticsCatalogue::categories()[position].right))) {
-        Messages::information(this, kNoRightMessage);
+    if (!requireRight(this, QString::fromLatin1(StatisticsCatalogue::categories()[position].right))) {
         // The statistics shown stay, and so does the entry that names them.
         selectEntry(m_position);
         return;

@@ -1,6 +1,7 @@
 #include "subrecords/ui/SubrecordCommands.h"
 
 #include "access/Rights.h"
+#include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -10,10 +11,8 @@
 
 void openModule(const SubrecordModule& module, QWidget* parent)
 {
-    if (!module.rights.open.isEmpty() && !hasRight(module.rights.open)) {
-        Messages::information(parent, kNoRightMessage);
+    if (!module.rights.open.isEmpty() && !requireRight(parent, module.rights.open))
         return;
-    }
     openSubrecordList(module, parent);
 }
 

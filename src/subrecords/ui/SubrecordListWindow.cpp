@@ -1,6 +1,7 @@
 #include "subrecords/ui/SubrecordListWindow.h"
 
 #include "access/Rights.h"
+#include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
 #include "app/ui/BusyCursor.h"
@@ -182,10 +183,7 @@ const SubrecordModule& SubrecordListWindow::module() const
 
 bool SubrecordListWindow::allowed(const QString& right)
 {
-    if (right.isEmpty() || hasRight(right))
-        return true;
-    Messages::information(this, kNoRightMessage);
-    return false;
+    return right.isEmpty() || requireRight(this, right);
 }
 
 void SubrecordListWindow::applyCaptions()
