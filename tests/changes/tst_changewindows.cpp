@@ -9,6 +9,7 @@
 #include "main/ui/MainStatusBar.h"
 #include "main/ui/TfrmMain.h"
 #include "support/DialogScript.h"
+#include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -36,15 +37,6 @@ void resign(Database& db, const QString& bid)
     std::optional<EmployeePosition> employee = EmployeePosition::readCurrent(db, bid);
     QVERIFY(employee);
     Resignation::save(db, { *employee, QStringLiteral("辞职"), QDate(2025, 5, 4), QStringLiteral("管理员") });
-}
-
-TfrmMain::StartupSteps loggedIn()
-{
-    return { [](QWidget*) {
-                app().session().LoginOK = true;
-                return LoginOutcome::LoggedIn;
-            },
-        [](MainList&) {} };
 }
 
 void start(TfrmMain& window)

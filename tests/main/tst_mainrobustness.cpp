@@ -1,7 +1,7 @@
 #include "access/ui/AccessCommands.h"
 #include "app/LiveDatabase.h"
-#include "changes/ui/Tfrmlizhi_history.h"
 #include "app/ui/DialogRunner.h"
+#include "changes/ui/Tfrmlizhi_history.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
@@ -14,6 +14,7 @@
 #include "report/StaffReport.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
+#include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -40,15 +41,6 @@ void addStaff(Database& db, const QString& name, const QByteArray& photo)
         insert.run();
     }
     transaction.commit();
-}
-
-TfrmMain::StartupSteps loggedIn()
-{
-    return { [](QWidget*) {
-                app().session().LoginOK = true;
-                return LoginOutcome::LoggedIn;
-            },
-        [](MainList&) {} };
 }
 
 void start(TfrmMain& window)

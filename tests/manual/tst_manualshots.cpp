@@ -5,6 +5,7 @@
 #include "grid/ui/DataGrid.h"
 #include "main/ui/TfrmMain.h"
 #include "support/DemoArchive.h"
+#include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -37,15 +38,6 @@ private:
         QVERIFY2(!pixmap.isNull() && pixmap.width() > 100 && pixmap.height() > 60, qPrintable(picture));
         QVERIFY2(pixmap.save(QDir(m_out).filePath(picture)), qPrintable(picture));
         m_taken << picture;
-    }
-
-    static TfrmMain::StartupSteps loggedIn()
-    {
-        return { [](QWidget*) {
-                    app().session().LoginOK = true;
-                    return LoginOutcome::LoggedIn;
-                },
-            [](MainList&) {} };
     }
 
     // The pictures the manual shows, from its own text.

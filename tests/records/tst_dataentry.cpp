@@ -6,6 +6,7 @@
 #include "records/ui/TfrmBaseedit.h"
 #include "records/ui/Tfrmbasesearch.h"
 #include "stats/CategoryStatistics.h"
+#include "support/ChildControl.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
@@ -18,14 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 // Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
 void screenshot(QWidget& window, const QString& name)

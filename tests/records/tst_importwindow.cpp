@@ -6,6 +6,7 @@
 #include "sheet/SheetReadError.h"
 #include "sheet/SheetReader.h"
 #include "sheet/SheetWriter.h"
+#include "support/ChildControl.h"
 #include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
@@ -29,14 +30,6 @@ void screenshot(QWidget& window, const QString& name)
     QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
     if (!dir.isEmpty())
         window.grab().save(QDir(dir).filePath(name));
-}
-
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
 }
 
 // A file dialog answered with a path, as if the user had chosen it.

@@ -9,6 +9,7 @@
 #include "records/ui/TfrmBaseedit.h"
 #include "records/ui/Tfrmbase_add_pz.h"
 #include "report/ui/ReportPreviewDialog.h"
+#include "support/ChildControl.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -23,14 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
 
 void click(QWidget& window, const char* name)
 {

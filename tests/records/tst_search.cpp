@@ -4,6 +4,7 @@
 #include "records/StaffSearch.h"
 #include "records/ui/SearchImportCommands.h"
 #include "records/ui/Tfrmbasesearch.h"
+#include "support/ChildControl.h"
 #include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
@@ -69,14 +70,6 @@ void screenshot(QWidget& window, const QString& name)
     QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
     if (!dir.isEmpty())
         window.grab().save(QDir(dir).filePath(name));
-}
-
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
 }
 
 } // namespace

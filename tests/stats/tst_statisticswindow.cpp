@@ -4,6 +4,7 @@
 #include "stats/StatisticsExport.h"
 #include "stats/ui/StatsCommands.h"
 #include "stats/ui/TfrmDB_Chart.h"
+#include "support/ChildControl.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -45,14 +46,6 @@ void addFixture(Database& db)
         addStaff(db, i < 5 ? QStringLiteral("男") : QStringLiteral("女"),
             i % 2 ? QStringLiteral("总公司/生产部") : QStringLiteral("总公司"), i < 6 ? 5 : 12, 0, nations[i]);
     addStaff(db, QStringLiteral("女"), QStringLiteral("总公司"), 5, 1, QStringLiteral("汉族"));
-}
-
-template <typename T> T* child(QWidget& window, const char* name)
-{
-    T* found = window.findChild<T*>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
 }
 
 QChart* chartOf(QWidget& window)

@@ -1,6 +1,5 @@
 #include "main/ui/MainCommands.h"
 
-#include "access/Rights.h"
 #include "access/ui/AccessCommands.h"
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"

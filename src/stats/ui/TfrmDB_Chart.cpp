@@ -1,6 +1,5 @@
 #include "stats/ui/TfrmDB_Chart.h"
 
-#include "access/Rights.h"
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/ui/BusyCursor.h"

@@ -1,6 +1,5 @@
 #include "subrecords/ui/SubrecordCommands.h"
 
-#include "access/Rights.h"
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/ui/DialogRunner.h"
