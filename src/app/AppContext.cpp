@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DerivedData.h"
+#include "db/SchemaUpgrade.h"
 
 #include <QFileInfo>
 #include <stdexcept>
@@ -29,6 +30,7 @@ std::unique_ptr<AppContext> AppContext::open(const ProgramFolder& folder)
 {
     AppSettings settings = AppSettings::load(folder.settingsFile());
     auto db = Database::open(folder.databaseFile(), settings.databaseKey);
+    SchemaUpgrade::apply(*db);
     DerivedData::ensure(*db);
     return std::make_unique<AppContext>(folder, settings, std::move(db));
 }
@@ -74,9 +76,11 @@ Session& AppContext::session()
 
 void AppContext::replaceDatabase(std::unique_ptr<Database> db)
 {
-    // A restored file may come from before the derived structures.
-    if (db)
+    // A restored file may come from an earlier version or from before the derived structures.
+    if (db) {
+        SchemaUpgrade::apply(*db);
         DerivedData::ensure(*db);
+    }
     m_db = std::move(db);
 }
 
