@@ -2,6 +2,7 @@
 
 #include "access/OperatorAccounts.h"
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
@@ -34,6 +35,7 @@ TfrmOprator::TfrmOprator(QWidget* parent)
     setObjectName(QStringLiteral("TfrmOprator"));
     setWindowTitle(QStringLiteral("添加或删除操作员"));
     m_list->setObjectName(QStringLiteral("OperatorGrid"));
+    AccessibleNames::nameList(m_list, QStringLiteral("操作员"));
     m_list->setHorizontalHeaderLabels({ QStringLiteral("操作员列表") });
     m_list->setColumnWidth(0, 150);
     m_list->horizontalHeader()->setStretchLastSection(true);

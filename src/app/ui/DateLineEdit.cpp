@@ -2,8 +2,10 @@
 
 #include "app/DateEntry.h"
 #include "app/TextRules.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/Messages.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -20,6 +22,11 @@ DateLineEdit::DateLineEdit(QWidget* parent)
     setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
     QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     drop->setToolTip(QStringLiteral("选择日期"));
+    // The button Qt makes for the action; a screen reader says "出生日期 选择日期".
+    for (QObject* shown : drop->associatedObjects()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(shown))
+            AccessibleNames::setCompanion(button, this, QStringLiteral("选择日期"));
+    }
     connect(drop, &QAction::triggered, this, &DateLineEdit::showCalendar);
     // Any text but a stored value being shown is an entry to check on leaving.
     connect(this, &QLineEdit::textChanged, this, [this] {

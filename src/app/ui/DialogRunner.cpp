@@ -1,5 +1,7 @@
 #include "app/ui/DialogRunner.h"
 
+#include "app/ui/AccessibleNames.h"
+
 #include <QDialog>
 
 namespace {
@@ -10,6 +12,7 @@ namespace DialogRunner {
 
 int run(QDialog& dialog)
 {
+    AccessibleNames::apply(&dialog);
     if (gHandler)
         return gHandler(dialog);
     return dialog.exec();

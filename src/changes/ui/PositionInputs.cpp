@@ -1,6 +1,7 @@
 #include "changes/ui/PositionInputs.h"
 
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
 #include "records/RecordFormDescription.h"
 
 #include <QComboBox>
@@ -48,6 +49,7 @@ PositionInputs::PositionInputs(DeptPickCaller caller, QWidget* window)
     m_pick->setText(QStringLiteral("…"));
     m_pick->setToolTip(QStringLiteral("点击选择部门"));
     m_pick->setFocusPolicy(Qt::ClickFocus);
+    AccessibleNames::setCompanion(m_pick, m_department, QStringLiteral("选择部门"));
     layout->addWidget(m_department, 1);
     layout->addWidget(m_pick);
     m_departmentHolder->setFocusProxy(m_department);

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DateLineEdit.h"
 #include "app/ui/EntryKeys.h"
@@ -63,6 +64,7 @@ void Tfrmfuzhi::buildUi()
     auto* listLayout = new QVBoxLayout(listBox);
     m_grid = new DataGrid(m_model, listBox);
     m_grid->view()->setObjectName(QStringLiteral("DBGridEh1"));
+    AccessibleNames::nameList(m_grid->view(), QStringLiteral("已离职员工"));
     m_grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     listLayout->addWidget(m_grid);
     connect(m_grid->view(), &QTableView::clicked, this, [this](const QModelIndex& index) { chooseRow(index.row()); });

@@ -3,6 +3,7 @@
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -50,6 +51,7 @@ Tfrmlizhi_history::Tfrmlizhi_history(QWidget* parent)
     m_grid = new DataGrid(m_model, this);
     m_grid->view()->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->view()->setToolTip(QStringLiteral("点击列头进行排序"));
+    AccessibleNames::nameList(m_grid->view(), QStringLiteral("离职员工历史档案"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "lists/ui/ReferenceListWindow.h"
 
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -38,6 +39,7 @@ ReferenceListWindow::ReferenceListWindow(Database& db, const ReferenceListDef& d
 {
     setObjectName(QString::fromLatin1(def.windowName));
     setWindowTitle(def.windowCaption());
+    AccessibleNames::nameList(m_grid, QString::fromUtf8(def.noun));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

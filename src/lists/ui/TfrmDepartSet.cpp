@@ -1,5 +1,6 @@
 #include "lists/ui/TfrmDepartSet.h"
 
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -89,6 +90,7 @@ void TfrmDepartSet::buildUi()
         action->setEnabled(!picking);
 
     m_view->setObjectName(QStringLiteral("TreeView1"));
+    AccessibleNames::nameList(m_view, QStringLiteral("部门"));
     m_view->setHeaderHidden(true);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setContextMenuPolicy(Qt::ActionsContextMenu);

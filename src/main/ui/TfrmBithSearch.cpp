@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
@@ -89,6 +90,7 @@ TfrmBithSearch::TfrmBithSearch(MainList& list, const QDate& today, QWidget* pare
         { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
     m_grid = new DataGrid(m_model, this);
     m_grid->view()->setObjectName(QStringLiteral("DBGridEh1"));
+    AccessibleNames::nameList(m_grid->view(), QStringLiteral("生日提醒"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +132,7 @@ QWidget* TfrmBithSearch::buildCaption()
     closeBox->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     closeBox->setAutoRaise(true);
     closeBox->setToolTip(QStringLiteral("关闭"));
+    closeBox->setAccessibleName(QStringLiteral("关闭"));
     connect(closeBox, &QToolButton::clicked, this, &QWidget::close);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(6, 2, 2, 2);

@@ -3,6 +3,7 @@
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
@@ -49,6 +50,7 @@ TfrmMain::TfrmMain(StartupSteps steps, QWidget* parent)
     buildPopups();
     MainList::setCurrent(this);
     resize(1024, 700);
+    AccessibleNames::apply(this);
 }
 
 TfrmMain::~TfrmMain()
@@ -66,9 +68,11 @@ void TfrmMain::buildWindow()
     m_grid = new DataGrid(m_model, this);
     m_grid->view()->setObjectName(QStringLiteral("DBGridEH"));
     m_grid->view()->setToolTip(QStringLiteral("双击修改，点击列头进行排序\r\r鼠标右键可以设置表格属性"));
+    AccessibleNames::nameList(m_grid->view(), QStringLiteral("人员档案"));
     connect(m_grid, &DataGrid::rowActivated, this, [this] { runCommand(QStringLiteral("modify")); });
 
     m_tree = new NavigationTreeView(this);
+    m_tree->setAccessibleName(QStringLiteral("导航栏"));
     connect(m_tree, &NavigationTreeView::filterChosen, this, &TfrmMain::showFiltered);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -402,6 +406,7 @@ bool TfrmMain::isListVisible() const
 void TfrmMain::showInListArea(QWidget* child)
 {
     m_area->addWidget(child, 0, 0);
+    AccessibleNames::apply(child);
     child->show();
     child->raise();
 }

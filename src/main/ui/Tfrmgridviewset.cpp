@@ -58,9 +58,11 @@ Tfrmgridviewset::Tfrmgridviewset(QWidget* parent)
 
     auto* hide = new QPushButton(QStringLiteral(">>"), this);
     hide->setObjectName(QStringLiteral("HideBtn"));
+    hide->setAccessibleName(QStringLiteral("不显示所选字段"));
     hide->setToolTip(QStringLiteral("移除已显示的字段，移除后该字段将在表格中不显示"));
     auto* show = new QPushButton(QStringLiteral("<<"), this);
     show->setObjectName(QStringLiteral("ShowBtn"));
+    show->setAccessibleName(QStringLiteral("显示勾选的字段"));
     show->setToolTip(QStringLiteral("移除不显示的字段，移除后该字段将在表格中显示"));
     connect(hide, &QPushButton::clicked, this, &Tfrmgridviewset::hideSelected);
     connect(show, &QPushButton::clicked, this, &Tfrmgridviewset::showTicked);

@@ -1,6 +1,7 @@
 #include "main/ui/Tfrmzdsz.h"
 
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
@@ -30,6 +31,7 @@ Tfrmzdsz::Tfrmzdsz(QWidget* parent)
     close->setObjectName(QStringLiteral("CloseBtn"));
 
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    AccessibleNames::nameList(m_grid, QStringLiteral("项目名称"));
     m_grid->setColumnCount(3);
     m_grid->setHorizontalHeaderLabels(
         { QStringLiteral("序号"), QStringLiteral("项目名称"), QStringLiteral("可否修改") });

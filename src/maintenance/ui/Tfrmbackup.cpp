@@ -1,12 +1,13 @@
 #include "maintenance/ui/Tfrmbackup.h"
 
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseBackup.h"
-#include "app/ui/BusyCursor.h"
 #include "maintenance/ui/FileChoosers.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ Tfrmbackup::Tfrmbackup(QWidget* parent)
     pathButton->setObjectName(QStringLiteral("PathBtn"));
     pathButton->setText(QStringLiteral("..."));
     pathButton->setToolTip(QStringLiteral("选择备份数据存放位置"));
+    AccessibleNames::setCompanion(pathButton, m_pathEdit, QStringLiteral("选择位置"));
     auto* backupButton = new QPushButton(QStringLiteral("备份(&S)"), this);
     backupButton->setObjectName(QStringLiteral("BackupBtn"));
     auto* cancelButton = new QPushButton(QStringLiteral("取消(&C)"), this);

@@ -1,11 +1,12 @@
 #include "maintenance/ui/Tfrmrestore.h"
 
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "maintenance/DatabaseRestore.h"
-#include "app/ui/BusyCursor.h"
 #include "maintenance/ui/FileChoosers.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ Tfrmrestore::Tfrmrestore(QWidget* parent)
     fileButton->setObjectName(QStringLiteral("FileBtn"));
     fileButton->setText(QStringLiteral("..."));
     fileButton->setToolTip(QStringLiteral("选择备份数据存放位置"));
+    AccessibleNames::setCompanion(fileButton, m_pathEdit, QStringLiteral("选择文件"));
     auto* restoreButton = new QPushButton(QStringLiteral("恢复(&R)"), this);
     restoreButton->setObjectName(QStringLiteral("RestoreBtn"));
     auto* cancelButton = new QPushButton(QStringLiteral("取消(&C)"), this);

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/TextRules.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/DateLineEdit.h"
 #include "app/ui/Messages.h"
 #include "records/FieldCatalogue.h"
@@ -225,6 +226,7 @@ QWidget* RecordForm::departmentInput(QWidget* parent)
     button->setText(QStringLiteral("…"));
     button->setToolTip(QStringLiteral("点击选择部门"));
     button->setFocusPolicy(Qt::ClickFocus);
+    AccessibleNames::setCompanion(button, edit, QStringLiteral("选择部门"));
     connect(button, &QToolButton::clicked, this, &RecordForm::pickDepartment);
     layout->addWidget(edit, 1);
     layout->addWidget(button);
@@ -261,7 +263,9 @@ void RecordForm::prepare(Database& db)
         QString column = QLatin1String(entry.column);
         QString caption = captions.value(column);
         if (entry.group == Group::Other) {
+            // A tab's text names its page, not the text field that fills it.
             m_tabs->setTabText(m_tabs->indexOf(m_inputs.value(column)), caption);
+            m_inputs.value(column)->setAccessibleName(AccessibleNames::fromCaption(caption));
             continue;
         }
         m_labels.value(column)->setText(caption);
@@ -278,6 +282,7 @@ void RecordForm::prepare(Database& db)
             combo->setCurrentIndex(-1);
     }
     m_tabs->setCurrentIndex(0);
+    AccessibleNames::apply(this);
 }
 
 void RecordForm::setDepartmentPicker(DepartmentPicker picker)

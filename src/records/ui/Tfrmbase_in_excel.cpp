@@ -1,6 +1,7 @@
 #include "records/ui/Tfrmbase_in_excel.h"
 
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -60,6 +61,7 @@ void Tfrmbase_in_excel::buildUi()
     m_chooseFile->setObjectName(QStringLiteral("BitBtn1"));
     m_chooseFile->setText(QStringLiteral("…"));
     m_chooseFile->setToolTip(QStringLiteral("查找准备要导入数据的外部EXCEL文件"));
+    AccessibleNames::setCompanion(m_chooseFile, m_path, QStringLiteral("选择文件"));
     connect(m_chooseFile, &QToolButton::clicked, this, &Tfrmbase_in_excel::BitBtn1Click);
 
     m_countCaption = new QLabel(QStringLiteral("共有数据(条)："), this);

@@ -69,6 +69,9 @@ void Tfrmbasesearch::buildUi(const QString& group, bool offersAdvanced)
     m_until = new QLabel(QStringLiteral("至"), this);
     m_to = SearchRun::dateEdit(this, QStringLiteral("DTP2"));
     m_until->setBuddy(m_to);
+    // The label points at one input at a time; the one it leaves keeps a name of its own.
+    m_from->setAccessibleName(QStringLiteral("日期范围"));
+    m_to->setAccessibleName(QStringLiteral("日期范围 至"));
     auto* value = new QHBoxLayout;
     value->addWidget(m_text, 1);
     value->addWidget(m_from);

@@ -2,6 +2,7 @@
 
 #include "access/OperatorAccounts.h"
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/DateLineEdit.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
@@ -173,7 +174,11 @@ void Tfrmbasesearch_gaoji::addCriterion(
     const FieldDef* field = FieldCatalogue::find(QString::fromLatin1(column));
     QWidget* widget = field->searchKind == SearchKind::DateRange ? dateInput(criterion, QString::fromLatin1(input))
                                                                  : textInput(criterion, QString::fromLatin1(input));
-    widget->setAccessibleName(QString::fromUtf8(caption).remove(QLatin1Char(' ')).remove(QChar(0x3000)));
+    // The check box names the criterion; the input it switches on takes its caption.
+    QString name = AccessibleNames::fromCaption(QString::fromUtf8(caption));
+    (widget->focusProxy() ? widget->focusProxy() : widget)->setAccessibleName(name);
+    if (criterion.to)
+        criterion.to->setAccessibleName(name + QStringLiteral(" 至"));
     int row = index / kItemsPerRow;
     int place = (index % kItemsPerRow) * 2;
     grid->addWidget(criterion.check, row, place);
@@ -206,6 +211,7 @@ QWidget* Tfrmbasesearch_gaoji::textInput(Criterion& criterion, const QString& na
     pick->setObjectName(QStringLiteral("BtnSelectDept"));
     pick->setText(QStringLiteral("…"));
     pick->setToolTip(QStringLiteral("点击选择部门"));
+    AccessibleNames::setCompanion(pick, criterion.edit, QStringLiteral("选择部门"));
     connect(pick, &QToolButton::clicked, this, &Tfrmbasesearch_gaoji::BtnSelectDeptClick);
     auto* holder = new QWidget(this);
     auto* row = new QHBoxLayout(holder);

@@ -145,6 +145,7 @@ void ReportDesigner::buildToolBar(QToolBar* toolBar)
     auto* zoom = new QComboBox;
     zoom->setObjectName(QStringLiteral("ZoomCmb"));
     zoom->setToolTip(QStringLiteral("显示比例"));
+    zoom->setAccessibleName(QStringLiteral("显示比例"));
     for (int percent : { 50, 75, 100, 125, 150, 200 })
         zoom->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
     zoom->setCurrentIndex(2);

@@ -5,8 +5,10 @@
 #include "report/ReportError.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
@@ -39,6 +41,18 @@ ReportPreviewDialog::ReportPreviewDialog(ReportEngine& engine, QWidget* parent)
         pdf->setObjectName(QStringLiteral("PdfAct"));
         pdf->setToolTip(QStringLiteral("把报表保存为PDF文件"));
         connect(pdf, &QAction::triggered, this, &ReportPreviewDialog::askForPdfFile);
+    }
+    nameToolBarFields();
+}
+
+// The preview's zoom box and page field carry no label of their own.
+void ReportPreviewDialog::nameToolBarFields()
+{
+    for (QComboBox* zoom : findChildren<QComboBox*>())
+        zoom->setAccessibleName(QStringLiteral("缩放比例"));
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        if (!qobject_cast<QComboBox*>(edit->parentWidget()))
+            edit->setAccessibleName(QStringLiteral("页码"));
     }
 }
 

@@ -20,6 +20,7 @@ public:
     void exportPdf(const QString& path);
 
 private:
+    void nameToolBarFields();
     void paintPages(QPrinter* printer);
     void askForPdfFile();
 

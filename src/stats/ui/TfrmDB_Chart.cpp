@@ -2,6 +2,7 @@
 
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/EntryKeys.h"
@@ -134,6 +135,7 @@ void TfrmDB_Chart::CountListBoxClick(int position)
     selectEntry(position);
     QString entry = m_categoryList->item(position)->text();
     m_chart->setTitle(QStringLiteral("按“") + entry + QStringLiteral("”统计人数"));
+    AccessibleNames::nameList(m_table, entry + QStringLiteral("统计"));
     m_table->setHorizontalHeaderLabels(tableTitles());
     fillChart();
     if (tableTabActive())

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/DateEntry.h"
 #include "app/TextRules.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/EntryKeys.h"
@@ -148,6 +149,7 @@ void SubrecordEntryDialog::buildEmployeeRow(QGridLayout* grid, int& row)
     m_pick->setToolTip(QStringLiteral("查询系统"));
     m_pick->setFocusPolicy(Qt::NoFocus);
     m_pick->setFixedWidth(28);
+    AccessibleNames::setCompanion(m_pick, m_number, QStringLiteral("查询"));
     connect(m_pick, &QPushButton::clicked, this, &SubrecordEntryDialog::SearchBtnClick);
     auto* numberBox = new QWidget(this);
     auto* numberLayout = new QHBoxLayout(numberBox);

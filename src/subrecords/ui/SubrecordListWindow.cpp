@@ -3,6 +3,7 @@
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -40,6 +41,7 @@ SubrecordListWindow::SubrecordListWindow(const SubrecordModule& module, QWidget*
     m_grid = new DataGrid(m_model, this);
     m_grid->view()->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->view()->setToolTip(module.listHint);
+    AccessibleNames::nameList(m_grid->view(), AccessibleNames::subjectOf(module.listCaption));
     buildToolBar(tools);
     if (module.canEdit)
         connect(m_grid, &DataGrid::rowActivated, this, &SubrecordListWindow::EditBtnClick);

@@ -53,6 +53,12 @@ SubrecordSearchDialog::SubrecordSearchDialog(const SubrecordModule& module, QWid
     m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), m_number));
     m_choice = new QComboBox(group);
     m_choice->setObjectName(QStringLiteral("ChoiceCmb"));
+    // The condition's label names the text input; the inputs shown instead carry their names.
+    m_from->setAccessibleName(QStringLiteral("查询条件 从"));
+    m_to->setAccessibleName(QStringLiteral("查询条件 至"));
+    m_comparison->setAccessibleName(QStringLiteral("比较方式"));
+    m_number->setAccessibleName(QStringLiteral("查询数值"));
+    m_choice->setAccessibleName(QStringLiteral("查询条件"));
 
     auto* modes = new QHBoxLayout;
     modes->addWidget(m_fuzzy);

@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/LiveDatabase.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -44,6 +45,7 @@ Tfrmsystemsearch::Tfrmsystemsearch(QWidget* parent)
     m_grid = new DataGrid(m_model, this);
     m_grid->view()->setObjectName(QStringLiteral("DBGridEH"));
     m_grid->view()->setToolTip(QStringLiteral("请双击鼠标左键或按回车键选定！"));
+    AccessibleNames::nameList(m_grid->view(), QStringLiteral("员工"));
     m_grid->view()->installEventFilter(this);
     connect(m_grid, &DataGrid::rowActivated, this, &Tfrmsystemsearch::choose);
 

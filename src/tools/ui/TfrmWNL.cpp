@@ -11,6 +11,7 @@ TfrmWNL::TfrmWNL(QWidget* parent)
     setObjectName(QStringLiteral("TfrmWNL"));
     setWindowTitle(QStringLiteral("万年历查询"));
     m_calendar->setScales(4.0, 2.5);
+    m_calendar->setAccessibleName(QStringLiteral("万年历"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_calendar);

@@ -1,6 +1,7 @@
 #include "tools/ui/TfrmYouBian.h"
 
 #include "app/AppContext.h"
+#include "app/ui/AccessibleNames.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
@@ -40,6 +41,7 @@ TfrmYouBian::TfrmYouBian(QWidget* parent)
 
     m_grid = new QTableWidget(0, 4, this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    AccessibleNames::nameList(m_grid, QStringLiteral("邮编区号"));
     m_grid->setToolTip(QStringLiteral("双击鼠标修改选中记录！"));
     m_grid->setHorizontalHeaderLabels(
         { QStringLiteral("省份"), QStringLiteral("城市"), QStringLiteral("区号"), QStringLiteral("邮编") });
