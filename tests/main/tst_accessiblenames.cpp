@@ -132,7 +132,9 @@ QWidget* calendarButton(QWidget& window, const char* field)
 // window (its id, as in the menus), then the object names of the buttons (or actions) pressed
 // in each window that opens, e.g. "hetong/AddBtn/SearchBtn" for the employee picker of the
 // contract entry dialog. The last window reached is walked; "" is the main window itself.
-// A new window is covered by one more row in windows_data().
+// A new window is covered by one more row in windows_data(): its command's id for a menu
+// command, or "<command>/<button>" for a window opened from another. A row fails when a step
+// opens nothing (the message shown is in the failure) or the window has an unnamed control.
 class AccessibleNamesTest : public QObject {
     Q_OBJECT
 
