@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(model.value(0, "qingjia.Zt").toString(), QStringLiteral("已超期"));
         QCOMPARE(model.value(1, "qingjia.Zt").toString(), QStringLiteral("未销假"));
         QCOMPARE(model.value(0, "qingjia.Xjrq").toString(), day(-1));
-        QCOMPARE(model.footerText(model.columnOf("baseinfo.Name")), QStringLiteral("3"));
+        QCOMPARE(model.totalRowCount(), 3);
         // A row read again after an edit keeps its mark.
         model.reloadRow(overdue);
         QCOMPARE(model.value(0, "qingjia.Zt").toString(), QStringLiteral("已超期"));
@@ -201,7 +201,7 @@ private slots:
                 QTest::keyClicks(days, "3");
                 QCOMPARE(field(dialog, "XJDate"), QStringLiteral("2019-03-04"));
                 QTest::keyClick(days, Qt::Key_1);
-                QCOMPARE(field(dialog, "XJDate"), QStringLiteral("2019-03-14"));
+                QCOMPARE(field(dialog, "XJDate"), QStringLiteral("2019-04-01")); // 31 days
                 QTest::keyClick(days, Qt::Key_Backspace);
                 auto* start = dialog.findChild<QLineEdit*>("QJDate");
                 start->setFocus();
