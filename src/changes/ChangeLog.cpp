@@ -1,5 +1,7 @@
 #include "changes/ChangeLog.h"
 
+#include "records/NumberHolder.h"
+
 SubrecordModule ChangeLog::build(const char* table, const char* listWindow, const char* caption,
     const char* searchDialog, const char* searchGroup, const char* right, const char* noun, const char* exportNoun,
     const char* templateFile)
@@ -29,8 +31,5 @@ SubrecordModule ChangeLog::build(const char* table, const char* listWindow, cons
 
 QString ChangeLog::linkedOnce(const QString& table, bool resignedOnly)
 {
-    // Otherwise the current employee (else the earliest record) gives the name.
-    return QStringLiteral("%1 inner join baseinfo on baseinfo.id=(select b.id from baseinfo b "
-                          "where b.BID=%1.BID%2 order by b.sflz, b.id limit 1)")
-        .arg(table, resignedOnly ? QStringLiteral(" and b.sflz=1") : QString());
+    return NumberHolder::joined(table, resignedOnly);
 }

@@ -2,16 +2,20 @@
 
 #include "app/TextRules.h"
 #include "changes/ChangeErrors.h"
+#include "changes/RowsUnderNumber.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "records/NumberHolder.h"
 
 namespace {
 
-// Open resignations of employees who are resigned now; a current employee who happens to
-// carry a resigned person's old number is not one of them.
-const QString kOpenResignations
-    = QStringLiteral("lzda inner join baseinfo on lzda.BID=baseinfo.BID and baseinfo.sflz=1");
+// Open resignations of employees who are resigned now, each once; a current employee who
+// happens to carry a resigned person's old number is not one of them.
+QString openResignationsFrom()
+{
+    return NumberHolder::joined(QStringLiteral("lzda"), true);
+}
 
 struct StoredResignation {
     QString bid, department, workType, technical, business, date, reason, registrar;
@@ -62,7 +66,7 @@ std::vector<GridColumn> listColumns()
 GridSource openResignations()
 {
     GridSource source;
-    source.from = kOpenResignations;
+    source.from = openResignationsFrom();
     source.key = QStringLiteral("lzda.id");
     return source;
 }
@@ -96,6 +100,8 @@ void save(Database& db, const ReinstatementRequest& r)
             r.name.trimmed() });
     if (changed != 1)
         throw DbError(ChangeErrors::resignedRecord(left.bid, changed));
+    if (newBid != left.bid)
+        RowsUnderNumber::move(db, r.movedRows, left.bid, newBid);
     db.execute(QStringLiteral("insert into fzda (Bid, Lz_Dept1, Lz_WorkType, Lz_Zc, Lz_Zw, Lz_Date, Lz_Reson, LZ_Reg, "
                               "Fz_Dept1, Fz_WorkType, Fz_Zc, Fz_Zw, Fz_Date, Fz_Reson, Fz_Reg) "
                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -3,6 +3,7 @@
 #include "grid/GridColumn.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct ReinstatementRequest {
     QDate date;
     QString reason;
     QString operatorName;
+    // Rows (table, id) under the old number that go along to the new one (RowsUnderNumber).
+    QList<std::pair<QString, qint64>> movedRows;
 };
 
 namespace Reinstatement {
@@ -35,8 +38,9 @@ GridSource findOpenResignations(const QString& text);
 QString freeNumber(Database& db, const QString& bid);
 
 // In one transaction: the resigned record becomes current again with the new number and
-// position, the fzda row keeps the resignation with the reinstatement, and the lzda row is
-// deleted. Throws DbError and changes nothing when the lzda row is gone, the new number is
-// taken by a current employee, or not exactly one resigned record has the number and name.
+// position, the rows chosen to go along follow it to the new number, the fzda row keeps the
+// resignation with the reinstatement, and the lzda row is deleted. Throws DbError and changes
+// nothing when the lzda row is gone, the new number is taken by a current employee, or not
+// exactly one resigned record has the number and name.
 void save(Database& db, const ReinstatementRequest& request);
 } // namespace Reinstatement

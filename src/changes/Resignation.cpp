@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "subrecords/LeaveModule.h"
 
 void Resignation::save(Database& db, const ResignationRequest& r)
 {
@@ -19,5 +20,18 @@ void Resignation::save(Database& db, const ResignationRequest& r)
         QStringLiteral("update baseinfo set sflz=1 where BID=? and Name=? and sflz=0"), { bid, e.name.trimmed() });
     if (changed != 1)
         throw DbError(ChangeErrors::currentRecord(bid, changed));
+    if (r.closeOpenLeave) {
+        db.execute(QStringLiteral("update qingjia set Zt=?, Xjrq=? where BID=? and Zt=?"),
+            { QString::fromUtf8(LeaveModule::kClosed), toStoredDate(r.date), bid,
+                QString::fromUtf8(LeaveModule::kOpen) });
+    }
     transaction.commit();
+}
+
+int Resignation::openLeaveCount(Database& db, const QString& bid)
+{
+    return db
+        .scalar(QStringLiteral("select count(*) from qingjia where BID=? and Zt=?"),
+            { bid.trimmed(), QString::fromUtf8(LeaveModule::kOpen) })
+        .toInt();
 }

@@ -13,9 +13,13 @@ struct ResignationRequest {
     QString reason;
     QDate date;
     QString operatorName;
+    // Close the employee's open leave (销假) on the resignation date, with the resignation.
+    bool closeOpenLeave = false;
 };
 
 namespace Resignation {
+// How many leaves of the employee with this number are still open (未销假).
+int openLeaveCount(Database& db, const QString& bid);
 // Appends the lzda row and marks the employee's current record as resigned (sflz=1), in one
 // transaction. Exactly one current record with the number and name must change; otherwise,
 // and on any database error, nothing is written and DbError is thrown.

@@ -40,6 +40,8 @@ struct GridSource {
     QString key = QStringLiteral("id");
     QString condition;
     QList<QVariant> values;
+    // Values bound to question marks in `from` itself (a derived table), before `values`.
+    QList<QVariant> fromValues;
     // A cheaper statement giving the number of rows of the whole source, with the same values
     // bound; empty: they are counted with the condition.
     QString countQuery;

@@ -124,7 +124,10 @@ void GridModel::reloadRow(qint64 key)
     int row = int(found - m_rows.begin());
     Statement statement
         = db().prepare(QStringLiteral("select %1 from %2 where %3=?").arg(selectList(), m_source.from, m_source.key));
-    statement.bind(1, key);
+    int bound = 1;
+    for (const QVariant& value : m_source.fromValues)
+        statement.bind(bound++, value);
+    statement.bind(bound, key);
     m_sums.assign(m_columns.size(), std::nullopt);
     if (!statement.next()) {
         beginRemoveRows({}, row, row);
@@ -378,6 +381,8 @@ Statement GridModel::prepareWithValues(const QString& sql)
 {
     Statement statement = db().prepare(sql);
     int index = 1;
+    for (const QVariant& value : m_source.fromValues)
+        statement.bind(index++, value);
     for (const QVariant& value : m_source.values)
         statement.bind(index++, value);
     return statement;
@@ -400,7 +405,7 @@ std::vector<GridModel::Row> GridModel::readPage(int limit)
     QString sql = QStringLiteral("select %1 from %2%3%4 > ? order by %4 limit ?")
                       .arg(selectList(), m_source.from, where, m_source.key);
     Statement statement = prepareWithValues(sql);
-    int index = int(m_source.values.size()) + 1;
+    int index = int(m_source.fromValues.size() + m_source.values.size()) + 1;
     qint64 lastKey = std::numeric_limits<qint64>::min();
     for (const Row& row : m_rows)
         lastKey = std::max(lastKey, row.key);

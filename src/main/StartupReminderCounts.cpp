@@ -62,8 +62,8 @@ std::array<int, 4> StartupReminderCounts::certificateReviews(Database& db, const
 int StartupReminderCounts::leaveReturns(Database& db, const QDate& today, int days)
 {
     return db
-        .scalar(QStringLiteral("select count(*) from qingjia where (Xjrq between ? and ?) and Zt=? "
+        .scalar(QStringLiteral("select count(*) from qingjia where (Xjrq<>'' and Xjrq<=?) and Zt=? "
                                "and exists (select 1 from baseinfo where baseinfo.BID=qingjia.BID)"),
-            { toStoredDate(today), toStoredDate(today.addDays(days)), QStringLiteral("未销假") })
+            { toStoredDate(today.addDays(days)), QStringLiteral("未销假") })
         .toInt();
 }

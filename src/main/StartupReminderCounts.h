@@ -29,6 +29,6 @@ int birthdays(Database& db, const QDate& today, int days);
 std::array<int, 6> contracts(Database& db, const QDate& today, int days);
 // The first to fourth review of a certificate.
 std::array<int, 4> certificateReviews(Database& db, const QDate& today, int days);
-// Leave not yet cancelled whose cancellation date falls due.
+// Leave not yet cancelled whose cancellation date falls due or has passed already.
 int leaveReturns(Database& db, const QDate& today, int days);
 } // namespace StartupReminderCounts

@@ -6,6 +6,7 @@
 
 namespace {
 constexpr int kLongestLength = 8;
+constexpr int kMostSkipped = 10000;
 }
 
 std::optional<QString> NumberProposal::after(const std::optional<QString>& lastNumber, int idLength)
@@ -38,5 +39,15 @@ std::optional<QString> NumberProposal::propose(Database& db)
     std::optional<QString> lastNumber;
     if (last.next())
         lastNumber = last.text(0);
-    return after(lastNumber, idLength);
+    std::optional<QString> proposal = after(lastNumber, idLength);
+    // A number someone holds, a resigned employee included, would only be refused at saving.
+    Statement held = db.prepare(QStringLiteral("select 1 from baseinfo where BID=? limit 1"));
+    for (int tries = 0; proposal && tries < kMostSkipped; ++tries) {
+        held.reset();
+        held.bind(1, *proposal);
+        if (!held.next())
+            return proposal;
+        proposal = after(proposal, idLength);
+    }
+    return std::nullopt;
 }

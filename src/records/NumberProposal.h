@@ -15,6 +15,7 @@ public:
     static std::optional<QString> after(const std::optional<QString>& lastNumber, int idLength);
 
     // Reads the setting isadd and id_length and the newest current employee; nothing when
-    // automatic numbering is off.
+    // automatic numbering is off. Numbers that any record holds, resigned staff included, are
+    // passed over.
     static std::optional<QString> propose(Database& db);
 };

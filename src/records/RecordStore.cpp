@@ -6,6 +6,7 @@
 #include "db/LinkedTables.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
+#include "records/NumberHolder.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ RecordProblem RecordStore::check(
     if (previousNumber && *previousNumber == number)
         return RecordProblem::None;
     QVariant count = db.scalar(QStringLiteral("select count(*) from baseinfo where BID=? and sflz=0"), { number });
-    return count.toLongLong() > 0 ? RecordProblem::DuplicateNumber : RecordProblem::None;
+    if (count.toLongLong() > 0)
+        return RecordProblem::DuplicateNumber;
+    return NumberHolder::resignedHolder(db, number) ? RecordProblem::ResignedNumber : RecordProblem::None;
 }
 
 PersonnelRecord RecordStore::load(Database& db, qint64 id)

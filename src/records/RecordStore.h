@@ -14,6 +14,7 @@ enum class RecordProblem {
     QuoteInNumber, // the employee number contains a single quote
     EmptyName, // the name is empty
     DuplicateNumber, // a current employee already has the number
+    ResignedNumber, // a resigned employee still holds the number (see NumberHolder)
 };
 
 // Reads and writes personnel records (baseinfo rows) for the registration and edit windows.

@@ -100,6 +100,19 @@ QSet<QString> numbersOfCurrentStaff(Database& db)
     return numbers;
 }
 
+// The numbers resigned employees still hold, each with the name of its earliest record.
+QHash<QString, QString> numbersOfResignedStaff(Database& db)
+{
+    QHash<QString, QString> holders;
+    Statement rows
+        = db.prepare(QStringLiteral("select BID, Name from baseinfo where sflz<>0 and BID is not null order by id"));
+    while (rows.next()) {
+        if (!holders.contains(rows.text(0)))
+            holders.insert(rows.text(0), rows.text(1));
+    }
+    return holders;
+}
+
 } // namespace
 
 StaffImport::StaffImport(SheetContent sheet)
@@ -188,11 +201,12 @@ std::optional<ImportProblem> StaffImport::checkColumn(
     return std::nullopt;
 }
 
-// A number must be free among current staff and, so that one import cannot break that
+// A number must be free among current and resigned staff and, so that one import cannot break that
 // either, must not stand on two rows of the sheet. An empty number is let through.
 std::optional<ImportProblem> StaffImport::checkNumbers(int sheetColumn, Database& db, const Progress& progress) const
 {
     const QSet<QString> inUse = numbersOfCurrentStaff(db);
+    const QHash<QString, QString> resigned = numbersOfResignedStaff(db);
     QHash<QString, int> firstRowOf;
     for (int row = m_firstRow + 1; row <= m_lastRow; ++row) {
         QString number = value(row, sheetColumn);
@@ -201,6 +215,10 @@ std::optional<ImportProblem> StaffImport::checkNumbers(int sheetColumn, Database
         if (!number.isEmpty()) {
             if (inUse.contains(number))
                 return rowProblem(row, QStringLiteral("行的编号在数据库中重复，请检查！"));
+            auto holder = resigned.constFind(number);
+            if (holder != resigned.constEnd())
+                return rowProblem(
+                    row, QStringLiteral("行的编号已被离职人员“%1”使用，请换一个编号。").arg(holder.value()));
             auto earlier = firstRowOf.constFind(number);
             if (earlier != firstRowOf.constEnd())
                 return rowProblem(row, QStringLiteral("行的编号与第%1行重复，请检查！").arg(earlier.value() + 1));

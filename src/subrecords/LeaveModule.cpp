@@ -46,6 +46,9 @@ void addTools(SubrecordModule& m)
         { Kind::Separator, {}, {}, {} }, { Kind::Close, "CloseBtn", "关闭", {} } };
     m.due = DueReminders { "XiaoJiaAlertBtn", "销假提醒", "销假到期提醒", "alerjia", "qingjia.Zt='未销假'",
         { { "销假提醒", "qingjia.Xjrq", "没有销假要到期的请假记录！" } } };
+    m.due->includeOverdue = true;
+    m.due->overdueColumn = "Zt";
+    m.due->overdueText = "已超期";
 
     RowCommand signBack;
     signBack.right = "qingjia_xiaojia";

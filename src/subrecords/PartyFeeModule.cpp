@@ -1,8 +1,8 @@
 #include "subrecords/PartyFeeModule.h"
 
-#include "app/DateEntry.h"
 #include "app/Money.h"
 #include "db/Database.h"
+#include "records/NumberHolder.h"
 #include "subrecords/SubrecordModule.h"
 
 namespace {
@@ -55,18 +55,31 @@ void addEntryFields(SubrecordModule& m)
     m.entryFields = { start, end, amount, previous, count, note };
 }
 
-// The employee's running values follow the payment that is the employee's latest: an added
-// one, or an edit of the latest. Editing an older payment or deleting one leaves them.
-void updateRunningValues(Database& db, const SubrecordEntry& entry)
+// The employee's running values are what the payments on record say: the start of the
+// latest one (the last entered) and the count after it, or nothing and 0 when none is left.
+// Worked out again after every add, edit and delete, and written to the one record the
+// number stands for.
+void recomputeRunningValues(Database& db, const QString& bid)
+{
+    std::optional<qint64> holder = NumberHolder::holderOf(db, bid);
+    if (!holder)
+        return;
+    Statement latest = db.prepare("select JF_StartDate, Ljjfcs from dfgl where BID=? order by id desc limit 1");
+    latest.bind(1, bid);
+    QVariant date;
+    qint64 count = 0;
+    if (latest.next()) {
+        date = latest.value(0);
+        count = latest.integer(1) + 1;
+    }
+    db.execute("update baseinfo set df_scjfsj=?, df_ljjfcs=? where id=?", { date, count, *holder });
+}
+
+void afterPaymentSaved(Database& db, const SubrecordEntry& entry)
 {
     QString bid
         = entry.adding ? entry.bid.trimmed() : db.scalar("select BID from dfgl where id=?", { entry.id }).toString();
-    QVariant latest = db.scalar("select max(id) from dfgl where BID=?", { bid });
-    if (latest.toLongLong() != entry.id)
-        return;
-    QString start = DateEntry::normalise(entry.value("JF_StartDate")).value_or(entry.value("JF_StartDate"));
-    qint64 count = entry.value("Ljjfcs").trimmed().toLongLong() + 1;
-    db.execute("update baseinfo set df_scjfsj=?, df_ljjfcs=? where BID=?", { start, count, bid });
+    recomputeRunningValues(db, bid);
 }
 
 SubrecordModule build()
@@ -93,7 +106,8 @@ SubrecordModule build()
     m.texts.exportQuestion = "确实要导出党费管理资料到EXCEL文件吗？";
     m.texts.exportFileName = "党费管理资料";
     m.report = { "dangfei.rmf", { { "Meo_Indate", "EmployDate" }, { "Meo_Dept1", "Department" } } };
-    m.hooks.afterWrite = updateRunningValues;
+    m.hooks.afterWrite = afterPaymentSaved;
+    m.hooks.afterDelete = recomputeRunningValues;
     addColumns(m);
     addSearch(m);
     addEntryFields(m);

@@ -55,6 +55,11 @@ struct DueReminders {
     QString periodSetting; // baseset column holding the period in days, e.g. "alerhetong"
     QString condition; // further fixed SQL every due row meets; empty: none
     QList<List> lists;
+    // Rows whose date has passed are due as well (a reminder is for what is still left
+    // undone); they show `overdueText` in the table's column `overdueColumn`.
+    bool includeOverdue = false;
+    QString overdueColumn; // unqualified, e.g. "Zt"
+    QString overdueText; // "已超期"
 };
 
 // A read-only field of the entry dialog filled from the employee (by lookup or the picker).
@@ -104,7 +109,8 @@ struct EntryField {
     int enabledIn = int(EntryMode::Add) | int(EntryMode::Edit);
     QString fromEmployee; // baseinfo column the lookup and the picker fill it from
     // Date fields: this field becomes the date of `plusDaysOf.first` plus the whole number of
-    // `plusDaysOf.second` days whenever the days field is left (and in add mode on showing).
+    // `plusDaysOf.second` days whenever either of them changes (and in add mode on showing);
+    // where the field cannot be edited, saving works it out again from what is saved.
     std::pair<QString, QString> plusDaysOf;
     bool wide = false; // takes a whole row of the dialog (text and memo fields always do)
 
@@ -267,6 +273,8 @@ struct SubrecordModule {
         std::function<void(Database&, const SubrecordEntry&)> afterWrite;
         // Inside the delete's transaction, before the row is deleted (by its id).
         std::function<void(Database&, qint64)> beforeDelete;
+        // Inside the delete's transaction, after the row of this employee number is deleted.
+        std::function<void(Database&, const QString&)> afterDelete;
     } hooks;
 
     QString deleteQuestion(const QString& name) const;

@@ -4,6 +4,7 @@
 #include "app/TextMatch.h"
 #include "app/TextRules.h"
 #include "db/Database.h"
+#include "records/NumberHolder.h"
 #include "subrecords/SubrecordModule.h"
 
 SubrecordQueries::SubrecordQueries(const SubrecordModule& module)
@@ -24,7 +25,7 @@ GridSource SubrecordQueries::listing() const
     if (!m_module.listFrom.isEmpty())
         source.from = m_module.listFrom;
     else if (m_module.employeeLink)
-        source.from = QStringLiteral("%1 inner join baseinfo on %1.BID=baseinfo.BID").arg(table);
+        source.from = NumberHolder::joined(table);
     else
         source.from = table;
     source.key = m_module.keyColumn();
@@ -100,10 +101,34 @@ GridSource SubrecordQueries::search(const SearchRequest& request) const
     return listed;
 }
 
+// The table's listed columns with the overdue mark in place of one of them, as a derived
+// table under the table's own name, so the listing's qualified columns read it unchanged.
+QString SubrecordQueries::markedTable(const QString& dateColumn) const
+{
+    const QString& table = m_module.table;
+    const QString prefix = table + QLatin1Char('.');
+    QStringList columns { QStringLiteral("id"), QStringLiteral("BID") };
+    for (const ModuleColumn& column : m_module.columns) {
+        if (column.field.startsWith(prefix, Qt::CaseInsensitive))
+            columns << column.field.mid(prefix.size());
+    }
+    columns.removeDuplicates();
+    const QString& marked = m_module.due->overdueColumn;
+    for (QString& column : columns) {
+        if (column.compare(marked, Qt::CaseInsensitive) == 0)
+            column = QStringLiteral("case when %1<? then ? else %2 end as %2").arg(dateColumn, marked);
+    }
+    QString condition
+        = m_module.due->condition.isEmpty() ? QString() : QStringLiteral(" where ") + m_module.due->condition;
+    return QStringLiteral("(select %1 from %2%3) as %2").arg(columns.join(QLatin1Char(',')), table, condition);
+}
+
 GridSource SubrecordQueries::due(int list, const QDate& today, int days) const
 {
     if (!m_module.due || list < 0 || list >= m_module.due->lists.size())
         throw std::invalid_argument("no such due list");
+    if (m_module.due->includeOverdue)
+        return dueOrOverdue(list, today, days);
     GridSource source = listing();
     QString condition = m_module.due->lists[list].column + QStringLiteral(" between ? and ?");
     if (!m_module.due->condition.isEmpty())
@@ -120,4 +145,25 @@ int SubrecordQueries::duePeriod(Database& db, const SubrecordModule& module)
     QVariant days
         = db.scalar(QStringLiteral("select %1 from baseset order by id limit 1").arg(module.due->periodSetting));
     return days.isValid() ? int(days.toLongLong()) : 0;
+}
+
+GridSource SubrecordQueries::dueOrOverdue(int list, const QDate& today, int days) const
+{
+    const DueReminders& due = *m_module.due;
+    const QString& column = due.lists[list].column;
+    QString unqualified = column.mid(column.indexOf(QLatin1Char('.')) + 1);
+    GridSource source = listing();
+    source.values.clear();
+    if (!due.overdueColumn.isEmpty()) {
+        // The due condition holds inside the derived table, where the column still has its
+        // stored value; outside, the marked column shows the mark.
+        source.from = QStringLiteral("%1 inner join baseinfo on baseinfo.id=%2")
+                          .arg(markedTable(unqualified), NumberHolder::holderId(m_module.numberColumn()));
+        source.fromValues = { toStoredDate(today), due.overdueText };
+    } else if (!due.condition.isEmpty()) {
+        narrow(source, due.condition);
+    }
+    narrow(source, QStringLiteral("%1<>'' and %1<=?").arg(column));
+    source.values = { toStoredDate(today.addDays(days)) };
+    return source;
 }

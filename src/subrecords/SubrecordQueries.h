@@ -34,12 +34,15 @@ public:
     // number that the descriptor and the fixed lists do not allow.
     GridSource search(const SearchRequest& request) const;
     // The rows whose date of due list `list` lies from today to today + days, both ends
-    // included.
+    // included; for a module whose overdue rows are due as well, every date up to then.
     GridSource due(int list, const QDate& today, int days) const;
 
     // The reminder period in days from the module's baseset setting (0 when unset).
     static int duePeriod(Database& db, const SubrecordModule& module);
 
 private:
+    QString markedTable(const QString& dateColumn) const;
+    GridSource dueOrOverdue(int list, const QDate& today, int days) const;
+
     const SubrecordModule& m_module;
 };

@@ -2,8 +2,10 @@
 
 #include "app/DateEntry.h"
 #include "app/Money.h"
+#include "app/TextRules.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "records/NumberHolder.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -153,10 +155,10 @@ std::optional<SubrecordEntry> SubrecordStore::read(qint64 id)
     for (const EntryField& field : m_module.entryFields)
         columns << table + QLatin1Char('.') + field.column;
     QString sql = m_module.employeeLink
-        ? QStringLiteral("select %1 from %2 left join baseinfo on %2.BID=baseinfo.BID where %2.id=? order by "
-                         "baseinfo.sflz limit 1")
+        ? QStringLiteral("select %1 from %2 left join baseinfo on baseinfo.id=%3 where %2.id=?")
         : QStringLiteral("select %1 from %2 where %2.id=?");
-    Statement statement = m_db.prepare(sql.arg(columns.join(QLatin1Char(',')), table));
+    Statement statement = m_db.prepare(
+        sql.arg(columns.join(QLatin1Char(',')), table, NumberHolder::holderId(table + QStringLiteral(".BID"))));
     statement.bind(1, id);
     if (!statement.next())
         return std::nullopt;
@@ -184,10 +186,9 @@ QHash<QString, QString> SubrecordStore::employeeValues(qint64 id)
     QStringList columns;
     for (const EmployeeField& field : m_module.employeeFields)
         columns << QStringLiteral("baseinfo.") + field.column;
-    Statement statement = m_db.prepare(
-        QStringLiteral("select %1 from %2 inner join baseinfo on %2.BID=baseinfo.BID where %2.id=? order by "
-                       "baseinfo.sflz limit 1")
-            .arg(columns.join(QLatin1Char(',')), m_module.table));
+    Statement statement
+        = m_db.prepare(QStringLiteral("select %1 from %2 where %3.id=?")
+                           .arg(columns.join(QLatin1Char(',')), NumberHolder::joined(m_module.table), m_module.table));
     statement.bind(1, id);
     if (statement.next()) {
         for (int i = 0; i < m_module.employeeFields.size(); ++i)
@@ -234,8 +235,35 @@ std::optional<Refusal> SubrecordStore::check(const SubrecordEntry& entry)
     return checkAll(false);
 }
 
+// A date the dialog derives but the clerk cannot edit in this mode is worked out again from
+// the values saved, so a save that came before the dialog caught up still stores it right.
+void SubrecordStore::deriveDates(SubrecordEntry& entry) const
+{
+    for (const EntryField& field : m_module.entryFields) {
+        const auto& [dateColumn, daysColumn] = field.plusDaysOf;
+        if (daysColumn.isEmpty() || field.enabled(entry.effectiveMode()))
+            continue;
+        std::optional<QDate> derived = plusDays(entry.value(dateColumn), entry.value(daysColumn));
+        for (auto& [column, text] : entry.values) {
+            if (derived && column.compare(field.column, Qt::CaseInsensitive) == 0)
+                text = toStoredDate(*derived);
+        }
+    }
+}
+
+std::optional<QDate> SubrecordStore::plusDays(const QString& date, const QString& days)
+{
+    std::optional<QString> start = DateEntry::normalise(date.trimmed());
+    bool ok = false;
+    int count = days.trimmed().toInt(&ok);
+    if (!start || !ok)
+        return std::nullopt;
+    return QDate::fromString(*start, Qt::ISODate).addDays(count);
+}
+
 std::optional<Refusal> SubrecordStore::save(SubrecordEntry& entry)
 {
+    deriveDates(entry);
     if (std::optional<Refusal> refusal = check(entry))
         return refusal;
     Transaction transaction(m_db);
@@ -294,6 +322,11 @@ void SubrecordStore::remove(qint64 id)
     Transaction transaction(m_db);
     if (m_module.hooks.beforeDelete)
         m_module.hooks.beforeDelete(m_db, id);
+    QString bid;
+    if (m_module.employeeLink && m_module.hooks.afterDelete)
+        bid = m_db.scalar(QStringLiteral("select BID from %1 where id=?").arg(m_module.table), { id }).toString();
     m_db.execute(QStringLiteral("delete from %1 where id=?").arg(m_module.table), { id });
+    if (m_module.employeeLink && m_module.hooks.afterDelete)
+        m_module.hooks.afterDelete(m_db, bid);
     transaction.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "subrecords/SubrecordModule.h"
 
+#include <QDate>
 #include <QHash>
 #include <optional>
 
@@ -40,12 +41,15 @@ public:
     // The value a field's text is stored as; throws std::invalid_argument for text that is
     // not of the field's kind.
     static QVariant storedValue(const EntryField& field, const QString& text);
+    // A date text plus a whole number of days; nothing when either is not one.
+    static std::optional<QDate> plusDays(const QString& date, const QString& days);
 
     static const QString kNumberMissing; // "请填写编号！"
     static const QString kNotMoney; // "输入的不是货币型数据！请检查。"
 
 private:
     std::optional<Refusal> check(const SubrecordEntry& entry);
+    void deriveDates(SubrecordEntry& entry) const;
     void write(SubrecordEntry& entry);
     QList<const EntryField*> fieldsOf(EntryMode mode) const;
 

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 
 namespace {
@@ -527,6 +528,124 @@ private slots:
         QCOMPARE(
             db.scalar("select Department from baseinfo where BID='58AA'").toString(), QStringLiteral("销售部/二组"));
         QCOMPARE(db.scalar("select Bid || '|' || Fz_Reson from fzda").toString(), QStringLiteral("58AA|返聘"));
+    }
+
+    void a_resignation_asks_to_close_the_open_leave_data()
+    {
+        QTest::addColumn<bool>("close");
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("closed on the resignation date") << true << QStringLiteral("已销假 2025-05-04");
+        QTest::newRow("left open") << false << QStringLiteral("未销假 2025-05-10");
+    }
+
+    void a_resignation_asks_to_close_the_open_leave()
+    {
+        QFETCH(bool, close);
+        QFETCH(QString, leave);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三", "生产部");
+        db.execute(
+            "insert into qingjia (BID, Qjrq, Qjts, Xjrq, Zt) values ('001', '2025-05-01', 9, '2025-05-10', '未销假')");
+        db.execute(
+            "insert into qingjia (BID, Qjrq, Qjts, Xjrq, Zt) values ('001', '2025-01-01', 2, '2025-01-03', '已销假')");
+        TfrmMain window(loggedIn());
+        start(window);
+        window.grid()->view()->setCurrentIndex(window.grid()->model()->index(0, 0));
+        ScriptedMessages messages;
+        messages.answerNext(close);
+        DialogScript script;
+        script.on("Tfrmlizhi", [&](QDialog& dialog) {
+            return checked(dialog, [&] {
+                dialog.show();
+                typeInto(dialog, "LizhiDTime", "2025-05-04");
+                typeInto(dialog, "ResonCmb", "辞职");
+                press(dialog, "SureBtn");
+            });
+        });
+        window.runCommand(QStringLiteral("lizhi"));
+        QCOMPARE(messages.shown().first().text, QStringLiteral("该人员还有未销假的请假记录，是否按离职日期为其销假？"));
+        QCOMPARE(messages.lastText(), QStringLiteral("保存成功！"));
+        QCOMPARE(db.scalar("select Zt || ' ' || Xjrq from qingjia where Qjrq='2025-05-01'").toString(), leave);
+        QCOMPARE(db.scalar("select Zt || ' ' || Xjrq from qingjia where Qjrq='2025-01-01'").toString(),
+            QStringLiteral("已销假 2025-01-03"));
+        QCOMPARE(db.scalar("select sflz from baseinfo").toInt(), 1);
+    }
+
+    // 张三 left as 9001 on 2025-05-04 and 李四 was given 9001 afterwards, in an archive written
+    // before numbers were kept for good.
+    void reinstating_under_a_new_number_takes_the_chosen_rows_along_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("confirmed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void reinstating_under_a_new_number_takes_the_chosen_rows_along()
+    {
+        QFETCH(bool, confirm);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "9001", "张三", "生产部");
+        resign(db, "9001");
+        addStaff(db, "9001", "李四", "销售部");
+        db.execute("insert into ldht (BID, StartDate, EndDate) values ('9001', '2020-01-01', '2025-12-31')");
+        db.execute("insert into qingjia (BID, Qjrq, Yuanyin) values ('9001', '2025-06-01', '李四的病假')");
+        db.execute("insert into gongzi (BID) values ('9001')");
+        db.execute("insert into dfgl (BID, JF_StartDate) values ('9001', '2025-05-04')");
+        TfrmMain window(loggedIn());
+        start(window);
+        ScriptedMessages messages;
+        DialogScript script;
+        script.on("Tfrmfuzhi_move", [&](QDialog& dialog) {
+            return checked(dialog, [&] {
+                auto* rows = dialog.findChild<QTableWidget*>("RowsGrid");
+                QVERIFY(rows);
+                QStringList kinds, ticked;
+                for (int row = 0; row < rows->rowCount(); ++row) {
+                    kinds << rows->item(row, 0)->text();
+                    ticked << (rows->item(row, 0)->checkState() == Qt::Checked ? "✓" : "");
+                }
+                QCOMPARE(kinds, (QStringList { "劳动合同", "请假", "工资", "党费" }));
+                QCOMPARE(ticked, (QStringList { "✓", "", "", "✓" }));
+                // The salary sheet has no date: the clerk knows it is his and ticks it.
+                dialog.show();
+                rows->setFocus();
+                rows->setCurrentCell(2, 0);
+                QTest::keyClick(rows, Qt::Key_Space);
+                QCOMPARE(rows->item(2, 0)->checkState(), Qt::Checked);
+                press(dialog, confirm ? "SureBtn" : "CancelBtn");
+            });
+        });
+        script.on("Tfrmfuzhi", [&](QDialog& dialog) {
+            return checked(dialog, [&] {
+                auto& fuzhi = static_cast<Tfrmfuzhi&>(dialog);
+                dialog.show();
+                clickRow(fuzhi.grid(), 0);
+                QCOMPARE(text(dialog, "NameEdt"), QStringLiteral("张三"));
+                typeInto(dialog, "RemarkEdt", "返聘");
+                press(dialog, "SureBtn");
+            });
+        });
+        window.runCommand(QStringLiteral("fuzhi"));
+        QVERIFY(script.opened().contains("Tfrmfuzhi_move"));
+        auto numberOf = [&](const char* table) {
+            return db.scalar(QStringLiteral("select group_concat(BID) from %1").arg(QLatin1String(table))).toString();
+        };
+        if (!confirm) {
+            QCOMPARE(db.scalar("select sflz from baseinfo where Name='张三'").toInt(), 1);
+            QCOMPARE(numberOf("ldht"), QStringLiteral("9001"));
+            QCOMPARE(db.scalar("select count(*) from lzda").toInt(), 1);
+            return;
+        }
+        QCOMPARE(messages.lastText(), QStringLiteral("保存成功！"));
+        QCOMPARE(db.scalar("select BID || ' ' || sflz from baseinfo where Name='张三'").toString(),
+            QStringLiteral("9001A 0"));
+        QCOMPARE(numberOf("ldht"), QStringLiteral("9001A"));
+        QCOMPARE(numberOf("gongzi"), QStringLiteral("9001A"));
+        QCOMPARE(numberOf("dfgl"), QStringLiteral("9001A"));
+        QCOMPARE(numberOf("qingjia"), QStringLiteral("9001"));
+        QCOMPARE(numberOf("fzda"), QStringLiteral("9001A"));
     }
 };
 

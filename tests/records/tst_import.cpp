@@ -256,6 +256,8 @@ private slots:
         row("name empty", 3, 1, QString(), "3行的姓名栏为空，不能导入！");
         row("number with a quote", 5, 0, QStringLiteral("B'5"), "5行的编号中出现了引号，不能导入！");
         row("number of current staff", 4, 0, QStringLiteral("C1"), "4行的编号在数据库中重复，请检查！");
+        row("number a resigned employee holds", 5, 0, QStringLiteral("R1"),
+            "5行的编号已被离职人员“离职”使用，请换一个编号。");
         row("number twice in the file", 6, 0, QStringLiteral("B2"), "6行的编号与第3行重复，请检查！");
     }
 
@@ -289,11 +291,11 @@ private slots:
             QStringLiteral("要导入的EXCEL数据中，第9行的姓名栏为空，不能导入！"));
     }
 
-    void numbers_of_resigned_staff_and_empty_numbers_are_accepted()
+    void empty_numbers_are_accepted()
     {
         TestProgramFolder folder;
         folder.db().execute(
-            QStringLiteral("insert into baseinfo (BID, Name, gl, bdwgl, sflz) values ('B1', '离职', 1, 1, 1)"));
+            QStringLiteral("insert into baseinfo (BID, Name, gl, bdwgl, sflz) values ('R1', '离职', 1, 1, 1)"));
         Cells rows = validSheet();
         rows[2][0] = QString();
         rows[3][0] = QString();
@@ -302,7 +304,7 @@ private slots:
         QCOMPARE(importFile(folder.db(), dir.filePath(QStringLiteral("staff.xlsx"))), QString());
         QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from baseinfo where sflz=0")).toInt(), 8);
         QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from baseinfo where BID=''")).toInt(), 2);
-        QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from baseinfo where BID='B1'")).toInt(), 2);
+        QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from baseinfo where BID='B1'")).toInt(), 1);
     }
 
     void a_sheet_without_years_of_service_is_refused_before_anything_is_written_data()

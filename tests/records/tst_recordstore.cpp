@@ -91,6 +91,11 @@ private slots:
         addPerson(db, QStringLiteral("0007"));
         addPerson(db, QStringLiteral("0500"), 1); // resigned: not the last current row
         QCOMPARE(NumberProposal::propose(db).value_or(QString()), QStringLiteral("0008"));
+        // Numbers that somebody holds, resigned or not, are passed over.
+        addPerson(db, QStringLiteral("0008"), 1);
+        addPerson(db, QStringLiteral("0009"));
+        addPerson(db, QStringLiteral("0006"));
+        QCOMPARE(NumberProposal::propose(db).value_or(QString()), QStringLiteral("0010"));
         db.execute(QStringLiteral("update baseset set isadd=0"));
         QVERIFY(!NumberProposal::propose(db));
     }
@@ -114,7 +119,7 @@ private slots:
         QTest::newRow("number of current staff, padded")
             << QStringLiteral(" 0002 ") << QStringLiteral("张三") << registering << p(RecordProblem::DuplicateNumber);
         QTest::newRow("number of a resigned person")
-            << QStringLiteral("0009") << QStringLiteral("张三") << registering << p(RecordProblem::None);
+            << QStringLiteral("0009") << QStringLiteral("张三") << registering << p(RecordProblem::ResignedNumber);
         QTest::newRow("new number") << QStringLiteral("0100") << QStringLiteral("张三") << registering
                                     << p(RecordProblem::None);
         QTest::newRow("edit keeps own number") << QStringLiteral("0001") << QStringLiteral("张三")
@@ -122,8 +127,9 @@ private slots:
         QTest::newRow("edit takes a current number")
             << QStringLiteral("0002") << QStringLiteral("张三") << QVariant(QStringLiteral("0001"))
             << p(RecordProblem::DuplicateNumber);
-        QTest::newRow("edit takes a resigned number") << QStringLiteral("0009") << QStringLiteral("张三")
-                                                      << QVariant(QStringLiteral("0001")) << p(RecordProblem::None);
+        QTest::newRow("edit takes a resigned number")
+            << QStringLiteral("0009") << QStringLiteral("张三") << QVariant(QStringLiteral("0001"))
+            << p(RecordProblem::ResignedNumber);
     }
 
     void check_refuses_bad_records()

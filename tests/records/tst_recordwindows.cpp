@@ -192,7 +192,10 @@ private slots:
                                          << QStringLiteral("工龄：“1.5”不是有效的整数。") << QStringLiteral("错误")
                                          << QString();
         QTest::newRow("resigned number") << QStringLiteral("0009") << QStringLiteral("张三") << QStringLiteral("0")
-                                         << QStringLiteral("保存成功！") << QStringLiteral("提示") << QString();
+                                         << QStringLiteral("该编号已被离职人员“离职”使用，请换一个编号。")
+                                         << QStringLiteral("编号重复") << QStringLiteral("IDEdt");
+        QTest::newRow("free number") << QStringLiteral("0010") << QStringLiteral("张三") << QStringLiteral("0")
+                                     << QStringLiteral("保存成功！") << QStringLiteral("提示") << QString();
     }
 
     void registration_refusals()
@@ -354,12 +357,18 @@ private slots:
         db.execute(QStringLiteral("insert into lzda (BID) values ('0001')"));
         ScriptedMessages messages;
         TfrmBaseedit window({ id }, 0);
+        // A resigned employee's number stays his: the two people's rows would mix.
         type(window, "IDEdt", QStringLiteral("0005"));
+        click(window, "SaveBtn");
+        QCOMPARE(messages.lastText(), QStringLiteral("该编号已被离职人员“已离职”使用，请换一个编号。"));
+        QCOMPARE(window.result(), int(QDialog::Rejected));
+        QCOMPARE(db.scalar(QStringLiteral("select BID from ldht")).toString(), QStringLiteral("0001"));
+        type(window, "IDEdt", QStringLiteral("0006"));
         click(window, "SaveBtn");
         QCOMPARE(messages.lastText(), QStringLiteral("保存成功！"));
         QCOMPARE(window.result(), int(QDialog::Accepted));
-        QCOMPARE(cell(db, QStringLiteral("BID"), id), QStringLiteral("0005"));
-        QCOMPARE(db.scalar(QStringLiteral("select BID from ldht")).toString(), QStringLiteral("0005"));
+        QCOMPARE(cell(db, QStringLiteral("BID"), id), QStringLiteral("0006"));
+        QCOMPARE(db.scalar(QStringLiteral("select BID from ldht")).toString(), QStringLiteral("0006"));
         QCOMPARE(db.scalar(QStringLiteral("select BID from lzda")).toString(), QStringLiteral("0001"));
     }
 

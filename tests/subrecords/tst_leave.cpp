@@ -2,6 +2,8 @@
 #include "db/Database.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "main/StartupReminderCounts.h"
+#include "records/FieldCaptions.h"
 #include "subrecords/LeaveModule.h"
 #include "subrecords/SubrecordModule.h"
 #include "subrecords/SubrecordQueries.h"
@@ -142,24 +144,93 @@ private slots:
         QCOMPARE(db.scalar("select count(*) from qingjia where Zt='未销假'").toInt(), 1);
     }
 
-    void the_return_reminder_lists_open_leaves_ending_within_the_period_both_ends_included()
+    void the_return_reminder_lists_open_leaves_ending_within_the_period_or_overdue()
     {
         TestProgramFolder folder;
         Database& db = folder.db();
         addStaff(db, "001", "张三");
         QDate today(2026, 12, 14);
         auto day = [&](int offset) { return today.addDays(offset).toString("yyyy-MM-dd"); };
-        qint64 yesterday = addLeave(db, "001", day(-5), 4, day(-1));
+        qint64 overdue = addLeave(db, "001", day(-5), 4, day(-1));
         qint64 first = addLeave(db, "001", day(-3), 3, day(0));
         qint64 last = addLeave(db, "001", day(-1), 4, day(3));
         qint64 beyond = addLeave(db, "001", day(-1), 5, day(4));
         qint64 closed = addLeave(db, "001", day(-1), 2, day(1), "已销假");
-        Q_UNUSED(yesterday)
+        qint64 closedLongAgo = addLeave(db, "001", day(-30), 2, day(-28), "已销假");
         Q_UNUSED(beyond)
         Q_UNUSED(closed)
+        Q_UNUSED(closedLongAgo)
         QCOMPARE(SubrecordQueries::duePeriod(db, leave()), 3);
-        QCOMPARE(listed(db, SubrecordQueries(leave()).due(0, today, 3)),
-            (QStringList { QString::number(first), QString::number(last) }));
+        GridSource due = SubrecordQueries(leave()).due(0, today, 3);
+        QCOMPARE(
+            listed(db, due), (QStringList { QString::number(overdue), QString::number(first), QString::number(last) }));
+        GridModel model(db);
+        model.setColumns(leave().gridColumns(FieldCaptions::defaults()));
+        model.setSource(due);
+        QCOMPARE(model.value(0, "qingjia.Zt").toString(), QStringLiteral("已超期"));
+        QCOMPARE(model.value(1, "qingjia.Zt").toString(), QStringLiteral("未销假"));
+        QCOMPARE(model.value(0, "qingjia.Xjrq").toString(), day(-1));
+        QCOMPARE(model.totalRowCount(), 3);
+        // A row read again after an edit keeps its mark.
+        model.reloadRow(overdue);
+        QCOMPARE(model.value(0, "qingjia.Zt").toString(), QStringLiteral("已超期"));
+        // The full list shows what is stored.
+        model.setSource(SubrecordQueries(leave()).listing());
+        QCOMPARE(model.value(0, "qingjia.Zt").toString(), QStringLiteral("未销假"));
+        QCOMPARE(StartupReminderCounts::leaveReturns(db, today, 3), 3);
+    }
+
+    void the_end_follows_start_and_days_as_they_are_typed_and_is_saved_right_at_once()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三");
+        ScriptedMessages messages;
+        DialogScript script;
+        script.on("Tfrmqingjia_add", [&](QDialog& dialog) {
+            return checked(dialog, [&] {
+                dialog.show();
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
+                keyIn(dialog, "IDEdt", "001");
+                keyIn(dialog, "QjyuanyinEdt", "探亲");
+                keyIn(dialog, "QJDate", "2019-03-01");
+                // Typed without leaving the field: the end date follows at each key.
+                auto* days = dialog.findChild<QLineEdit*>("QjtsEdt");
+                days->setFocus();
+                days->selectAll();
+                QTest::keyClicks(days, "3");
+                QCOMPARE(field(dialog, "XJDate"), QStringLiteral("2019-03-04"));
+                QTest::keyClick(days, Qt::Key_1);
+                QCOMPARE(field(dialog, "XJDate"), QStringLiteral("2019-04-01")); // 31 days
+                QTest::keyClick(days, Qt::Key_Backspace);
+                auto* start = dialog.findChild<QLineEdit*>("QJDate");
+                start->setFocus();
+                start->selectAll();
+                QTest::keyClicks(start, "2019-04-01");
+                QCOMPARE(field(dialog, "XJDate"), QStringLiteral("2019-04-04"));
+                QTest::keyClick(start, Qt::Key_O, Qt::AltModifier);
+                QTRY_COMPARE(messages.lastText(), QStringLiteral("请假信息资料录入成功！"));
+            });
+        });
+        inModule(script, leave(), [&](SubrecordListWindow& window) { press(window, "QingJiaBtn"); });
+        QCOMPARE(db.scalar("select Qjrq || ' ' || Qjts || ' ' || Xjrq from qingjia").toString(),
+            QStringLiteral("2019-04-01 3 2019-04-04"));
+    }
+
+    void saving_works_out_an_end_the_clerk_cannot_edit()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三");
+        SubrecordEntry entry = newLeave("001", "张三", 3);
+        entry.values[4].second = "2019-03-01"; // the dialog had not caught up yet
+        QVERIFY(!SubrecordStore(db, leave()).save(entry));
+        QCOMPARE(db.scalar("select Xjrq from qingjia").toString(), QStringLiteral("2019-03-04"));
+        // Editing, where the clerk sets the end himself, keeps his.
+        std::optional<SubrecordEntry> edit = SubrecordStore(db, leave()).read(entry.id);
+        edit->values[4].second = "2019-03-02";
+        QVERIFY(!SubrecordStore(db, leave()).save(*edit));
+        QCOMPARE(db.scalar("select Xjrq from qingjia").toString(), QStringLiteral("2019-03-02"));
     }
 
     void searching_days_compares_as_a_number()

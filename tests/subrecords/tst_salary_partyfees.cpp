@@ -160,13 +160,106 @@ private slots:
         QVERIFY(!store.save(*latest));
         QCOMPARE(runningValues(db), QStringLiteral("2019-08-01 2"));
 
-        // An older payment's edit and any delete leave them.
+        // An older payment's edit leaves them; deleting the latest goes back to the one before.
         std::optional<SubrecordEntry> older = store.read(first.id);
         older->values[0].second = "2018-12-01";
         QVERIFY(!store.save(*older));
         QCOMPARE(runningValues(db), QStringLiteral("2019-08-01 2"));
         store.remove(second.id);
-        QCOMPARE(runningValues(db), QStringLiteral("2019-08-01 2"));
+        QCOMPARE(runningValues(db), QStringLiteral("2018-12-01 1"));
+    }
+
+    // Each step through the windows as the clerk works: "add <start>" accepts what the dialog
+    // offers, "edit <row> <field> <text>" changes one field of a listed payment, "delete
+    // <row>" answers yes. Afterwards the employee's values and what the next add offers.
+    void party_fee_running_values_follow_the_payments_that_remain_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("offeredDate");
+        QTest::addColumn<QString>("offeredCount");
+        const QString a = "add 2019-01-01", b = "add 2019-07-01";
+        QTest::newRow("delete the latest") << QStringList { a, b, "delete 1" } << "2019-01-01 1"
+                                           << "2019-01-01"
+                                           << "1";
+        QTest::newRow("delete the only one") << QStringList { a, "delete 0" } << "- 0"
+                                             << ""
+                                             << "0";
+        QTest::newRow("delete an older one") << QStringList { a, b, "delete 0" } << "2019-07-01 2"
+                                             << "2019-07-01"
+                                             << "2";
+        QTest::newRow("delete all, add again")
+            << QStringList { a, b, "delete 1", "delete 0", "add 2020-01-01" } << "2020-01-01 1"
+            << "2020-01-01"
+            << "1";
+        QTest::newRow("edit the latest's start")
+            << QStringList { a, b, "edit 1 StartDateEdt 2019-08-01" } << "2019-08-01 2"
+            << "2019-08-01"
+            << "2";
+        QTest::newRow("edit the latest's count") << QStringList { a, b, "edit 1 LjjfcsEdt 5" } << "2019-07-01 6"
+                                                 << "2019-07-01"
+                                                 << "6";
+        QTest::newRow("edit an older one") << QStringList { a, b, "edit 0 StartDateEdt 2018-12-01" } << "2019-07-01 2"
+                                           << "2019-07-01"
+                                           << "2";
+        QTest::newRow("delete one in the middle")
+            << QStringList { a, b, "add 2020-01-01", "delete 1" } << "2020-01-01 3"
+            << "2020-01-01"
+            << "3";
+    }
+
+    void party_fee_running_values_follow_the_payments_that_remain()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, running);
+        QFETCH(QString, offeredDate);
+        QFETCH(QString, offeredCount);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addStaff(db, "001", "张三");
+        ScriptedMessages messages;
+        DialogScript script;
+        inModule(script, PartyFeeModule::descriptor(), [&](SubrecordListWindow& window) {
+            for (const QString& step : steps) {
+                QStringList words = step.split(' ');
+                if (words[0] == "add") {
+                    script.on("Tfrmdangfeimanage_add", [&](QDialog& dialog) {
+                        return checked(dialog, [&] {
+                            keyIn(dialog, "IDEdt", "001");
+                            keyIn(dialog, "StartDateEdt", words[1]);
+                            keyIn(dialog, "EndDateEdt", "2030-12-31");
+                            keyIn(dialog, "JfjeEdt", "60");
+                            press(dialog, "SureBtn");
+                            QCOMPARE(messages.lastText(), QStringLiteral("该人员的党费信息录入成功！"));
+                        });
+                    });
+                    press(window, "AddBtn");
+                    continue;
+                }
+                window.grid()->view()->setCurrentIndex(window.model()->index(words[1].toInt(), 1));
+                if (words[0] == "delete") {
+                    press(window, "DeleteBtn");
+                    continue;
+                }
+                script.on("Tfrmdangfeimanage_add", [&](QDialog& dialog) {
+                    return checked(dialog, [&] {
+                        keyIn(dialog, words[2], words[3]);
+                        press(dialog, "SureBtn");
+                        QCOMPARE(messages.lastText(), QStringLiteral("该人员的党费信息修改成功！"));
+                    });
+                });
+                press(window, "EditBtn");
+            }
+            script.on("Tfrmdangfeimanage_add", [&](QDialog& dialog) {
+                return checked(dialog, [&] {
+                    keyIn(dialog, "IDEdt", "001");
+                    QCOMPARE(field(dialog, "ScjfsjEdt"), offeredDate);
+                    QCOMPARE(field(dialog, "LjjfcsEdt"), offeredCount);
+                });
+            });
+            press(window, "AddBtn");
+        });
+        QCOMPARE(runningValues(db), running);
     }
 
     void a_failing_running_value_update_rolls_the_payment_back()

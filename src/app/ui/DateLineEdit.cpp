@@ -210,6 +210,7 @@ void DateLineEdit::showCalendar()
         m_calendar->setObjectName(objectName() + QStringLiteral("Calendar"));
         auto pick = [this](QDate date) {
             setDate(date);
+            emit textEdited(text()); // a pick is the clerk's change as much as typing is
             m_calendar->hide();
             setFocus();
         };

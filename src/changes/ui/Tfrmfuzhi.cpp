@@ -5,11 +5,13 @@
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DateLineEdit.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "changes/Reinstatement.h"
 #include "changes/ui/ChangeForm.h"
 #include "changes/ui/PositionInputs.h"
+#include "changes/ui/Tfrmfuzhi_move.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
@@ -230,10 +232,13 @@ void Tfrmfuzhi::SureBtnClick()
         m_after->technicalText(), m_after->businessText(), m_date->date(), m_reason->text(), m_operator->text() };
     try {
         request.newBid = Reinstatement::freeNumber(app().db(), number);
-        if (request.newBid != number)
+        if (request.newBid != number) {
             Messages::information(this,
                 QStringLiteral("当前已存在〖%1〗编号,该复职人员\n\n编号系统将重新命名为〖%2〗！")
                     .arg(number, request.newBid));
+            if (!chooseRowsToMove(request))
+                return;
+        }
         BusyCursor busy;
         Reinstatement::save(app().db(), request);
     } catch (const DbError& error) {
@@ -250,4 +255,18 @@ void Tfrmfuzhi::SureBtnClick()
     } catch (const DbError& error) {
         Messages::error(this, error.message());
     }
+}
+
+// The rows under the old number that are the returning employee's go along to his new one;
+// false when the clerk cancels the reinstatement.
+bool Tfrmfuzhi::chooseRowsToMove(ReinstatementRequest& request)
+{
+    std::vector<RowUnderNumber> rows = RowsUnderNumber::ofResignation(app().db(), request.resignationId);
+    if (rows.empty())
+        return true;
+    Tfrmfuzhi_move dialog(std::move(rows), m_number->text(), request.newBid, this);
+    if (DialogRunner::run(dialog) != QDialog::Accepted)
+        return false;
+    request.movedRows = dialog.ticked();
+    return true;
 }

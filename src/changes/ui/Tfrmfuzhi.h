@@ -9,6 +9,7 @@ class PositionInputs;
 class DateLineEdit;
 class QLineEdit;
 class QPushButton;
+struct ReinstatementRequest;
 
 // "员工复职": lists the open resignations and takes the chosen resigned employee back as
 // current staff. Stays open for the next reinstatement; afterSave runs after each one.
@@ -33,6 +34,7 @@ private:
     void FormShow();
     void showRows(bool all);
     void clearChoice();
+    bool chooseRowsToMove(ReinstatementRequest& request);
 
     std::function<void()> m_afterSave;
     GridModel* m_model;

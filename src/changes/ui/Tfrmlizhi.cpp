@@ -115,8 +115,14 @@ void Tfrmlizhi::SureBtnClick()
         return;
     }
     try {
+        ResignationRequest request { m_employee, reason, m_date->date(), m_operator->text() };
+        // Leave left open would be announced as overdue for good once nobody signs back.
+        if (Resignation::openLeaveCount(app().db(), m_employee.bid) > 0) {
+            request.closeOpenLeave
+                = Messages::question(this, QStringLiteral("该人员还有未销假的请假记录，是否按离职日期为其销假？"));
+        }
         BusyCursor busy;
-        Resignation::save(app().db(), { m_employee, reason, m_date->date(), m_operator->text() });
+        Resignation::save(app().db(), request);
     } catch (const DbError& error) {
         Messages::error(this, error.message());
         return;

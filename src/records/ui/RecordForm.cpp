@@ -6,6 +6,7 @@
 #include "app/ui/DateLineEdit.h"
 #include "app/ui/Messages.h"
 #include "records/FieldCatalogue.h"
+#include "records/NumberHolder.h"
 #include "records/Seniority.h"
 #include "records/ui/DigitKeyFilter.h"
 #include "records/ui/PhotoBox.h"
@@ -391,6 +392,11 @@ bool RecordForm::refuse(RecordProblem problem)
     case RecordProblem::DuplicateNumber:
         Messages::error(this, QStringLiteral("编号重复，请检查！"), QStringLiteral("编号重复"));
         break;
+    case RecordProblem::ResignedNumber: {
+        std::optional<QString> holder = NumberHolder::resignedHolder(app().db(), text(QStringLiteral("BID")));
+        Messages::error(this, NumberHolder::refusalText(holder.value_or(QString())), QStringLiteral("编号重复"));
+        break;
+    }
     }
     m_inputs.value(focus)->setFocus();
     return true;

@@ -49,6 +49,7 @@ public:
             if (!field.wrongText.isEmpty())
                 dateEdit->setWrongDateMessage(field.wrongText);
             connect(dateEdit, &DateLineEdit::left, this, &FieldEditor::left);
+            connect(dateEdit, &QLineEdit::textEdited, this, &FieldEditor::edited);
             m_date = dateEdit;
             m_edit = dateEdit;
             return;
@@ -59,6 +60,7 @@ public:
             new SelectAllOnClick(m_edit);
         }
         connect(m_edit, &QLineEdit::editingFinished, this, &FieldEditor::left);
+        connect(m_edit, &QLineEdit::textEdited, this, &FieldEditor::edited);
     }
     QWidget* widget() const override
     {

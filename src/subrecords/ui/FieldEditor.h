@@ -9,7 +9,8 @@ class Database;
 class QWidget;
 
 // The input of one entry field, whatever its kind: the dialog reads, sets and resets it
-// through this interface alone. `left()` is emitted when the focus leaves a one-line input.
+// through this interface alone. `left()` is emitted when the focus leaves a one-line input,
+// `edited()` at each change the clerk makes to one.
 class FieldEditor : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,8 @@ public:
 
 signals:
     void left();
+    // The clerk changed the text (typed, pasted, picked from the calendar).
+    void edited();
 
 protected:
     explicit FieldEditor(const EntryField& field);

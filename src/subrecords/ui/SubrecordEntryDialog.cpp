@@ -191,6 +191,7 @@ void SubrecordEntryDialog::buildFields(QGridLayout* grid, int& row)
         auto* label = new QLabel(field.label, this);
         label->setBuddy(editor->widget());
         connect(editor.get(), &FieldEditor::left, this, [this, raw = editor.get()] { fieldLeft(raw); });
+        connect(editor.get(), &FieldEditor::edited, this, [this, column = field.column] { deriveDates(column); });
         bool wide = field.wide || field.kind == EntryField::Kind::Text || field.kind == EntryField::Kind::Memo;
         if (wide) {
             row += column;
@@ -308,22 +309,27 @@ void SubrecordEntryDialog::fieldLeft(FieldEditor* editor)
     } else if (std::optional<QString> date = DateEntry::normalise(text)) {
         editor->setText(*date);
     }
-    deriveDates(field.column);
+    // Leaving the days field works the date out again even when it was not changed; leaving
+    // the start date does not, so tabbing through an edited leave keeps its actual end.
+    for (const auto& other : m_editors) {
+        if (other->field().plusDaysOf.second == field.column)
+            deriveDates(field.column);
+    }
 }
 
 void SubrecordEntryDialog::deriveDates(const QString& changedColumn)
 {
     for (const auto& editor : m_editors) {
         const auto& [dateColumn, daysColumn] = editor->field().plusDaysOf;
-        if (daysColumn.isEmpty() || (!changedColumn.isEmpty() && changedColumn != daysColumn))
+        bool follows = changedColumn.isEmpty() || changedColumn == daysColumn || changedColumn == dateColumn;
+        if (daysColumn.isEmpty() || !follows)
             continue;
         FieldEditor* date = editorOf(dateColumn);
         FieldEditor* days = editorOf(daysColumn);
-        std::optional<QString> start = date ? DateEntry::normalise(date->text()) : std::nullopt;
-        bool ok = false;
-        int count = days ? days->text().trimmed().toInt(&ok) : 0;
-        if (start && ok)
-            editor->setText(toStoredDate(QDate::fromString(*start, Qt::ISODate).addDays(count)));
+        // Half-typed text is no date or number yet: the derived date waits for it.
+        std::optional<QDate> end = date && days ? SubrecordStore::plusDays(date->text(), days->text()) : std::nullopt;
+        if (end)
+            editor->setText(toStoredDate(*end));
     }
 }
 
