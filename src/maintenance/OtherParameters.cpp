@@ -5,10 +5,9 @@
 OtherParameters OtherParameters::load(Database& db)
 {
     OtherParameters p;
-    Statement row
-        = db.prepare(QStringLiteral("select PicPath, BackPath, IsExit, ishetong, alerhetong, iszhen, "
-                                    "alerzhen, isjia, alerjia, isadd, id_length, istuixiu, alertuixiu, "
-                                    "iszhuanzheng, alerzhuanzheng from baseset order by id limit 1"));
+    Statement row = db.prepare(QStringLiteral("select PicPath, BackPath, IsExit, ishetong, alerhetong, iszhen, "
+                                              "alerzhen, isjia, alerjia, isadd, id_length, istuixiu, alertuixiu, "
+                                              "iszhuanzheng, alerzhuanzheng from baseset order by id limit 1"));
     if (!row.next())
         return p;
     p.picPath = row.text(0);

@@ -32,7 +32,8 @@ const CheckTexts kCheckTexts[] = {
     { "EmployDate", nullptr, "行的入本单位时间格式不是日期型，日期格式为“yyyy-mm-dd”！" },
     { "bdwgl", "行的本单位工龄栏为空，不能导入！", "行的本单位工龄不是整数型数据！" },
     { "Hkgk", "行的户口是否挂靠栏为空，不能导入！", "行的户口是否挂靠只能为：\n\n是 或 否 两种数值，请检查！" },
-    { "txlb", nullptr, "行的退休类别只能为：\n\n男职工、原法定退休年龄55周岁的女职工、原法定退休年龄50周岁的女职工，或者不填！" },
+    { "txlb", nullptr,
+        "行的退休类别只能为：\n\n男职工、原法定退休年龄55周岁的女职工、原法定退休年龄50周岁的女职工，或者不填！" },
 };
 
 const CheckTexts* textsFor(const FieldDef& field)

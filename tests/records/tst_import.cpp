@@ -217,7 +217,7 @@ private slots:
                 .toString();
         };
         QCOMPARE(column(0, "BirthDate"), QStringLiteral("1985-03-07"));
-        QCOMPARE(column(0, "CodeID"), QStringLiteral("320102198503070011"));
+        QCOMPARE(column(0, "CodeID"), QStringLiteral("320102198503070019"));
         QCOMPARE(column(0, "PolityDate"), QStringLiteral("2008-07-01"));
         QCOMPARE(column(1, "BID"), QStringLiteral("1002"));
         QCOMPARE(column(1, "Name"), QStringLiteral("李四"));

@@ -85,8 +85,8 @@ QString missedLine(const ReminderSettings& settings, int count)
 }
 
 // Shows a reminder's message when anything is coming or was missed.
-void remind(QWidget* parent, const QString& caption, bool coming, QString text, const ReminderSettings& settings,
-    int missed)
+void remind(
+    QWidget* parent, const QString& caption, bool coming, QString text, const ReminderSettings& settings, int missed)
 {
     if (!coming && missed == 0)
         return;

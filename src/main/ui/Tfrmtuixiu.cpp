@@ -65,8 +65,7 @@ QList<QStandardItem*> rowItems(const RetirementDue& due, const QDate& today)
     }
     // The month sorts by date, not by its text; the unplaced come first.
     items[5]->setData(due.month.isValid() ? due.month.toString(Qt::ISODate) : QString(), Qt::UserRole);
-    items[6]->setData(due.month.isValid() ? today.daysTo(due.month) : std::numeric_limits<qint64>::min(),
-        Qt::UserRole);
+    items[6]->setData(due.month.isValid() ? today.daysTo(due.month) : std::numeric_limits<qint64>::min(), Qt::UserRole);
     return items;
 }
 
@@ -114,8 +113,8 @@ Tfrmtuixiu::Tfrmtuixiu(const QDate& today, QWidget* parent)
         m_grid->setColumnWidth(i, kColumns[i].width);
     m_period->setObjectName(QStringLiteral("GroupBox1"));
     auto* periodRow = new QHBoxLayout(m_period);
-    periodRow->addWidget(new QLabel(
-        QStringLiteral("列出法定退休时间已到或在提醒期内的在职人员，以及退休类别未填写的人员。"), m_period));
+    periodRow->addWidget(
+        new QLabel(QStringLiteral("列出法定退休时间已到或在提醒期内的在职人员，以及退休类别未填写的人员。"), m_period));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tools);

@@ -7,6 +7,7 @@
 #include "records/FieldCatalogue.h"
 #include "records/Seniority.h"
 #include "records/ui/DigitKeyFilter.h"
+#include "records/ui/IdNumberInput.h"
 #include "records/ui/PhotoBox.h"
 #include "records/ui/PictureFileDialog.h"
 #include "records/ui/Tfrmbase_Pic.h"
@@ -92,6 +93,7 @@ RecordForm::RecordForm(QWidget* parent)
     connectSeniority(QStringLiteral("JobDate"), QStringLiteral("gl"));
     connectSeniority(QStringLiteral("EmployDate"), QStringLiteral("bdwgl"));
     setTabChain();
+    m_idNumber = new IdNumberInput(qobject_cast<QLineEdit*>(m_inputs.value(QStringLiteral("CodeID"))), this);
 }
 
 QGroupBox* RecordForm::buildGroup(Group group, const QString& title)
@@ -347,6 +349,8 @@ PersonnelRecord RecordForm::collect() const
             record.setValue(column, value.trimmed().toInt());
         else if (column == QLatin1String("BID") || column == QLatin1String("Department"))
             record.setValue(column, value.trimmed());
+        else if (column == QLatin1String("CodeID"))
+            record.setValue(column, m_idNumber->valueToStore());
         else
             record.setValue(column, value);
     }
@@ -364,6 +368,7 @@ void RecordForm::showRecord(const PersonnelRecord& record)
         else
             setText(column, value.toString());
     }
+    m_idNumber->showStored(record.value(QStringLiteral("CodeID")).toString());
     setPhoto(record.photo());
 }
 
@@ -405,6 +410,11 @@ std::optional<QString> RecordForm::yearsProblem() const
     return std::nullopt;
 }
 
+bool RecordForm::acceptIdNumber()
+{
+    return m_idNumber->accept();
+}
+
 bool RecordForm::isKeptForNextPerson(const QString& column) const
 {
     static const QStringList kept = { QStringLiteral("BirthDate"), QStringLiteral("JobDate"),
@@ -420,6 +430,7 @@ void RecordForm::clearForNextPerson()
         if (!isKeptForNextPerson(column))
             setText(column, QString());
     }
+    m_idNumber->showStored(QString());
     setPhoto(Photo());
 }
 
