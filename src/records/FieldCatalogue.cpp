@@ -172,7 +172,6 @@ const char* const kSearchOrder[] = {
     "xljy",
     "jckh",
     "gzjl",
-    "txlb",
 };
 
 // Free-text dates are searched as ranges too: they are compared as text like the real dates.

@@ -168,7 +168,7 @@ private slots:
         click(window, "AddBtn");
         QCOMPARE(messages.shown().size(), 1);
         QVERIFY2(messages.lastText().contains(QStringLiteral("校验位不对")), qPrintable(messages.lastText()));
-        QCOMPARE(QApplication::focusWidget(), child<QWidget>(window, "ShenFenEdt"));
+        QCOMPARE(window.focusWidget(), child<QWidget>(window, "ShenFenEdt"));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from baseinfo")).toInt(), 0);
 
         messages.clear();
