@@ -151,7 +151,8 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select nation from nation_set order by id limit 1")).toString(), QStringLiteral("汉族"));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from ybqh")).toInt(), 350);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from ybqh where post_id=''")).toInt(), 9);
-        QCOMPARE(db.scalar(QStringLiteral("select count(*) from fieldshow")).toInt(), 47);
+        // The 47 grid columns of the design and the retirement category.
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from fieldshow")).toInt(), 48);
         QCOMPARE(db.scalar(QStringLiteral("select f_name from fieldshow where field_name='Department'")).toString(),
             QStringLiteral("部门"));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from fieldshow where f_width<35 or f_width>200")).toInt(), 0);
@@ -160,7 +161,7 @@ private slots:
         Statement captions = db.prepare(QStringLiteral("select zd from zdsz order by id"));
         while (captions.next())
             order << captions.text(0);
-        QCOMPARE(order.size(), 47);
+        QCOMPARE(order.size(), 48); // with the retirement category, last
         int sex = order.indexOf(QStringLiteral("Sex"));
         QCOMPARE(order.mid(sex, 12),
             QStringList({"Sex", "Nation", "Polity", "Marriage", "Literacy", "Specialty", "gl", "Department",

@@ -41,7 +41,7 @@ void click(QWidget& window, const char* name)
     child<QAbstractButton>(window, name)->click();
 }
 
-// Types into a field as a clerk does and leaves it with Tab.
+// Types into a field as a clerk does and leaves it with Tab (key clicks take ASCII only).
 void typeAndLeave(QWidget& window, const char* name, const QString& text)
 {
     auto* edit = child<QLineEdit>(window, name);
@@ -161,7 +161,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         typeAndLeave(window, "IDEdt", QStringLiteral("0001"));
-        typeAndLeave(window, "NameEdt", QStringLiteral("张三"));
+        child<QLineEdit>(window, "NameEdt")->setText(QStringLiteral("张三"));
         typeAndLeave(window, "ShenFenEdt", QStringLiteral("440304198503071230"));
         QVERIFY(mark(window, "ShenFenEdt").contains(QStringLiteral("red")));
         QVERIFY(messages.shown().isEmpty());
@@ -186,7 +186,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         typeAndLeave(window, "IDEdt", QStringLiteral("0001"));
-        typeAndLeave(window, "NameEdt", QStringLiteral("李四"));
+        child<QLineEdit>(window, "NameEdt")->setText(QStringLiteral("李四"));
         typeAndLeave(window, "ShenFenEdt", QStringLiteral("110105491231002"));
         QCOMPARE(child<QLineEdit>(window, "ShenFenEdt")->text(), QStringLiteral("11010519491231002X"));
         QCOMPARE(child<DateLineEdit>(window, "BirthDate")->date(), QDate(1949, 12, 31));

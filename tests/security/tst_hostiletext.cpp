@@ -505,7 +505,10 @@ private slots:
                     break;
                 case EntryField::Kind::Date:
                 case EntryField::Kind::DatePicker:
-                    value = QStringLiteral("2026-01-0%1").arg(field.column.size() % 9 + 1);
+                    // A contract of days allows no probation: the probation end stays empty.
+                    value = field.column == QLatin1String("Syqz")
+                        ? QString()
+                        : QStringLiteral("2026-01-0%1").arg(field.column.size() % 9 + 1);
                     break;
                 case EntryField::Kind::Money:
                 case EntryField::Kind::Number:
