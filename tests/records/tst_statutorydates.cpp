@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/SchemaUpgrade.h"
 #include "main/RetirementReminder.h"
+#include "maintenance/OtherParameters.h"
 #include "records/IdNumber.h"
 #include "records/IdNumberCheck.h"
 #include "records/StaffImport.h"
@@ -285,6 +286,28 @@ private slots:
             db->scalar(QStringLiteral("select count(*) from zdsz where zd='txlb' and zd_name='退休类别'")).toInt(), 1);
         QCOMPARE(db->scalar(QStringLiteral("select index_id from fieldshow where field_name='txlb'")).toInt(), 47);
         QCOMPARE(db->scalar(QStringLiteral("select count(*) from fieldshow where field_name='txlb'")).toInt(), 1);
+    }
+
+    void reminder_parameters_refuse_zero_days_and_are_kept()
+    {
+        TestProgramFolder folder;
+        OtherParameters p = OtherParameters::load(folder.db());
+        QCOMPARE(p.alerTuixiu, 90);
+        QCOMPARE(p.alerZhuanzheng, 15);
+        p.alerTuixiu = 0;
+        QCOMPARE(p.check()->message, QStringLiteral("退休提醒天数不能为零！"));
+        p.alerTuixiu = 60;
+        p.alerZhuanzheng = 0;
+        QCOMPARE(p.check()->message, QStringLiteral("转正提醒天数不能为零！"));
+        p.alerZhuanzheng = 7;
+        p.isTuixiu = true;
+        QVERIFY(!p.check());
+        p.saveSettings(folder.db());
+        OtherParameters saved = OtherParameters::load(folder.db());
+        QVERIFY(saved.isTuixiu);
+        QVERIFY(!saved.isZhuanzheng);
+        QCOMPARE(saved.alerTuixiu, 60);
+        QCOMPARE(saved.alerZhuanzheng, 7);
     }
 
     void retirement_list_holds_the_due_the_overdue_and_the_unplaced()
