@@ -136,21 +136,26 @@ private slots:
         QVERIFY(messages.shown()[1].text.endsWith(QStringLiteral("退休类别未填写：1人")));
     }
 
-    void retirement_list_window_shows_month_and_distance()
+    void retirement_list_window_shows_month_and_distance_by_month()
     {
         Database& db = m_folder->db();
         db.execute(QStringLiteral("update baseset set alertuixiu=90"));
-        addStaff(db, QStringLiteral("1"), QStringLiteral("1966-07-01"),
-            StatutoryRetirement::textOf(RetirementCategory::Male));
-        addStaff(db, QStringLiteral("2"), QStringLiteral("1990-07-01"),
-            StatutoryRetirement::textOf(RetirementCategory::Male));
+        const QString male = StatutoryRetirement::textOf(RetirementCategory::Male);
+        addStaff(db, QStringLiteral("1"), QStringLiteral("1966-07-01"), male);
+        addStaff(db, QStringLiteral("2"), QStringLiteral("1990-07-01"), male);
+        addStaff(db, QStringLiteral("3"), QStringLiteral("1960-07-01"), male);
         Tfrmtuixiu window(kToday);
         QAbstractItemModel* rows = window.model();
-        QCOMPARE(rows->rowCount(), 1);
-        QCOMPARE(rows->index(0, 0).data().toString(), QStringLiteral("1"));
-        QCOMPARE(rows->index(0, 5).data().toString(), QStringLiteral("2026年12月"));
-        QCOMPARE(rows->index(0, 6).data().toString(), QStringLiteral("本月"));
+        QCOMPARE(rows->rowCount(), 2);
+        // By retirement month until a title is clicked: the one long past first.
+        QCOMPARE(rows->index(0, 0).data().toString(), QStringLiteral("3"));
+        QCOMPARE(rows->index(0, 5).data().toString(), QStringLiteral("2020年7月"));
+        QCOMPARE(rows->index(1, 0).data().toString(), QStringLiteral("1"));
+        QCOMPARE(rows->index(1, 5).data().toString(), QStringLiteral("2026年12月"));
+        QCOMPARE(rows->index(1, 6).data().toString(), QStringLiteral("本月"));
         QCOMPARE(rows->headerData(5, Qt::Horizontal).toString(), QStringLiteral("法定退休时间"));
+        window.grid()->sortByColumn(5, Qt::DescendingOrder);
+        QCOMPARE(rows->index(0, 0).data().toString(), QStringLiteral("1"));
     }
 
     void a_clerk_typing_a_wrong_id_number_is_told_why()

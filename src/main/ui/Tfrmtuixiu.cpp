@@ -106,8 +106,9 @@ Tfrmtuixiu::Tfrmtuixiu(const QDate& today, QWidget* parent)
     m_grid->setModel(m_sorted);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Listed by retirement month until a title is clicked.
+    m_grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_grid->setSortingEnabled(true);
-    m_grid->horizontalHeader()->setSortIndicatorShown(false);
     m_grid->verticalHeader()->hide();
     for (int i = 0; i < int(std::size(kColumns)); ++i)
         m_grid->setColumnWidth(i, kColumns[i].width);
