@@ -8,10 +8,45 @@ namespace {
 
 using Step = void (*)(Database&);
 
+// The retirement category of each person, the probation end of a contract, the retirement
+// and probation reminders and the day of the last start (so reminders cover the days the
+// program was not opened).
+void addStatutoryDates(Database& db)
+{
+    SchemaUpgrade::addColumnIfMissing(db, QStringLiteral("baseinfo"), QStringLiteral("txlb"), QStringLiteral("text"));
+    if (SchemaUpgrade::hasTable(db, QStringLiteral("basetemp")))
+        SchemaUpgrade::addColumnIfMissing(
+            db, QStringLiteral("basetemp"), QStringLiteral("txlb"), QStringLiteral("text"));
+    SchemaUpgrade::addColumnIfMissing(db, QStringLiteral("ldht"), QStringLiteral("Syqz"), QStringLiteral("text"));
+    const std::pair<const char*, const char*> settings[] = {
+        { "istuixiu", "integer default 0" },
+        { "alertuixiu", "integer default 90" },
+        { "iszhuanzheng", "integer default 0" },
+        { "alerzhuanzheng", "integer default 15" },
+        { "laststart", "text" },
+    };
+    for (const auto& [column, declaration] : settings)
+        SchemaUpgrade::addColumnIfMissing(
+            db, QStringLiteral("baseset"), QLatin1String(column), QLatin1String(declaration));
+    const QString caption = QStringLiteral("退休类别");
+    if (db.scalar(QStringLiteral("select count(*) from zdsz where biao='baseinfo' and zd='txlb'")).toInt() == 0)
+        db.execute(QStringLiteral("insert into zdsz (biao, zd, zd_name, old_name, sg, sm) "
+                                  "values ('baseinfo', 'txlb', ?, ?, 1, ?)"),
+            { caption, caption, QStringLiteral("可以修改") });
+    if (db.scalar(QStringLiteral("select count(*) from fieldshow where table_name='baseinfo' and field_name='txlb'"))
+            .toInt()
+        == 0)
+        db.execute(QStringLiteral("insert into fieldshow (table_name, field_name, f_name, f_width, index_id, is_show) "
+                                  "select 'baseinfo', 'txlb', ?, 180, coalesce(max(index_id), -1) + 1, 1 "
+                                  "from fieldshow where table_name='baseinfo'"),
+            { caption });
+}
+
 // The upgrade steps, oldest first. A step must be safe to run on a file that already has
 // what it adds.
 const Step kSteps[] = {
     nullptr,
+    addStatutoryDates,
 };
 
 } // namespace

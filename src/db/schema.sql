@@ -14,7 +14,7 @@ create table baseinfo (
     Yiliao text, Yanglao text, Zhufang text, Dah text, P_Type text,
     sflz integer not null default 0, regdate text, reguser text,
     df_scjfsj text, df_ljjfcs integer default 0,
-    back1 text, back2 text, back3 text, back4 text,
+    back1 text, back2 text, back3 text, back4 text, txlb text,
     grjl text, jtcy text, xljy text, jckh text, gzjl text,
     Photo blob
 );
@@ -31,7 +31,7 @@ create table basetemp (
     Yanglao text, Yiliao text, Zhufang text, Phone1 text, Mobile text, Email text, Zzdjqk text,
     Jhsyqk text, Ndkhqk text, P_Type text, Hukou text, Hkgk text, Hkgksj text, Hkqcsj text,
     BusinessDate text, TechnicalDate text, Gongzi text, sflz integer default 0, regdate text,
-    reguser text, back1 text, back2 text, back3 text, back4 text,
+    reguser text, back1 text, back2 text, back3 text, back4 text, txlb text,
     grjl text, jtcy text, xljy text, jckh text, gzjl text,
     Photo blob
 );
@@ -46,6 +46,9 @@ create table baseset (
     isjia integer default 0, alerjia integer default 3,
     IsExit integer default 0, BackPath text default '123', PicPath text default '123',
     isadd integer default 0, id_length integer default 5,
+    istuixiu integer default 0, alertuixiu integer default 90,
+    iszhuanzheng integer default 0, alerzhuanzheng integer default 15,
+    laststart text,
     jj text
 );
 
@@ -92,7 +95,7 @@ create table ldht (
     StartDate text, EndDate text,
     Start1 text, End1 text, Start2 text, End2 text, Start3 text, End3 text,
     Start4 text, End4 text, Start5 text, End5 text,
-    Cizhi text
+    Cizhi text, Syqz text
 );
 create index idx_ldht_bid on ldht(BID);
 

@@ -24,7 +24,8 @@ ReminderSettings ReminderSettings::load(Database& db)
 {
     ReminderSettings s;
     Statement row = db.prepare(QStringLiteral("select IsBirth, AlerDays, ishetong, alerhetong, iszhen, alerzhen, "
-                                              "isjia, alerjia from baseset order by id limit 1"));
+                                              "isjia, alerjia, istuixiu, alertuixiu, iszhuanzheng, alerzhuanzheng, "
+                                              "laststart from baseset order by id limit 1"));
     if (!row.next())
         return s;
     s.birthdays = row.integer(0) != 0;
@@ -35,7 +36,27 @@ ReminderSettings ReminderSettings::load(Database& db)
     s.certificateDays = int(row.integer(5));
     s.leave = row.integer(6) != 0;
     s.leaveDays = int(row.integer(7));
+    s.retirement = row.integer(8) != 0;
+    s.retirementDays = int(row.integer(9));
+    s.probation = row.integer(10) != 0;
+    s.probationDays = int(row.integer(11));
+    s.lastStart = fromStoredDate(row.text(12));
     return s;
+}
+
+QDate ReminderSettings::missedFrom(const QDate& today) const
+{
+    return lastStart.isValid() && lastStart.addDays(1) < today ? lastStart.addDays(1) : QDate();
+}
+
+QDate ReminderSettings::missedTo(const QDate& today) const
+{
+    return missedFrom(today).isValid() ? today.addDays(-1) : QDate();
+}
+
+void ReminderSettings::recordStart(Database& db, const QDate& today)
+{
+    db.execute(QStringLiteral("update baseset set laststart=?"), { toStoredDate(today) });
 }
 
 int StartupReminderCounts::birthdays(Database& db, const QDate& today, int days)
@@ -65,5 +86,14 @@ int StartupReminderCounts::leaveReturns(Database& db, const QDate& today, int da
         .scalar(QStringLiteral("select count(*) from qingjia where (Xjrq<>'' and Xjrq<=?) and Zt=? "
                                "and exists (select 1 from baseinfo where baseinfo.BID=qingjia.BID)"),
             { toStoredDate(today.addDays(days)), QStringLiteral("未销假") })
+        .toInt();
+}
+
+int StartupReminderCounts::probationEnds(Database& db, const QDate& today, int days)
+{
+    return db
+        .scalar(QStringLiteral("select count(*) from ldht where (Syqz between ? and ?) "
+                               "and exists (select 1 from baseinfo where baseinfo.BID=ldht.BID and sflz=0)"),
+            { toStoredDate(today), toStoredDate(today.addDays(days)) })
         .toInt();
 }

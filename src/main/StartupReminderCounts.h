@@ -15,9 +15,20 @@ struct ReminderSettings {
     int certificateDays = 30;
     bool leave = false;
     int leaveDays = 3;
+    bool retirement = false;
+    int retirementDays = 90;
+    bool probation = false;
+    int probationDays = 15;
+    QDate lastStart; // the day of the last start whose reminders ran; invalid before the first
 
     // Throws DbError.
     static ReminderSettings load(Database& db);
+    // The days that fell between the last start and today, when the program was not opened:
+    // from the day after the last start to yesterday. Invalid dates when there were none.
+    QDate missedFrom(const QDate& today) const;
+    QDate missedTo(const QDate& today) const;
+    // Remembers today as the last start. Throws DbError.
+    static void recordStart(Database& db, const QDate& today);
 };
 
 // What falls due from `today` to `today` plus `days`, both ends included. Each throws DbError.
@@ -31,4 +42,6 @@ std::array<int, 6> contracts(Database& db, const QDate& today, int days);
 std::array<int, 4> certificateReviews(Database& db, const QDate& today, int days);
 // Leave not yet cancelled whose cancellation date falls due or has passed already.
 int leaveReturns(Database& db, const QDate& today, int days);
+// Contracts of current staff whose probation ends.
+int probationEnds(Database& db, const QDate& today, int days);
 } // namespace StartupReminderCounts

@@ -5,9 +5,9 @@
 OtherParameters OtherParameters::load(Database& db)
 {
     OtherParameters p;
-    Statement row
-        = db.prepare(QStringLiteral("select PicPath, BackPath, IsExit, ishetong, alerhetong, iszhen, "
-                                    "alerzhen, isjia, alerjia, isadd, id_length from baseset order by id limit 1"));
+    Statement row = db.prepare(QStringLiteral("select PicPath, BackPath, IsExit, ishetong, alerhetong, iszhen, "
+                                              "alerzhen, isjia, alerjia, isadd, id_length, istuixiu, alertuixiu, "
+                                              "iszhuanzheng, alerzhuanzheng from baseset order by id limit 1"));
     if (!row.next())
         return p;
     p.picPath = row.text(0);
@@ -21,6 +21,10 @@ OtherParameters OtherParameters::load(Database& db)
     p.alerJia = int(row.integer(8));
     p.isAdd = row.integer(9) != 0;
     p.idLength = int(row.integer(10));
+    p.isTuixiu = row.integer(11) != 0;
+    p.alerTuixiu = int(row.integer(12));
+    p.isZhuanzheng = row.integer(13) != 0;
+    p.alerZhuanzheng = int(row.integer(14));
     return p;
 }
 
@@ -36,6 +40,10 @@ std::optional<OtherParameters::Refusal> OtherParameters::check() const
         return Refusal { Field::NumberLength, QStringLiteral("编号位数不能为零！") };
     if (idLength >= 9)
         return Refusal { Field::NumberLength, QStringLiteral("编号位数最多只能为8位！") };
+    if (alerTuixiu <= 0)
+        return Refusal { Field::RetirementDays, QStringLiteral("退休提醒天数不能为零！") };
+    if (alerZhuanzheng <= 0)
+        return Refusal { Field::ProbationDays, QStringLiteral("转正提醒天数不能为零！") };
     return std::nullopt;
 }
 
@@ -46,6 +54,8 @@ void OtherParameters::saveSettings(Database& db) const
                               "alerzhen=?, alerjia=?, id_length=?, BackPath=?"),
         { int(isExit), int(isHetong), int(isZhen), int(isJia), int(isAdd), alerHetong, alerZhen, alerJia, idLength,
             folder });
+    db.execute(QStringLiteral("update baseset set istuixiu=?, alertuixiu=?, iszhuanzheng=?, alerzhuanzheng=?"),
+        { int(isTuixiu), alerTuixiu, int(isZhuanzheng), alerZhuanzheng });
 }
 
 void OtherParameters::savePicture(Database& db, const QString& path)

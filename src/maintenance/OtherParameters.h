@@ -18,9 +18,13 @@ struct OtherParameters {
     int alerJia = 3;
     bool isAdd = false;
     int idLength = 5;
+    bool isTuixiu = false; // retirement reminder
+    int alerTuixiu = 90;
+    bool isZhuanzheng = false; // probation-end reminder
+    int alerZhuanzheng = 15;
 
     // The field a refusal points at, so the window can put the focus there.
-    enum class Field { ContractDays, CertificateDays, LeaveDays, NumberLength };
+    enum class Field { ContractDays, CertificateDays, LeaveDays, NumberLength, RetirementDays, ProbationDays };
     struct Refusal {
         Field field;
         QString message;

@@ -65,6 +65,7 @@ const CoreField kCoreFields[] = {
     { "jckh", "奖惩考核", K::LongText, nullptr, nullptr, 200, false, true },
     { "gzjl", "工作经历", K::LongText, nullptr, nullptr, 200, false, true },
     { "Dah", "档案号", K::Text, nullptr, nullptr, 80, true, true },
+    { "txlb", "退休类别", K::Choice, nullptr, nullptr, 180, true, true },
     { "regdate", "登记日期", K::Date, nullptr, nullptr, 0, false, true },
     { "reguser", "登记人", K::Text, nullptr, nullptr, 0, false, true },
     { "Photo", "照片", K::Photo, nullptr, nullptr, 0, false, false },
@@ -120,6 +121,7 @@ const char* const kCaptionOrder[] = {
     "xljy",
     "jckh",
     "gzjl",
+    "txlb",
 };
 
 const char* const kSearchOrder[] = {
@@ -244,6 +246,7 @@ const Extra kExtras[] = {
     { "jckh", nullptr, nullptr, 200, "Meo_jckh" },
     { "gzjl", nullptr, nullptr, 200, "Meo_gzjl" },
     { "Dah", nullptr, "档 案 号", 90, "Meo_Dah" },
+    { "txlb", nullptr, nullptr, 180, "Meo_Txlb" },
 };
 
 struct Import {
@@ -268,7 +271,7 @@ const Import kImports[] = {
     { "Specialty", "所学专业", ImportCheck::None },
     { "Bysj", "毕业时间|毕业日期", ImportCheck::None },
     { "Hukou", "户口所在地", ImportCheck::None },
-    { "CodeID", "身份证号码|身份证号|身份证", ImportCheck::None },
+    { "CodeID", "身份证号码|身份证号|身份证", ImportCheck::IdNumber },
     { "JobDate", "参加工作时间|参加工作日期|工作日期", ImportCheck::OptionalDate },
     { "gl", "工龄", ImportCheck::RequiredInteger },
     { "Phone1", "联系电话|电话", ImportCheck::None },
@@ -302,6 +305,7 @@ const Import kImports[] = {
     { "xljy", "学历教育", ImportCheck::None },
     { "jckh", "奖惩考核", ImportCheck::None },
     { "gzjl", "工作经历", ImportCheck::None },
+    { "txlb", "退休类别", ImportCheck::RetirementCategoryText },
 };
 
 template <typename List> bool listed(const List& list, const char* column)

@@ -33,6 +33,8 @@ enum class ImportCheck {
     RequiredDate, // a date
     RequiredInteger, // a whole number
     YesNo, // "是" or "否"
+    IdNumber, // empty or a real identity number (an old 15-digit one is stored converted)
+    RetirementCategoryText, // empty or one of the retirement categories
 };
 
 // One column of baseinfo, described once for every place that shows or takes it.

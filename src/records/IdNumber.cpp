@@ -79,3 +79,13 @@ QString RegionNameOf(const QString& code)
 {
     return regionTable().composedName(code);
 }
+
+bool RegionCodesLoaded()
+{
+    return !regionTable().isEmpty();
+}
+
+bool IsRegionCodeListed(const QString& code)
+{
+    return !regionTable().find(code).isEmpty();
+}

@@ -31,3 +31,7 @@ QChar CalcCheckChar(const QString& text);
 bool LoadRegionCodes(const QString& fileName);
 // Province, city and county names joined, or empty when the code is unknown.
 QString RegionNameOf(const QString& code);
+// Whether the region table has been read with at least one entry.
+bool RegionCodesLoaded();
+// Whether the table lists exactly this six-digit code.
+bool IsRegionCodeListed(const QString& code);

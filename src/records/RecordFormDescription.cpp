@@ -4,6 +4,7 @@
 #include "lists/ReferenceListCatalogue.h"
 #include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
+#include "records/StatutoryRetirement.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ const std::vector<RecordFormDescription::Entry> kEntries = {
     { "WorkType", "WorkTypeCmb", C::ListCombo, G::Unit, false },
     { "EmployDate", "InDanWeiDate", C::DatePicker, G::Unit, false },
     { "bdwgl", "DanWeiGLEdt", C::YearsEdit, G::Unit, false },
+    { "txlb", "TxlbCmb", C::FixedList, G::Unit, false },
     { "Hkgk", "HkgkEdt", C::FixedList, G::Unit, false },
     { "Hkgksj", "HkgksjEdt", C::LineEdit, G::Unit, false },
     { "Hkqcsj", "HkqcsjEdt", C::LineEdit, G::Unit, false },
@@ -94,6 +96,8 @@ QStringList RecordFormDescription::choices(const QString& column)
         return { QStringLiteral("男"), QStringLiteral("女") };
     if (column == QLatin1String("Hkgk"))
         return { QStringLiteral("是"), QStringLiteral("否") };
+    if (column == QLatin1String("txlb"))
+        return StatutoryRetirement::categoryTexts();
     return {};
 }
 

@@ -5,6 +5,8 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
+#include "records/IdNumberCheck.h"
+#include "records/StatutoryRetirement.h"
 
 #include <QDate>
 #include <QHash>
@@ -30,6 +32,8 @@ const CheckTexts kCheckTexts[] = {
     { "EmployDate", nullptr, "行的入本单位时间格式不是日期型，日期格式为“yyyy-mm-dd”！" },
     { "bdwgl", "行的本单位工龄栏为空，不能导入！", "行的本单位工龄不是整数型数据！" },
     { "Hkgk", "行的户口是否挂靠栏为空，不能导入！", "行的户口是否挂靠只能为：\n\n是 或 否 两种数值，请检查！" },
+    { "txlb", nullptr,
+        "行的退休类别只能为：\n\n男职工、原法定退休年龄55周岁的女职工、原法定退休年龄50周岁的女职工，或者不填！" },
 };
 
 const CheckTexts* textsFor(const FieldDef& field)
@@ -63,6 +67,8 @@ bool fitsRule(const FieldDef& field, const QString& value)
         return isInteger(value);
     case ImportCheck::YesNo:
         return value == QStringLiteral("是") || value == QStringLiteral("否");
+    case ImportCheck::RetirementCategoryText:
+        return StatutoryRetirement::categoryOf(value) != RetirementCategory::Unknown;
     default:
         return true;
     }
@@ -184,6 +190,8 @@ std::optional<ImportProblem> StaffImport::checkColumn(
     const FieldDef& field = *column.field;
     if (field.importCheck == ImportCheck::UniqueNumber)
         return checkNumbers(column.sheetColumn, db, progress);
+    if (field.importCheck == ImportCheck::IdNumber)
+        return checkIdNumbers(column.sheetColumn, progress);
     const CheckTexts* texts = textsFor(field);
     if (!texts)
         return std::nullopt;
@@ -230,6 +238,19 @@ std::optional<ImportProblem> StaffImport::checkNumbers(int sheetColumn, Database
     return std::nullopt;
 }
 
+// A wrong identity number is refused with what is wrong about it; an empty one passes.
+std::optional<ImportProblem> StaffImport::checkIdNumbers(int sheetColumn, const Progress& progress) const
+{
+    for (int row = m_firstRow + 1; row <= m_lastRow; ++row) {
+        IdNumberCheck number = IdNumberCheck::of(value(row, sheetColumn));
+        if (number.problem != IdNumberProblem::None)
+            return rowProblem(row, QStringLiteral("行的") + number.message());
+        if (progress)
+            progress(row);
+    }
+    return std::nullopt;
+}
+
 const StaffImport::Column* StaffImport::lastColumnOf(const FieldDef* field) const
 {
     for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it) {
@@ -256,6 +277,10 @@ QVariant StaffImport::storedValue(const FieldDef& field, int row) const
         return number;
     }
     default:
+        if (field.importCheck == ImportCheck::IdNumber) {
+            IdNumberCheck number = IdNumberCheck::of(text);
+            return number.isValid() ? number.normalised : text;
+        }
         return text;
     }
 }

@@ -52,6 +52,7 @@ private:
     QString value(int row, int sheetColumn) const;
     std::optional<ImportProblem> checkColumn(const Column& column, Database& db, const Progress& progress) const;
     std::optional<ImportProblem> checkNumbers(int sheetColumn, Database& db, const Progress& progress) const;
+    std::optional<ImportProblem> checkIdNumbers(int sheetColumn, const Progress& progress) const;
     std::optional<ImportProblem> missingColumn() const;
     const Column* lastColumnOf(const FieldDef* field) const;
     QVariant storedValue(const FieldDef& field, int row) const;

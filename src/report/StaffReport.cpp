@@ -51,6 +51,7 @@ const char* const kCaptionObjects[][2] = {
     { "xljy", "Meo_xljy" },
     { "jckh", "Meo_jckh" },
     { "gzjl", "Meo_gzjl" },
+    { "txlb", "Meo_Txlb" },
 };
 
 // The columns basetemp shares with baseinfo, as the selection copy writes them.
@@ -58,7 +59,7 @@ const QString kCopiedColumns = QStringLiteral(
     "Dah,BID,Name,Cym,Sex,Nation,BirthDate,Polity,PolityDate,Marriage,NativePlace,Address,Interest,Literacy,"
     "Specialty,School,Bysj,CodeID,WorkType,Technical,Business,Department,JobDate,gl,EmployDate,bdwgl,Yanglao,"
     "Yiliao,Zhufang,Phone1,Mobile,Email,Zzdjqk,Jhsyqk,Ndkhqk,grjl,jtcy,xljy,jckh,gzjl,Photo,P_Type,Hukou,Hkgk,"
-    "Hkgksj,Hkqcsj,BusinessDate,TechnicalDate,Gongzi,sflz,regdate,reguser,back1,back2,back3,back4");
+    "Hkgksj,Hkqcsj,BusinessDate,TechnicalDate,Gongzi,sflz,regdate,reguser,back1,back2,back3,back4,txlb");
 
 QString captionFrom(const Statement& row)
 {

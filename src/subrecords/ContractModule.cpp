@@ -1,5 +1,7 @@
 #include "subrecords/ContractModule.h"
 
+#include "app/DateEntry.h"
+#include "subrecords/ProbationLimit.h"
 #include "subrecords/SubrecordModule.h"
 
 namespace {
@@ -29,6 +31,7 @@ void addColumns(SubrecordModule& m)
             GridValueKind::Date });
     }
     m.columns.push_back({ "ldht.Cizhi", "Cizhi", "辞职说明", 150 });
+    m.columns.push_back({ "ldht.Syqz", "Syqz", "试用期至", 100, GridValueKind::Date });
     m.footer = { { "ldht.BID", GridFooterCell::Kind::Text, "合计:", {} },
         { "baseinfo.Name", GridFooterCell::Kind::Count, {}, {} } };
 }
@@ -45,6 +48,7 @@ void addSearch(SubrecordModule& m)
         m.searchItems.append({ renewalEnd(n), QStringLiteral("ldht.End%1").arg(n), Kind::DateRange });
     }
     m.searchItems.append(SearchItem { "辞职说明", "ldht.Cizhi" });
+    m.searchItems.append(SearchItem { "试用期至", "ldht.Syqz", Kind::DateRange });
 }
 
 void addDueLists(SubrecordModule& m)
@@ -56,6 +60,9 @@ void addDueLists(SubrecordModule& m)
         due.lists.append({ QStringLiteral("第%1次续签到期提醒").arg(ordinal), QStringLiteral("ldht.End%1").arg(n),
             QStringLiteral("没有即将到期的第%1次续签合同！").arg(ordinal) });
     }
+    DueReminders::List probation { "转正提醒", "ldht.Syqz", "没有试用期即将结束的人员！" };
+    probation.periodSetting = "alerzhuanzheng";
+    due.lists.append(probation);
     m.due = due;
 }
 
@@ -72,6 +79,19 @@ void addEntryFields(SubrecordModule& m)
             { QStringLiteral("End%1").arg(n), QStringLiteral("End%1Edt").arg(n), renewalEnd(n), Kind::Date });
     }
     m.entryFields.append(EntryField { "Cizhi", "CizhiEdt", "辞职说明" });
+    m.entryFields.append({ "Syqz", "SyqzEdt", "试用期至", Kind::Date });
+}
+
+// The probation may not exceed what the contract's term allows.
+std::optional<Refusal> checkProbation(Database&, const SubrecordEntry& entry)
+{
+    auto date = [&entry](const char* column) {
+        return DateEntry::parse(entry.value(QLatin1String(column))).value_or(QDate());
+    };
+    std::optional<QString> problem = ProbationLimit::refusal(date("StartDate"), date("EndDate"), date("Syqz"));
+    if (!problem)
+        return std::nullopt;
+    return Refusal { *problem, QStringLiteral("提醒"), Refusal::Icon::Warning, QStringLiteral("SyqzEdt") };
 }
 
 SubrecordModule build()
@@ -99,6 +119,7 @@ SubrecordModule build()
     addSearch(m);
     addDueLists(m);
     addEntryFields(m);
+    m.hooks.beforeWrite = checkProbation;
     return m;
 }
 

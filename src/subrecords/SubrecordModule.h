@@ -48,6 +48,7 @@ struct DueReminders {
         QString menuText; // the item of the button's menu (the button's own text for one list)
         QString column; // qualified date column
         QString emptyText; // shown when nothing falls due
+        QString periodSetting; // this list's own period setting; empty: the reminders' one
     };
     QString buttonName; // "AlertBtn"
     QString buttonText; // "到期提醒"

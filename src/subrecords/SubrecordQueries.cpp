@@ -138,12 +138,14 @@ GridSource SubrecordQueries::due(int list, const QDate& today, int days) const
     return source;
 }
 
-int SubrecordQueries::duePeriod(Database& db, const SubrecordModule& module)
+int SubrecordQueries::duePeriod(Database& db, const SubrecordModule& module, int list)
 {
     if (!module.due)
         return 0;
-    QVariant days
-        = db.scalar(QStringLiteral("select %1 from baseset order by id limit 1").arg(module.due->periodSetting));
+    QString setting = module.due->periodSetting;
+    if (list >= 0 && list < module.due->lists.size() && !module.due->lists[list].periodSetting.isEmpty())
+        setting = module.due->lists[list].periodSetting;
+    QVariant days = db.scalar(QStringLiteral("select %1 from baseset order by id limit 1").arg(setting));
     return days.isValid() ? int(days.toLongLong()) : 0;
 }
 

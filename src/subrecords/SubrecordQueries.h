@@ -38,7 +38,7 @@ public:
     GridSource due(int list, const QDate& today, int days) const;
 
     // The reminder period in days from the module's baseset setting (0 when unset).
-    static int duePeriod(Database& db, const SubrecordModule& module);
+    static int duePeriod(Database& db, const SubrecordModule& module, int list = -1);
 
 private:
     QString markedTable(const QString& dateColumn) const;

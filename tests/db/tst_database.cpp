@@ -48,16 +48,17 @@ private slots:
                                      "EmployDate bdwgl Hkgk Hkgksj Hkqcsj WorkType Department Technical TechnicalDate "
                                      "Business BusinessDate Zzdjqk Jhsyqk Ndkhqk Gongzi Yiliao Yanglao Zhufang grjl jtcy "
                                      "xljy jckh gzjl Dah Photo P_Type sflz regdate reguser df_scjfsj df_ljjfcs back1 back2 "
-                                     "back3 back4";
+                                     "back3 back4 txlb";
         QTest::newRow("basetemp") << "basetemp"
                                   << "id Dah BID Name Cym Sex Nation BirthDate Polity PolityDate Marriage NativePlace "
                                      "Address Interest Literacy Specialty School Bysj CodeID WorkType Technical Business "
                                      "Department JobDate gl EmployDate bdwgl Yanglao Yiliao Zhufang Phone1 Mobile Email "
                                      "Zzdjqk Jhsyqk Ndkhqk grjl jtcy xljy jckh gzjl Photo P_Type Hukou Hkgk Hkgksj Hkqcsj "
-                                     "BusinessDate TechnicalDate Gongzi sflz regdate reguser back1 back2 back3 back4";
+                                     "BusinessDate TechnicalDate Gongzi sflz regdate reguser back1 back2 back3 back4 txlb";
         QTest::newRow("baseset") << "baseset"
                                  << "Title fr yx dh cz dz jj left_width IsBirth AlerDays ishetong alerhetong iszhen "
-                                    "alerzhen isjia alerjia IsExit BackPath PicPath isadd id_length";
+                                    "alerzhen isjia alerjia IsExit BackPath PicPath isadd id_length istuixiu alertuixiu "
+                                    "iszhuanzheng alerzhuanzheng laststart";
         QTest::newRow("fieldshow") << "fieldshow" << "id table_name field_name f_name f_width index_id is_show";
         QTest::newRow("zdsz") << "zdsz" << "id biao zd zd_name old_name sg sm";
         QTest::newRow("department_set") << "department_set" << "id pid department department_bak haschild";
@@ -71,7 +72,8 @@ private slots:
         QTest::newRow("business_set") << "business_set" << "id business";
         QTest::newRow("worktype_set") << "worktype_set" << "id worktype";
         QTest::newRow("ldht") << "ldht"
-                              << "id BID StartDate EndDate Start1 Start2 Start3 Start4 Start5 End1 End2 End3 End4 End5 Cizhi";
+                              << "id BID StartDate EndDate Start1 Start2 Start3 Start4 Start5 End1 End2 End3 End4 End5 Cizhi "
+                                 "Syqz";
         QTest::newRow("qingjia") << "qingjia" << "id BID Qjrq Qjts Yuanyin Pizhunren Xjrq Zt";
         QTest::newRow("gongzi") << "gongzi" << "id BID Gz1 Gz2 Gz3 Gz4 Gz5 Gz6 Gz7 Gz8 Gz9 Gz10 Gz11 Gz12";
         QTest::newRow("dfgl") << "dfgl" << "id BID JF_StartDate JF_EndDate JF_Money Pre_Jfsj Ljjfcs Bz";
@@ -149,7 +151,8 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select nation from nation_set order by id limit 1")).toString(), QStringLiteral("汉族"));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from ybqh")).toInt(), 350);
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from ybqh where post_id=''")).toInt(), 9);
-        QCOMPARE(db.scalar(QStringLiteral("select count(*) from fieldshow")).toInt(), 47);
+        // The 47 grid columns of the design and the retirement category.
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from fieldshow")).toInt(), 48);
         QCOMPARE(db.scalar(QStringLiteral("select f_name from fieldshow where field_name='Department'")).toString(),
             QStringLiteral("部门"));
         QCOMPARE(db.scalar(QStringLiteral("select count(*) from fieldshow where f_width<35 or f_width>200")).toInt(), 0);
@@ -158,7 +161,7 @@ private slots:
         Statement captions = db.prepare(QStringLiteral("select zd from zdsz order by id"));
         while (captions.next())
             order << captions.text(0);
-        QCOMPARE(order.size(), 47);
+        QCOMPARE(order.size(), 48); // with the retirement category, last
         int sex = order.indexOf(QStringLiteral("Sex"));
         QCOMPARE(order.mid(sex, 12),
             QStringList({"Sex", "Nation", "Polity", "Marriage", "Literacy", "Specialty", "gl", "Department",

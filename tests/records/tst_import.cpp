@@ -118,13 +118,19 @@ private:
                     values << 10 * i;
                     break;
                 case FieldKind::Choice:
-                    values << (QByteArray(field->column) == "Hkgk" ? QStringLiteral("是") : QStringLiteral("女"));
+                    values << (QByteArray(field->column) == "Hkgk" ? QStringLiteral("是")
+                            : QByteArray(field->column) == "txlb"  ? QStringLiteral("男职工")
+                                                                   : QStringLiteral("女"));
                     break;
                 case FieldKind::LongText:
                     values << QStringLiteral("第一行%1\n第二行").arg(i);
                     break;
                 default:
-                    values << QStringLiteral("%1值%2").arg(QLatin1String(field->column)).arg(i);
+                    // Identity numbers are checked on import: a real one per person.
+                    values << (QByteArray(field->column) == "CodeID"
+                            ? QVariant(
+                                QStringList { "440304198503071231", "320102198503070019", "11010519491231002X" }[i - 1])
+                            : QVariant(QStringLiteral("%1值%2").arg(QLatin1String(field->column)).arg(i)));
                 }
             }
             columns << QStringLiteral("regdate") << QStringLiteral("reguser");
@@ -217,7 +223,7 @@ private slots:
                 .toString();
         };
         QCOMPARE(column(0, "BirthDate"), QStringLiteral("1985-03-07"));
-        QCOMPARE(column(0, "CodeID"), QStringLiteral("320102198503070011"));
+        QCOMPARE(column(0, "CodeID"), QStringLiteral("320102198503070019"));
         QCOMPARE(column(0, "PolityDate"), QStringLiteral("2008-07-01"));
         QCOMPARE(column(1, "BID"), QStringLiteral("1002"));
         QCOMPARE(column(1, "Name"), QStringLiteral("李四"));

@@ -71,6 +71,7 @@ private slots:
                                          "Meo_Ndkhqk", "Meo_Gongzi", "Meo_Zhufang", "Meo_Yanglao", "Meo_Yiliao",
                                          "Meo_grjl", "Meo_jtcy", "Meo_xljy", "Meo_jckh", "Meo_gzjl" };
         QTest::newRow("birthalert") << "birthalert.rmf" << QStringList { "Meo_hj" };
+        QTest::newRow("tuixiu") << "tuixiu.rmf" << QStringList { "Meo_hj" };
         QTest::newRow("ldht") << "ldht.rmf" << QStringList { "Meo_Indate" };
         QTest::newRow("qingjia") << "qingjia.rmf" << QStringList { "Meo_Dept1", "Meo_Rbdwsj" };
         QTest::newRow("gongzi") << "gongzi.rmf" << QStringList { "Meo_Indate", "Meo_Dept1" };

@@ -412,7 +412,11 @@ private slots:
             QVERIFY2(input, entry.objectName);
             if (!input->isEnabled())
                 continue;
-            enter(input, qstrcmp(entry.column, "BID") == 0 ? QStringLiteral("900") : text);
+            // The identity number is checked at entry: hostile text there is refused, not stored.
+            enter(input,
+                qstrcmp(entry.column, "BID") == 0          ? QStringLiteral("900")
+                    : qstrcmp(entry.column, "CodeID") == 0 ? QStringLiteral("440304198503071231")
+                                                           : text);
             expected.insert(QString::fromLatin1(entry.column), shownText(input).trimmed());
         }
         QVERIFY(expected.size() > 30);
@@ -501,7 +505,10 @@ private slots:
                     break;
                 case EntryField::Kind::Date:
                 case EntryField::Kind::DatePicker:
-                    value = QStringLiteral("2026-01-0%1").arg(field.column.size() % 9 + 1);
+                    // A contract of days allows no probation: the probation end stays empty.
+                    value = field.column == QLatin1String("Syqz")
+                        ? QString()
+                        : QStringLiteral("2026-01-0%1").arg(field.column.size() % 9 + 1);
                     break;
                 case EntryField::Kind::Money:
                 case EntryField::Kind::Number:

@@ -109,7 +109,7 @@ private slots:
             QCOMPARE(column(window, "ldht.BID"), (QStringList { "001", "002", "003", "004" }));
             QCOMPARE(window.model()->footerText(0), QStringLiteral("合计:"));
             QCOMPARE(window.model()->footerText(1), QStringLiteral("4"));
-            QCOMPARE(window.model()->columns().size(), size_t(16));
+            QCOMPARE(window.model()->columns().size(), size_t(17)); // the 16 of the design and 试用期至
             window.resize(1100, 400);
             saveShot(window, "contracts.png");
         });
@@ -339,6 +339,7 @@ private slots:
             window.model()->toggleSortLevel(4); // descending
             QTableView* view = window.grid()->view();
             view->setColumnHidden(15, true); // 辞职说明 hidden
+            view->setColumnHidden(16, true); // 试用期至 hidden
             view->horizontalHeader()->moveSection(1, 0); // 姓名 first
             messages.answerNext(true);
             messages.answerNext(false);

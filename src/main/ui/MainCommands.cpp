@@ -17,6 +17,7 @@
 #include "main/ui/MainList.h"
 #include "main/ui/TfrmBithSearch.h"
 #include "main/ui/TfrmHelp.h"
+#include "main/ui/Tfrmtuixiu.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "records/ui/RecordCommands.h"
 #include "records/ui/SearchImportCommands.h"
@@ -192,6 +193,7 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "zidingyiset", "zidingyiset", openCustomNamesAndRebuild },
         { "qitaset", "qitaset", open(openOtherParameters) },
         { "birthalert", "birthalert", [](MainList& list) { TfrmBithSearch::open(list); } },
+        { "tuixiu", "birthalert", open(openRetirementList) },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
         { "nationset", "nationset", referenceList("nation_set") },
         { "marrset", "marrset", referenceList("marriage_set") },

@@ -1,8 +1,10 @@
 #include "main/ui/StartupReminders.h"
 
 #include "app/AppContext.h"
+#include "app/TextRules.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
+#include "main/RetirementReminder.h"
 #include "main/StartupReminderCounts.h"
 #include "main/ui/MainList.h"
 #include "main/ui/TfrmBithSearch.h"
@@ -44,6 +46,89 @@ QString leaveText(int count)
         .arg(count);
 }
 
+QString probationText(int count)
+{
+    return QStringLiteral("劳动合同中有试用期即将结束的人员！请到【档案管理】下的\n〖劳动合同〗中查询。\n\n"
+                          "试用期即将结束：%1人")
+        .arg(count);
+}
+
+QString retirementText(const RetirementReminder::Counts& counts)
+{
+    QString text = QStringLiteral("有人员已到或即将到达法定退休时间！请到【系统管理】下的\n〖退休提醒〗中查询。\n\n"
+                                  "已到或即将到法定退休时间：%1人")
+                       .arg(counts.due);
+    if (counts.categoryMissing > 0)
+        text += QStringLiteral("\n退休类别未填写：%1人").arg(counts.categoryMissing);
+    return text;
+}
+
+template <size_t N> int total(const std::array<int, N>& counts)
+{
+    int sum = 0;
+    for (int count : counts)
+        sum += count;
+    return sum;
+}
+
+// What fell due on the days the program was not opened, counted by `count` for a period
+// given as its first day and days after it; 0 when there were no such days.
+template <typename Count> int missedCount(const ReminderSettings& settings, const QDate& today, Count count)
+{
+    QDate from = settings.missedFrom(today);
+    return from.isValid() ? count(from, int(from.daysTo(settings.missedTo(today)))) : 0;
+}
+
+QString missedLine(const ReminderSettings& settings, int count)
+{
+    return QStringLiteral("\n\n上次启动软件（%1）以来已到期：%2人").arg(toStoredDate(settings.lastStart)).arg(count);
+}
+
+// Shows a reminder's message when anything is coming or was missed.
+void remind(
+    QWidget* parent, const QString& caption, bool coming, QString text, const ReminderSettings& settings, int missed)
+{
+    if (!coming && missed == 0)
+        return;
+    if (missed > 0)
+        text += missedLine(settings, missed);
+    Messages::information(parent, text, caption);
+}
+
+void remindBirthdays(MainList& list, Database& db, const ReminderSettings& settings, const QDate& today)
+{
+    int coming = StartupReminderCounts::birthdays(db, today, settings.birthdayDays);
+    int missed = missedCount(settings, today,
+        [&db](const QDate& from, int days) { return StartupReminderCounts::birthdays(db, from, days); });
+    if (coming > 0 || missed > 0)
+        TfrmBithSearch::open(list, today, missed > 0 ? settings.missedFrom(today) : today);
+}
+
+void remindContracts(QWidget* parent, Database& db, const ReminderSettings& settings, const QDate& today)
+{
+    std::array<int, 6> counts = StartupReminderCounts::contracts(db, today, settings.contractDays);
+    int missed = missedCount(settings, today,
+        [&db](const QDate& from, int days) { return total(StartupReminderCounts::contracts(db, from, days)); });
+    remind(parent, QStringLiteral("劳动合同到期提醒"), anyDue(counts), contractText(counts), settings, missed);
+}
+
+void remindCertificates(QWidget* parent, Database& db, const ReminderSettings& settings, const QDate& today)
+{
+    std::array<int, 4> counts = StartupReminderCounts::certificateReviews(db, today, settings.certificateDays);
+    int missed = missedCount(settings, today, [&db](const QDate& from, int days) {
+        return total(StartupReminderCounts::certificateReviews(db, from, days));
+    });
+    remind(parent, QStringLiteral("证件复审到期提醒"), anyDue(counts), certificateText(counts), settings, missed);
+}
+
+void remindProbation(QWidget* parent, Database& db, const ReminderSettings& settings, const QDate& today)
+{
+    int count = StartupReminderCounts::probationEnds(db, today, settings.probationDays);
+    int missed = missedCount(settings, today,
+        [&db](const QDate& from, int days) { return StartupReminderCounts::probationEnds(db, from, days); });
+    remind(parent, QStringLiteral("转正提醒"), count > 0, probationText(count), settings, missed);
+}
+
 } // namespace
 
 void runStartupReminders(MainList& list)
@@ -57,23 +142,27 @@ void runStartupRemindersOn(MainList& list, const QDate& today)
     try {
         Database& db = app().db();
         ReminderSettings settings = ReminderSettings::load(db);
-        if (settings.birthdays && StartupReminderCounts::birthdays(db, today, settings.birthdayDays) > 0)
-            TfrmBithSearch::open(list, today);
-        if (settings.contracts) {
-            std::array<int, 6> counts = StartupReminderCounts::contracts(db, today, settings.contractDays);
-            if (anyDue(counts))
-                Messages::information(parent, contractText(counts), QStringLiteral("劳动合同到期提醒"));
-        }
-        if (settings.certificates) {
-            std::array<int, 4> counts = StartupReminderCounts::certificateReviews(db, today, settings.certificateDays);
-            if (anyDue(counts))
-                Messages::information(parent, certificateText(counts), QStringLiteral("证件复审到期提醒"));
-        }
+        if (settings.birthdays)
+            remindBirthdays(list, db, settings, today);
+        if (settings.contracts)
+            remindContracts(parent, db, settings, today);
+        if (settings.certificates)
+            remindCertificates(parent, db, settings, today);
         if (settings.leave) {
             int count = StartupReminderCounts::leaveReturns(db, today, settings.leaveDays);
-            if (count > 0)
-                Messages::information(parent, leaveText(count), QStringLiteral("销假到期提醒"));
+            int missed = missedCount(settings, today,
+                [&db](const QDate& from, int days) { return StartupReminderCounts::leaveReturns(db, from, days); });
+            remind(parent, QStringLiteral("销假到期提醒"), count > 0, leaveText(count), settings, missed);
         }
+        if (settings.probation)
+            remindProbation(parent, db, settings, today);
+        if (settings.retirement) {
+            RetirementReminder::Counts counts = RetirementReminder::count(db, today, settings.retirementDays);
+            if (counts.due > 0 || counts.categoryMissing > 0)
+                Messages::information(parent, retirementText(counts), QStringLiteral("退休提醒"));
+        }
+        // Only a run that got through moves the mark: what an error stopped comes again.
+        ReminderSettings::recordStart(db, today);
     } catch (const DbError& error) {
         Messages::error(parent, error.message());
     }

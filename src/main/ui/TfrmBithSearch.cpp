@@ -54,12 +54,12 @@ QString daysAheadCaption(int days)
 
 } // namespace
 
-TfrmBithSearch* TfrmBithSearch::open(MainList& list, const QDate& today)
+TfrmBithSearch* TfrmBithSearch::open(MainList& list, const QDate& today, const QDate& firstDay)
 {
     if (g_instance)
         return g_instance;
     list.setListVisible(false);
-    g_instance = new TfrmBithSearch(list, today, list.window());
+    g_instance = new TfrmBithSearch(list, today, firstDay, list.window());
     list.showInListArea(g_instance);
     g_instance->showBirthdays();
     return g_instance;
@@ -70,7 +70,7 @@ TfrmBithSearch* TfrmBithSearch::instance()
     return g_instance;
 }
 
-TfrmBithSearch::TfrmBithSearch(MainList& list, const QDate& today, QWidget* parent)
+TfrmBithSearch::TfrmBithSearch(MainList& list, const QDate& today, const QDate& firstDay, QWidget* parent)
     : QWidget(parent)
     , m_list(list)
     , m_model(new GridModel(liveDatabase(), this))
@@ -100,7 +100,7 @@ TfrmBithSearch::TfrmBithSearch(MainList& list, const QDate& today, QWidget* pare
     layout->addWidget(buildPeriod());
     layout->addWidget(m_grid, 1);
 
-    m_from->setDate(today);
+    m_from->setDate(firstDay.isValid() ? firstDay : today);
     m_to->setDate(today.addDays(days));
     showDaysAhead(days);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -16,7 +16,9 @@ class TfrmBithSearch : public QWidget {
     Q_OBJECT
 public:
     // Hides the main list and opens the window unless it is open already; the open window.
-    static TfrmBithSearch* open(MainList& list, const QDate& today = QDate::currentDate());
+    // The period runs from `firstDay` (today when invalid) to today plus the days ahead.
+    static TfrmBithSearch* open(
+        MainList& list, const QDate& today = QDate::currentDate(), const QDate& firstDay = QDate());
     static TfrmBithSearch* instance();
 
     ~TfrmBithSearch() override;
@@ -37,7 +39,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    TfrmBithSearch(MainList& list, const QDate& today, QWidget* parent);
+    TfrmBithSearch(MainList& list, const QDate& today, const QDate& firstDay, QWidget* parent);
 
     QWidget* buildCaption();
     QToolBar* buildToolBar();

@@ -139,6 +139,12 @@ QWidget* Tfrmqitacanshu::buildOtherPage()
     m_numberLength->setFixedWidth(80);
     auto* lengthLabel = new QLabel(QStringLiteral("编号位数："), page);
     lengthLabel->setBuddy(m_numberLength);
+    m_retirementBox = checkBox(QStringLiteral("到达法定退休时间提前"), QStringLiteral("Check6Box"), page);
+    m_retirementDays = new WholeNumberEdit(99999, page);
+    m_retirementDays->setObjectName(QStringLiteral("tx_alertEdt"));
+    m_probationBox = checkBox(QStringLiteral("试用期结束（转正）提前"), QStringLiteral("Check7Box"), page);
+    m_probationDays = new WholeNumberEdit(99999, page);
+    m_probationDays->setObjectName(QStringLiteral("zz_alertEdt"));
     auto* save = button(QStringLiteral("保存"), QStringLiteral("Save2Btn"), page);
     auto* cancel = button(QStringLiteral("取消"), QStringLiteral("Cancel2Btn"), page);
 
@@ -157,6 +163,8 @@ QWidget* Tfrmqitacanshu::buildOtherPage()
     lengthRow->addWidget(m_numberLength);
     lengthRow->addStretch();
     grid->addLayout(lengthRow, 4, 1, 1, 3);
+    addDaysRow(grid, 5, m_retirementBox, m_retirementDays);
+    addDaysRow(grid, 6, m_probationBox, m_probationDays);
     grid->setColumnStretch(2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -169,7 +177,8 @@ QWidget* Tfrmqitacanshu::buildOtherPage()
     layout->addLayout(buttons);
 
     const QList<QWidget*> order = { m_dataPath, choosePath, m_exitBox, m_contractBox, m_contractDays, m_certificateBox,
-        m_certificateDays, m_leaveBox, m_leaveDays, m_numberBox, m_numberLength, save, cancel };
+        m_certificateDays, m_leaveBox, m_leaveDays, m_numberBox, m_numberLength, m_retirementBox, m_retirementDays,
+        m_probationBox, m_probationDays, save, cancel };
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     connect(choosePath, &QPushButton::clicked, this, &Tfrmqitacanshu::PathBtnClick);
@@ -205,6 +214,10 @@ void Tfrmqitacanshu::loadSettings()
     m_certificateDays->setValue(p.alerZhen);
     m_leaveDays->setValue(p.alerJia);
     m_numberLength->setValue(p.idLength);
+    m_retirementBox->setChecked(p.isTuixiu);
+    m_retirementDays->setValue(p.alerTuixiu);
+    m_probationBox->setChecked(p.isZhuanzheng);
+    m_probationDays->setValue(p.alerZhuanzheng);
 }
 
 bool Tfrmqitacanshu::showPicture(const QString& file)
@@ -283,11 +296,17 @@ void Tfrmqitacanshu::Save2BtnClick()
     p.alerJia = m_leaveDays->number();
     p.isAdd = m_numberBox->isChecked();
     p.idLength = m_numberLength->number();
+    p.isTuixiu = m_retirementBox->isChecked();
+    p.alerTuixiu = m_retirementDays->number();
+    p.isZhuanzheng = m_probationBox->isChecked();
+    p.alerZhuanzheng = m_probationDays->number();
     if (auto refusal = p.check()) {
         Messages::warning(this, refusal->message);
         WholeNumberEdit* field = refusal->field == OtherParameters::Field::ContractDays ? m_contractDays
             : refusal->field == OtherParameters::Field::CertificateDays                 ? m_certificateDays
             : refusal->field == OtherParameters::Field::LeaveDays                       ? m_leaveDays
+            : refusal->field == OtherParameters::Field::RetirementDays                  ? m_retirementDays
+            : refusal->field == OtherParameters::Field::ProbationDays                   ? m_probationDays
                                                                                         : m_numberLength;
         field->setFocus();
         return;

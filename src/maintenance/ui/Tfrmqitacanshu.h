@@ -47,4 +47,8 @@ private:
     WholeNumberEdit* m_certificateDays;
     WholeNumberEdit* m_leaveDays;
     WholeNumberEdit* m_numberLength;
+    QCheckBox* m_retirementBox;
+    WholeNumberEdit* m_retirementDays;
+    QCheckBox* m_probationBox;
+    WholeNumberEdit* m_probationDays;
 };

@@ -9,6 +9,7 @@
 #include "records/NumberHolder.h"
 #include "records/Seniority.h"
 #include "records/ui/DigitKeyFilter.h"
+#include "records/ui/IdNumberInput.h"
 #include "records/ui/PhotoBox.h"
 #include "records/ui/PictureFileDialog.h"
 #include "records/ui/Tfrmbase_Pic.h"
@@ -94,6 +95,7 @@ RecordForm::RecordForm(QWidget* parent)
     connectSeniority(QStringLiteral("JobDate"), QStringLiteral("gl"));
     connectSeniority(QStringLiteral("EmployDate"), QStringLiteral("bdwgl"));
     setTabChain();
+    m_idNumber = new IdNumberInput(qobject_cast<QLineEdit*>(m_inputs.value(QStringLiteral("CodeID"))), this);
 }
 
 QGroupBox* RecordForm::buildGroup(Group group, const QString& title)
@@ -353,6 +355,8 @@ PersonnelRecord RecordForm::collect() const
             record.setValue(column, value.trimmed().toInt());
         else if (column == QLatin1String("BID") || column == QLatin1String("Department"))
             record.setValue(column, value.trimmed());
+        else if (column == QLatin1String("CodeID"))
+            record.setValue(column, m_idNumber->valueToStore());
         else
             record.setValue(column, value);
     }
@@ -370,6 +374,7 @@ void RecordForm::showRecord(const PersonnelRecord& record)
         else
             setText(column, value.toString());
     }
+    m_idNumber->showStored(record.value(QStringLiteral("CodeID")).toString());
     setPhoto(record.photo());
 }
 
@@ -416,6 +421,11 @@ std::optional<QString> RecordForm::yearsProblem() const
     return std::nullopt;
 }
 
+bool RecordForm::acceptIdNumber()
+{
+    return m_idNumber->accept();
+}
+
 bool RecordForm::isKeptForNextPerson(const QString& column) const
 {
     static const QStringList kept = { QStringLiteral("BirthDate"), QStringLiteral("JobDate"),
@@ -431,6 +441,7 @@ void RecordForm::clearForNextPerson()
         if (!isKeptForNextPerson(column))
             setText(column, QString());
     }
+    m_idNumber->showStored(QString());
     setPhoto(Photo());
 }
 

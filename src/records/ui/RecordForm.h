@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class IdNumberInput;
 class PhotoBox;
 class QGridLayout;
 class QGroupBox;
@@ -46,6 +47,8 @@ public:
     bool refuse(RecordProblem problem);
     // A text in a years-of-service box that is not a whole number, as the message to show.
     std::optional<QString> yearsProblem() const;
+    // Refuses a wrong identity number typed in, saying why; a stored one left alone passes.
+    bool acceptIdNumber();
 
     // Starts a new person: the inputs a new row brings are emptied, while the dates, years of
     // service, registering operator and department stay as they were for the next person.
@@ -74,4 +77,5 @@ private:
     PhotoBox* m_picture = nullptr;
     Photo m_photo;
     DepartmentPicker m_departmentPicker;
+    IdNumberInput* m_idNumber = nullptr;
 };

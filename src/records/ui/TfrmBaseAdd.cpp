@@ -10,7 +10,10 @@
 #include "records/ui/RecordForm.h"
 #include "records/ui/RecordToolBar.h"
 
+#include "records/StatutoryRetirement.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QVBoxLayout>
 
 TfrmBaseAdd::TfrmBaseAdd(std::function<void()> recordAdded, QWidget* parent)
@@ -27,6 +30,15 @@ TfrmBaseAdd::TfrmBaseAdd(std::function<void()> recordAdded, QWidget* parent)
     layout->addWidget(bar);
     layout->addWidget(m_form, 1);
     m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Registration, picker); });
+    // A new record proposes the retirement category from the sex until the clerk picks one.
+    connect(qobject_cast<QComboBox*>(m_form->input(QStringLiteral("Sex"))), &QComboBox::currentTextChanged, this,
+        [this](const QString& sex) {
+            QString current = m_form->text(QStringLiteral("txlb"));
+            if (!current.isEmpty() && current != m_proposedCategory)
+                return;
+            m_proposedCategory = StatutoryRetirement::textOf(StatutoryRetirement::proposedFor(sex));
+            m_form->setText(QStringLiteral("txlb"), m_proposedCategory);
+        });
     EntryKeys::install(this);
     FormShow();
 }
@@ -61,6 +73,8 @@ void TfrmBaseAdd::AddBtnClick()
         Messages::error(this, *problem);
         return;
     }
+    if (!m_form->acceptIdNumber())
+        return;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         RecordStore::insert(app().db(), record);

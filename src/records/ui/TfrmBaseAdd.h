@@ -21,4 +21,5 @@ private:
 
     RecordForm* m_form;
     std::function<void()> m_recordAdded;
+    QString m_proposedCategory; // the category last proposed from the sex
 };

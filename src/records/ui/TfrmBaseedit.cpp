@@ -91,6 +91,8 @@ bool TfrmBaseedit::saveRow()
         Messages::error(this, *problem);
         return false;
     }
+    if (!m_form->acceptIdNumber())
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         RecordStore::update(app().db(), record, m_shownNumber);

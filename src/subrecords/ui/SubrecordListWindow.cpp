@@ -354,7 +354,7 @@ void SubrecordListWindow::showDue(int list)
         return;
     try {
         BusyCursor busy;
-        int days = SubrecordQueries::duePeriod(app().db(), m_module);
+        int days = SubrecordQueries::duePeriod(app().db(), m_module, list);
         m_model->setSource(SubrecordQueries(m_module).due(list, QDate::currentDate(), days));
     } catch (const DbError& error) {
         Messages::error(this, error.message());
