@@ -150,8 +150,12 @@ void runStartupRemindersOn(MainList& list, const QDate& today)
             remindCertificates(parent, db, settings, today);
         if (settings.leave) {
             int count = StartupReminderCounts::leaveReturns(db, today, settings.leaveDays);
-            int missed = missedCount(settings, today,
-                [&db](const QDate& from, int days) { return StartupReminderCounts::leaveReturns(db, from, days); });
+            // leaveReturns counts every open leave due up to a day (overdue ones too): what fell due
+            // in the missed days is the difference at both ends.
+            int missed = missedCount(settings, today, [&db](const QDate& from, int days) {
+                return StartupReminderCounts::leaveReturns(db, from, days)
+                    - StartupReminderCounts::leaveReturns(db, from.addDays(-1), 0);
+            });
             remind(parent, QStringLiteral("销假到期提醒"), count > 0, leaveText(count), settings, missed);
         }
         if (settings.probation)
