@@ -2,9 +2,11 @@
 
 #include "app/TextRules.h"
 #include "changes/ChangeErrors.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 
 namespace {
 
@@ -85,6 +87,7 @@ QString freeNumber(Database& db, const QString& bid)
 
 void save(Database& db, const ReinstatementRequest& r)
 {
+    ChangeScope changeScope(db, ChangeKind::Reinstatement);
     Transaction transaction(db);
     const StoredResignation left = readResignation(db, r.resignationId);
     const QString newBid = r.newBid.trimmed();

@@ -47,6 +47,7 @@ public:
 private:
     std::optional<Refusal> check(const SubrecordEntry& entry);
     void write(SubrecordEntry& entry);
+    QString changeKind(const SubrecordEntry& entry) const;
     QList<const EntryField*> fieldsOf(EntryMode mode) const;
 
     Database& m_db;
