@@ -7,6 +7,7 @@
 #include "db/Statement.h"
 
 #include <QCryptographicHash>
+#include <cstring>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -70,16 +71,17 @@ QString blobHash(sqlite3_value* value)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-bool isEmptyText(sqlite3_value* value)
+bool isEmpty(sqlite3_value* value)
 {
     int type = sqlite3_value_type(value);
-    return type == SQLITE_NULL || (type == SQLITE_TEXT && sqlite3_value_bytes(value) == 0);
+    return type == SQLITE_NULL || ((type == SQLITE_TEXT || type == SQLITE_BLOB) && sqlite3_value_bytes(value) == 0);
 }
 
-// An empty text written where nothing was (a form saves its untouched fields) is no change.
+// An empty text or picture written where nothing was (a form saves its untouched fields) is
+// no change.
 bool sameValue(sqlite3_value* a, sqlite3_value* b)
 {
-    if (isEmptyText(a) && isEmptyText(b))
+    if (isEmpty(a) && isEmpty(b))
         return true;
     int type = sqlite3_value_type(a);
     if (type != sqlite3_value_type(b))

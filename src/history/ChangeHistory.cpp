@@ -4,6 +4,8 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 
+#include <limits>
+
 namespace {
 
 const QString kEntryColumns

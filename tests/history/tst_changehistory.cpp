@@ -24,7 +24,9 @@
 #include "subrecords/SubrecordStore.h"
 #include "support/TestProgramFolder.h"
 
+#include <QImage>
 #include <QProcess>
+#include <QSysInfo>
 #include <QtTest>
 #include <functional>
 
@@ -86,7 +88,8 @@ void seed(Database& db)
         QStringLiteral("insert into ldht (BID, StartDate, EndDate) values ('1001', '2025-01-01', '2027-12-31')"));
     db.execute(QStringLiteral("insert into department_set (id, pid, department, department_bak, haschild) "
                               "values (1, 0, '办公室', '部门列表/办公室', 0), (2, 0, '财务科', '部门列表/财务科', 0)"));
-    db.execute(QStringLiteral("insert into technical_set (technical) values ('技师')"));
+    db.execute(QStringLiteral("insert into technical_set (technical) select '技师' "
+                              "where not exists (select 1 from technical_set where technical='技师')"));
 }
 
 PersonnelRecord loaded(Database& db, const QString& bid)
@@ -155,8 +158,9 @@ const QHash<QString, Write>& writes()
         { "reference value renamed",
             [](Database& db) {
                 ReferenceList list(db, *ReferenceListCatalogue::find(u"technical_set"));
-                list.rename(
-                    db.scalar(QStringLiteral("select id from technical_set")).toLongLong(), QStringLiteral("高级技师"));
+                qint64 id
+                    = db.scalar(QStringLiteral("select id from technical_set where technical='技师'")).toLongLong();
+                QCOMPARE(int(list.rename(id, QStringLiteral("特级技师")).outcome), int(EntryOutcome::Saved));
             } },
         { "department renamed", [](Database& db) { DepartmentTree(db).rename(2, QStringLiteral("计财科")); } },
         { "operator added",
@@ -196,16 +200,16 @@ private slots:
         QTest::addColumn<QString>("write");
         QTest::addColumn<QStringList>("expected");
         const QString rights = RightCatalogue::rights().front().column;
-        QTest::newRow("registration") << "registration" << QStringList { "档案登记|baseinfo|I|2001|" };
+        QTest::newRow("registration") << QString("registration") << QStringList { "档案登记|baseinfo|I|2001|" };
         QTest::newRow("editing a department")
-            << "editing a department" << QStringList { "档案修改|baseinfo|U|1001|Department=办公室→财务科" };
-        QTest::newRow("editing nothing") << "editing nothing" << QStringList {};
-        QTest::newRow("photo change") << "photo change"
+            << QString("editing a department") << QStringList { "档案修改|baseinfo|U|1001|Department=办公室→财务科" };
+        QTest::newRow("editing nothing") << QString("editing nothing") << QStringList {};
+        QTest::newRow("photo change") << QString("photo change")
                                       << QStringList { "档案修改|baseinfo|U|1001|P_Type=∅→jpg;Photo=∅→#" };
-        QTest::newRow("renumbering") << "renumbering"
+        QTest::newRow("renumbering") << QString("renumbering")
                                      << QStringList { "档案修改|ldht|U|1009|BID=1001→1009",
                                             "档案修改|baseinfo|U|1009|BID=1001→1009" };
-        QTest::newRow("deletion") << "deletion"
+        QTest::newRow("deletion") << QString("deletion")
                                   << QStringList { "档案删除|baseinfo|D|1001|BID=1001→∅;Name=张三→∅;Sex=男→∅;"
                                                    "EmployDate=2016-01-01→∅;bdwgl=3→∅;WorkType=车工→∅;"
                                                    "Department=办公室→∅;Technical=技师→∅;Business=组长→∅;"
@@ -213,29 +217,30 @@ private slots:
                                          "档案删除|ldht|D|1001|BID=1001→∅;StartDate=2025-01-01→∅;"
                                          "EndDate=2027-12-31→∅" };
         QTest::newRow("contract deletion")
-            << "contract deletion"
+            << QString("contract deletion")
             << QStringList { "劳动合同删除|ldht|D|1001|BID=1001→∅;StartDate=2025-01-01→∅;EndDate=2027-12-31→∅" };
-        QTest::newRow("transfer") << "transfer"
+        QTest::newRow("transfer") << QString("transfer")
                                   << QStringList { "员工调动|personchang|I|1001|",
                                          "员工调动|baseinfo|U|1001|Department=办公室→财务科" };
-        QTest::newRow("resignation") << "resignation"
+        QTest::newRow("resignation") << QString("resignation")
                                      << QStringList { "员工离职|lzda|I|1001|", "员工离职|baseinfo|U|1001|sflz=0→1" };
-        QTest::newRow("reference value renamed") << "reference value renamed"
-                                                 << QStringList { "基本设置|baseinfo|U|1001|Technical=技师→高级技师",
-                                                        "基本设置|technical_set|U||technical=技师→高级技师" };
+        QTest::newRow("reference value renamed") << QString("reference value renamed")
+                                                 << QStringList { "基本设置|baseinfo|U|1001|Technical=技师→特级技师",
+                                                        "基本设置|technical_set|U||technical=技师→特级技师" };
         QTest::newRow("department renamed")
-            << "department renamed"
+            << QString("department renamed")
             << QStringList {
                    "部门设置|department_set|U||department=财务科→计财科;department_bak=部门列表/财务科→部门列表/计财科"
                };
-        QTest::newRow("operator added") << "operator added" << QStringList { "操作员管理|operator|I||" };
-        QTest::newRow("password changed") << "password changed" << QStringList { "修改口令|operator|U||userpass=*→*" };
-        QTest::newRow("rights granted") << "rights granted"
+        QTest::newRow("operator added") << QString("operator added") << QStringList { "操作员管理|operator|I||" };
+        QTest::newRow("password changed")
+            << QString("password changed") << QStringList { "修改口令|operator|U||userpass=*→*" };
+        QTest::newRow("rights granted") << QString("rights granted")
                                         << QStringList { "操作员管理|operator|I||",
                                                QStringLiteral("操作员授权|operator|U||%1=0→1").arg(rights) };
-        QTest::newRow("parameter") << "parameter" << QStringList { "参数设置|baseset|U||left_width=200→321" };
-        QTest::newRow("parameter unchanged") << "parameter unchanged" << QStringList {};
-        QTest::newRow("seniority") << "seniority" << QStringList { "重新计算工龄|baseinfo|U|1001|bdwgl=3→10" };
+        QTest::newRow("parameter") << QString("parameter") << QStringList { "参数设置|baseset|U||left_width=200→321" };
+        QTest::newRow("parameter unchanged") << QString("parameter unchanged") << QStringList {};
+        QTest::newRow("seniority") << QString("seniority") << QStringList { "重新计算工龄|baseinfo|U|1001|bdwgl=3→10" };
     }
 
     void each_write_records_exactly_its_changes()
@@ -393,16 +398,18 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<qint64>("position");
-        QTest::newRow("value edited")
-            << "update change_history set fields=replace(fields, '财务科', '人事科') where id=2" << qint64(2);
-        QTest::newRow("operator edited") << "update change_history set operator='某人' where id=3" << qint64(3);
-        QTest::newRow("entry deleted") << "delete from change_history where id=2" << qint64(2);
-        QTest::newRow("entry inserted")
-            << "insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, "
-               "prev, hash) select 100, at, operator, host, kind, 100, tbl, rid, bid, label, action, fields, hash, "
-               "hash from change_history where id=3"
-            << qint64(4);
-        QTest::newRow("first entry deleted") << "delete from change_history where id=1" << qint64(1);
+        QTest::newRow("value edited") << QString(
+            "update change_history set fields=replace(fields, '财务科', '人事科') where id=2")
+                                      << qint64(2);
+        QTest::newRow("operator edited") << QString("update change_history set operator='某人' where id=3")
+                                         << qint64(3);
+        QTest::newRow("entry deleted") << QString("delete from change_history where id=2") << qint64(2);
+        QTest::newRow("entry inserted") << QString(
+            "insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, "
+            "prev, hash) select 100, at, operator, host, kind, 100, tbl, rid, bid, label, action, fields, hash, "
+            "hash from change_history where id=3")
+                                        << qint64(4);
+        QTest::newRow("first entry deleted") << QString("delete from change_history where id=1") << qint64(1);
     }
 
     void tampering_with_the_command_line_tool_is_found_at_its_position()

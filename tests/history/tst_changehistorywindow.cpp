@@ -120,7 +120,7 @@ private slots:
 
         auto* person = window.findChild<QLineEdit*>(QStringLiteral("PersonEdt"));
         person->setFocus();
-        QTest::keyClicks(person, QStringLiteral("张三"));
+        QTest::keyClicks(person, QStringLiteral("1001"));
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SearchBtn")), Qt::LeftButton);
         QCOMPARE(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* line = tree->topLevelItem(0);

@@ -22,6 +22,8 @@
 #include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <iterator>
+#include <memory>
 
 namespace {
 
@@ -53,9 +55,9 @@ Tfrmbgjl::Tfrmbgjl(QWidget* parent, const QString& person)
         { QStringLiteral("时间"), QStringLiteral("操作员"), QStringLiteral("计算机"), QStringLiteral("类别"),
             QStringLiteral("数据表"), QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("变更内容") });
     m_tree->setUniformRowHeights(true);
-    for (auto [column, width] : { std::pair { AtColumn, 140 }, { OperatorColumn, 80 }, { HostColumn, 100 },
-             { KindColumn, 110 }, { TableColumn, 90 }, { BidColumn, 70 }, { LabelColumn, 80 } })
-        m_tree->setColumnWidth(column, width);
+    const int widths[] = { 140, 80, 100, 110, 90, 70, 80 };
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        m_tree->setColumnWidth(column, widths[column]);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("StatusLbl"));
     auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
