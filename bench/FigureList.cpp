@@ -38,6 +38,8 @@ std::vector<Figure> allFigures()
         { QStringLiteral("history_first_screen"),
             QStringLiteral("change history window, first screen at 1,000,000 entries"), 5.0, measureHistoryFirstScreen,
             0.100 },
+        { QStringLiteral("history_check"),
+            QStringLiteral("change history chain check at 1,000,000 entries (information)"), 0, measureHistoryCheck },
         { QStringLiteral("history_size"), QStringLiteral("change history size vs the photo-free archive"), 0.2,
             measureHistorySize },
     };

@@ -2,6 +2,7 @@
 
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "db/Statement.h"
 #include "history/ChangeHistory.h"
 #include "records/PersonnelRecord.h"
 #include "records/RecordStore.h"
@@ -128,4 +129,28 @@ FigureResult measureHistoryFirstScreen(FigureContext& ctx, FigureResult result)
         QStringLiteral("%1 entries; baseline: the command line reading the last %2 rows")
             .arg(kLargeHistory)
             .arg(kFirstScreen));
+}
+
+// The chain check that runs at every start, over a million entries (their hashes are not
+// those of a real chain, so the check stops at the first; this times reading and hashing
+// every entry as a whole chain would need).
+FigureResult measureHistoryCheck(FigureContext& ctx, FigureResult result)
+{
+    const QString file = largeHistory(ctx);
+    auto db = Database::open(file, ctx.archive.databaseKey());
+    auto ours = timeRuns(ctx.runs, [&](int) {
+        Statement rows = db->prepare(QStringLiteral("select prev, hash, %1 from change_history order by id")
+                                         .arg(ChangeCapture::sealedColumns()));
+        while (rows.next()) {
+            QStringList parts { rows.text(0) };
+            for (int column = 2; column < rows.columnCount(); ++column)
+                parts << rows.text(column);
+            if (ChangeCapture::seal(parts).isEmpty())
+                throw std::runtime_error("no hash");
+        }
+    });
+    CommandLineSql cli(file, ctx.archive.databaseKey());
+    auto base = cli.time({ QStringLiteral("select count(*), sum(length(fields)) from change_history") }, ctx.runs);
+    return measured(result, ours, base,
+        QStringLiteral("%1 entries; baseline: the command line reading every entry's fields").arg(kLargeHistory));
 }
