@@ -2,7 +2,6 @@
 
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
-#include "db/Statement.h"
 #include "history/ChangeHistory.h"
 #include "records/PersonnelRecord.h"
 #include "records/RecordStore.h"
@@ -17,10 +16,11 @@ constexpr int kFirstScreen = 200;
 constexpr int kLargeHistory = 1000000;
 
 // A history of a million entries, most single changes and every thousandth a group of a
-// hundred, written once into a file of its own beside the cached archives.
+// hundred, chained as the program chains them, written once into a file of its own beside the
+// cached archives.
 QString largeHistory(const FigureContext& ctx)
 {
-    QString file = QDir(ctx.cacheRoot).filePath(QStringLiteral("history-%1.mdb").arg(kLargeHistory));
+    QString file = QDir(ctx.cacheRoot).filePath(QStringLiteral("history-chain-%1.mdb").arg(kLargeHistory));
     if (QFileInfo::exists(file))
         return file;
     QString building = file + QStringLiteral(".building");
@@ -29,15 +29,23 @@ QString largeHistory(const FigureContext& ctx)
         auto db = Database::open(building, ctx.archive.databaseKey(), true);
         db->executeScript(ChangeCapture::historySchema());
         db->execute(QStringLiteral("begin"));
+        // A real chain: each entry sealed over the one before, as the program writes them.
+        ChangeCapture::install(*db, {});
         db->execute(
             QStringLiteral(
-                "with recursive n(i) as (select 1 union all select i+1 from n where i<?) "
                 "insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, "
-                "prev, hash) select i, '2026-01-01 08:00:00', '管理员', 'PC-01', '档案修改', "
-                "case when i>1000 and i%1000 between 1 and 99 then i-i%1000 else i end, 'baseinfo', i%100000, "
-                "printf('%05d', i%100000), '张三', 'U', "
-                "'Department'||char(31)||'T办公室'||char(31)||'T财务科'||char(30), "
-                "hex(randomblob(32)), hex(randomblob(32)) from n"),
+                "prev, hash) select i, a, o, h, k, g, t, r, b, l, x, f, p, s from (with recursive n(i, a, o, h, k, g, "
+                "t, "
+                "r, b, l, x, f, p, s) as (select 0, '', '', '', '', 0, '', 0, '', '', '', '', '', '' union all select "
+                "i+1, '2026-01-01 08:00:00', '管理员', 'PC-01', '档案修改', "
+                "case when i+1>1000 and (i+1)%1000 between 1 and 99 then i+1-(i+1)%1000 else i+1 end, 'baseinfo', "
+                "(i+1)%100000, printf('%05d', (i+1)%100000), '张三', 'U', "
+                "'Department'||char(31)||'T办公室'||char(31)||'T财务科'||char(30), s, change_seal(s, i+1, "
+                "'2026-01-01 08:00:00', '管理员', 'PC-01', '档案修改', "
+                "case when i+1>1000 and (i+1)%1000 between 1 and 99 then i+1-(i+1)%1000 else i+1 end, 'baseinfo', "
+                "(i+1)%100000, printf('%05d', (i+1)%100000), '张三', 'U', "
+                "'Department'||char(31)||'T办公室'||char(31)||'T财务科'||char(30)) from n where i<?) "
+                "select * from n where i>0)"),
             { kLargeHistory });
         db->execute(QStringLiteral("commit"));
     }
@@ -131,23 +139,15 @@ FigureResult measureHistoryFirstScreen(FigureContext& ctx, FigureResult result)
             .arg(kFirstScreen));
 }
 
-// The chain check that runs at every start, over a million entries (their hashes are not
-// those of a real chain, so the check stops at the first; this times reading and hashing
-// every entry as a whole chain would need).
+// The whole chain check of the window's button at a million entries; the check at start-up
+// covers the newest ChangeHistory::kCheckedAtStart of them.
 FigureResult measureHistoryCheck(FigureContext& ctx, FigureResult result)
 {
     const QString file = largeHistory(ctx);
     auto db = Database::open(file, ctx.archive.databaseKey());
     auto ours = timeRuns(ctx.runs, [&](int) {
-        Statement rows = db->prepare(QStringLiteral("select prev, hash, %1 from change_history order by id")
-                                         .arg(ChangeCapture::sealedColumns()));
-        while (rows.next()) {
-            QStringList parts { rows.text(0) };
-            for (int column = 2; column < rows.columnCount(); ++column)
-                parts << rows.text(column);
-            if (ChangeCapture::seal(parts).isEmpty())
-                throw std::runtime_error("no hash");
-        }
+        if (ChangeHistory::check(*db))
+            throw std::runtime_error("the large history's chain is broken");
     });
     CommandLineSql cli(file, ctx.archive.databaseKey());
     auto base = cli.time({ QStringLiteral("select count(*), sum(length(fields)) from change_history") }, ctx.runs);

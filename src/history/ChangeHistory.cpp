@@ -4,6 +4,8 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 
+#include <QCryptographicHash>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -66,9 +68,22 @@ void bindList(Statement& statement, const QVariantList& values)
         statement.bind(i + 1, values[i]);
 }
 
-QString sealText(const Statement& row, int column)
+// The entry's hash as ChangeCapture::seal() makes it, straight from the stored bytes (a text
+// and a number read as text are the UTF-8 the seal joined).
+QByteArray sealOf(const Statement& row)
 {
-    return row.isNull(column) ? QString(QChar(0x1b)) : row.text(column);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int column = 0; column < row.columnCount(); ++column) {
+        if (column == 1)
+            continue; // the hash itself
+        if (column > 0)
+            hash.addData(QByteArrayView("\x1f", 1));
+        if (row.isNull(column))
+            hash.addData(QByteArrayView("\x1b", 1));
+        else
+            hash.addData(row.bytes(column));
+    }
+    return hash.result().toHex();
 }
 
 } // namespace
@@ -148,28 +163,34 @@ qint64 ChangeHistory::count(Database& db)
     return db.scalar(QStringLiteral("select count(*) from change_history")).toLongLong();
 }
 
-std::optional<ChainBreak> ChangeHistory::check(Database& db)
+std::optional<ChainBreak> ChangeHistory::check(Database& db, qint64 newest)
 {
-    Statement rows = db.prepare(
-        QStringLiteral("select prev, hash, %1 from change_history order by id").arg(ChangeCapture::sealedColumns()));
-    QString previous;
-    qint64 position = 0;
-    qint64 expectedId = 1;
+    qint64 from = 1;
+    if (newest > 0)
+        from = std::max<qint64>(
+            1, db.scalar(QStringLiteral("select ifnull(max(id), 0) from change_history")).toLongLong() - newest + 1);
+    Statement rows = db.prepare(QStringLiteral("select prev, hash, %1 from change_history where id>=? order by id")
+                                    .arg(ChangeCapture::sealedColumns()));
+    rows.bind(1, from);
+    // Entries before the first one read, for the position a break is reported at.
+    qint64 position = from > 1
+        ? db.scalar(QStringLiteral("select count(*) from change_history where id<?"), { from }).toLongLong()
+        : 0;
+    QByteArray previous;
+    qint64 expectedId = from;
+    bool first = true;
     while (rows.next()) {
         ++position;
         const qint64 id = rows.integer(2);
-        const QString prev = rows.text(0);
         if (id != expectedId)
             return ChainBreak { position, id, QStringLiteral("记录号不连续，前面的记录缺失或被插入") };
-        if (position > 1 && prev != previous)
+        if (!first && QByteArrayView(previous) != rows.bytes(0))
             return ChainBreak { position, id, QStringLiteral("与前一条记录的链接不符") };
-        QStringList parts { prev };
-        for (int column = 2; column < rows.columnCount(); ++column)
-            parts << sealText(rows, column);
-        if (ChangeCapture::seal(parts) != rows.text(1))
+        if (QByteArrayView(sealOf(rows)) != rows.bytes(1))
             return ChainBreak { position, id, QStringLiteral("内容与校验值不符") };
-        previous = rows.text(1);
-        ++expectedId;
+        previous = rows.bytes(1).toByteArray();
+        expectedId = id + 1;
+        first = false;
     }
     return std::nullopt;
 }

@@ -65,8 +65,12 @@ public:
     static QStringList operators(Database& db);
     static qint64 count(Database& db);
 
-    // Recomputes every entry's hash and link; the first break, if any.
-    static std::optional<ChainBreak> check(Database& db);
+    // Recomputes every entry's hash and link (with `newest`, only the newest so many); the
+    // first break, if any.
+    static std::optional<ChainBreak> check(Database& db, qint64 newest = 0);
+    // How many of the newest entries the check at start-up covers, so that a long history
+    // does not hold up the start; the window's check covers all.
+    static constexpr qint64 kCheckedAtStart = 20000;
 
     // A new segment: its first entry names the hash that ended the chain before (for
     // initialisation, whose history starts afresh) and notes what happened.

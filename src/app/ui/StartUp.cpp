@@ -16,7 +16,7 @@
 // The history is checked at every start, so an entry changed with another tool is noticed.
 static void warnOfBrokenHistory(Database& db)
 {
-    if (std::optional<ChainBreak> broken = ChangeHistory::check(db))
+    if (std::optional<ChainBreak> broken = ChangeHistory::check(db, ChangeHistory::kCheckedAtStart))
         Messages::warning(nullptr, broken->message(), QStringLiteral("变更记录校验"));
 }
 
