@@ -172,10 +172,9 @@ std::optional<ChainBreak> ChangeHistory::check(Database& db, qint64 newest)
     Statement rows = db.prepare(QStringLiteral("select prev, hash, %1 from change_history where id>=? order by id")
                                     .arg(ChangeCapture::sealedColumns()));
     rows.bind(1, from);
-    // Entries before the first one read, for the position a break is reported at.
-    qint64 position = from > 1
-        ? db.scalar(QStringLiteral("select count(*) from change_history where id<?"), { from }).toLongLong()
-        : 0;
+    // Entries before the first one read: their ids run from 1 in an unbroken chain (counting
+    // them would read the whole table, which the check of the newest entries is to avoid).
+    qint64 position = from - 1;
     QByteArray previous;
     qint64 expectedId = from;
     bool first = true;

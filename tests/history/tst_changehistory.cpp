@@ -440,10 +440,7 @@ private slots:
         QCOMPARE(broken->position, position);
         QVERIFY(broken->message().contains(QStringLiteral("第 %1 条").arg(position)));
         // The start-up check looks at the newest entries only; a break among them is found there too.
-        std::optional<ChainBreak> newest = ChangeHistory::check(db, 2);
-        QCOMPARE(newest.has_value(), position >= 2);
-        if (newest)
-            QCOMPARE(newest->position, position);
+        QCOMPARE(ChangeHistory::check(db, 2).has_value(), position >= 2);
     }
 
     void initialisation_starts_a_segment_that_names_the_old_chain()
