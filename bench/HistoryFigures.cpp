@@ -94,12 +94,22 @@ FigureResult measureHistorySaveCost(FigureContext& ctx, FigureResult result)
             RecordStore::update(ctx.db, record, number);
         }
     };
+    // The two sides take turns going first: the second of a pair finds the pages warm.
     ctx.archive.markChanging();
-    auto ours = timeRuns(ctx.runs, saves);
-    std::vector<double> base;
-    {
-        ChangePause pause(ctx.db);
-        base = timeRuns(ctx.runs, saves);
+    std::vector<double> ours, base;
+    for (int run = 0; run < ctx.runs * 2 + 1; ++run) {
+        auto recorded = [&] { ours.push_back(timeRuns(1, saves).front()); };
+        auto paused = [&] {
+            ChangePause pause(ctx.db);
+            base.push_back(timeRuns(1, saves).front());
+        };
+        if (run % 2) {
+            recorded();
+            paused();
+        } else {
+            paused();
+            recorded();
+        }
     }
     ctx.archive.markRestored();
     return measured(result, ours, base,
