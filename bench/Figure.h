@@ -68,6 +68,10 @@ FigureResult measureSyncedBackup(FigureContext& context, FigureResult result);
 FigureResult measureExport(FigureContext& context, FigureResult result);
 FigureResult measureImport(FigureContext& context, FigureResult result);
 FigureResult measureGridMemory(FigureContext& context, FigureResult result);
+FigureResult measureHistorySaveCost(FigureContext& context, FigureResult result);
+FigureResult measureHistorySize(FigureContext& context, FigureResult result);
+FigureResult measureHistoryFirstScreen(FigureContext& context, FigureResult result);
+FigureResult measureHistoryCheck(FigureContext& context, FigureResult result);
 
 // The child process of the memory figure: lists every current employee in the main grid and
 // prints its resident sizes; returns the exit code.

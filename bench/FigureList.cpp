@@ -33,6 +33,15 @@ std::vector<Figure> allFigures()
         { QStringLiteral("import"), QStringLiteral("import 10,000 rows from .xlsx"), 1.0, measureImport },
         { QStringLiteral("grid_memory"), QStringLiteral("memory with the 100,000-row grid shown"), 2.0,
             measureGridMemory },
+        { QStringLiteral("history_save_cost"), QStringLiteral("record save with the change history vs without"), 1.2,
+            measureHistorySaveCost },
+        { QStringLiteral("history_first_screen"),
+            QStringLiteral("change history window, first screen at 1,000,000 entries"), 5.0, measureHistoryFirstScreen,
+            0.100 },
+        { QStringLiteral("history_check"),
+            QStringLiteral("change history chain check at 1,000,000 entries (information)"), 0, measureHistoryCheck },
+        { QStringLiteral("history_size"), QStringLiteral("change history size vs the photo-free archive"), 0.2,
+            measureHistorySize },
     };
     figures.insert(figures.end(), rest.begin(), rest.end());
     return figures;

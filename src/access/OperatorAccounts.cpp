@@ -2,8 +2,10 @@
 
 #include "access/PasswordHash.h"
 #include "app/TextRules.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "history/ChangeCaptions.h"
 
 const QString& OperatorAccounts::administrator()
 {
@@ -63,17 +65,20 @@ OperatorAccounts::RemoveProblem OperatorAccounts::checkRemove(const QString& nam
 
 void OperatorAccounts::add(Database& db, const QString& name, const QString& password)
 {
+    ChangeScope changeScope(db, ChangeKind::Operators);
     db.execute(QStringLiteral("insert into operator (username, userpass) values (?, ?)"),
         { name.trimmed(), PasswordHash::hash(password) });
 }
 
 void OperatorAccounts::remove(Database& db, const QString& name)
 {
+    ChangeScope changeScope(db, ChangeKind::Operators);
     db.execute(QStringLiteral("delete from operator where username=?"), { name });
 }
 
 void OperatorAccounts::setPassword(Database& db, const QString& name, const QString& password)
 {
+    ChangeScope changeScope(db, ChangeKind::Password);
     int changed = db.execute(
         QStringLiteral("update operator set userpass=? where username=?"), { PasswordHash::hash(password), name });
     if (changed == 0)

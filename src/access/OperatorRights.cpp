@@ -2,9 +2,11 @@
 
 #include "access/OperatorAccounts.h"
 #include "access/RightCatalogue.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 
 #include <QStringList>
 #include <stdexcept>
@@ -43,6 +45,7 @@ std::vector<bool> OperatorRights::load(Database& db, const QString& name)
 
 void OperatorRights::save(Database& db, const QString& name, const std::vector<bool>& granted)
 {
+    ChangeScope changeScope(db, ChangeKind::Rights);
     if (OperatorAccounts::isAdministrator(name))
         throw std::invalid_argument("the administrator's rights are fixed");
     QStringList columns = rightColumns();

@@ -13,7 +13,7 @@ struct RightDef {
 
 class RightCatalogue {
 public:
-    // All 105 rights, in the order the rights window lists them.
+    // All rights (the 105 of the first version and the ones added since), in the order the rights window lists them.
     static const std::vector<RightDef>& rights();
     // The group headings in the order the rights window shows them.
     static const std::vector<const char*>& groups();

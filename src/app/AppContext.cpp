@@ -1,23 +1,33 @@
 #include "app/AppContext.h"
 
 #include "access/Rights.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DerivedData.h"
 #include "db/SchemaUpgrade.h"
 
 #include <QFileInfo>
+#include <QSysInfo>
 #include <stdexcept>
 
 namespace {
 AppContext* gInstance = nullptr;
+
+// Every write through the connection is recorded with the operator logged in at that moment.
+void installChangeCapture(Database* db, const Session& session)
+{
+    if (db)
+        ChangeCapture::install(*db, { [&session] { return session.CurrentOperator; }, QSysInfo::machineHostName() });
 }
+} // namespace
 
 AppContext::AppContext(const ProgramFolder& folder, const AppSettings& settings, std::unique_ptr<Database> db)
     : m_folder(folder)
     , m_settings(settings)
     , m_db(std::move(db))
 {
+    installChangeCapture(m_db.get(), m_session);
 }
 
 AppContext::~AppContext()
@@ -82,6 +92,7 @@ void AppContext::replaceDatabase(std::unique_ptr<Database> db)
         DerivedData::ensure(*db);
     }
     m_db = std::move(db);
+    installChangeCapture(m_db.get(), m_session);
 }
 
 bool AppContext::hasRight(const QString& column)

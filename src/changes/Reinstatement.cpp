@@ -3,9 +3,11 @@
 #include "app/TextRules.h"
 #include "changes/ChangeErrors.h"
 #include "changes/RowsUnderNumber.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 #include "records/NumberHolder.h"
 
 namespace {
@@ -89,6 +91,7 @@ QString freeNumber(Database& db, const QString& bid)
 
 void save(Database& db, const ReinstatementRequest& r)
 {
+    ChangeScope changeScope(db, ChangeKind::Reinstatement);
     Transaction transaction(db);
     const StoredResignation left = readResignation(db, r.resignationId);
     const QString newBid = r.newBid.trimmed();

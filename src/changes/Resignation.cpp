@@ -2,13 +2,16 @@
 
 #include "app/TextRules.h"
 #include "changes/ChangeErrors.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 #include "subrecords/LeaveModule.h"
 
 void Resignation::save(Database& db, const ResignationRequest& r)
 {
+    ChangeScope changeScope(db, ChangeKind::Resignation);
     const EmployeePosition& e = r.employee;
     const QString bid = e.bid.trimmed();
     Transaction transaction(db);

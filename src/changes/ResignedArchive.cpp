@@ -1,8 +1,10 @@
 #include "changes/ResignedArchive.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 
 namespace ResignedArchive {
 
@@ -31,6 +33,7 @@ std::optional<ArchiveRow> firstMissing(Database& db, const QList<ArchiveRow>& ro
 
 void remove(Database& db, const QList<ArchiveRow>& rows)
 {
+    ChangeScope changeScope(db, ChangeKind::ArchiveDeletion);
     Transaction transaction(db);
     Statement erase = db.prepare(QStringLiteral("delete from baseinfo where id=? and sflz=1"));
     for (const ArchiveRow& row : rows) {

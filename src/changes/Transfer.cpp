@@ -2,9 +2,11 @@
 
 #include "app/TextRules.h"
 #include "changes/ChangeErrors.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 
 bool TransferRequest::nothingEntered() const
 {
@@ -14,6 +16,7 @@ bool TransferRequest::nothingEntered() const
 
 void Transfer::save(Database& db, const TransferRequest& r)
 {
+    ChangeScope changeScope(db, ChangeKind::Transfer);
     Transaction transaction(db);
     db.execute(QStringLiteral("insert into personchang (Bid, ChangDate, Operator, OldDeaPart, NewDeaPart, "
                               "OldWorkType, NewWorkType, OldTech, NewTech, OldBuss, NewBuss, Memo) "

@@ -1,5 +1,6 @@
 #include "db/SchemaUpgrade.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -42,11 +43,28 @@ void addStatutoryDates(Database& db)
             { caption });
 }
 
+// The change history: one row per changed row of the archive, hash-chained (ChangeCapture).
+void addChangeHistory(Database& db)
+{
+    db.executeScript(ChangeCapture::historySchema());
+}
+
+// The right to see the history, given to the administrator, who holds every right.
+void addChangeHistoryRight(Database& db)
+{
+    if (SchemaUpgrade::hasColumn(db, QStringLiteral("operator"), QStringLiteral("biangeng")))
+        return;
+    SchemaUpgrade::addColumnIfMissing(
+        db, QStringLiteral("operator"), QStringLiteral("biangeng"), QStringLiteral("integer not null default 0"));
+    db.execute(QStringLiteral("update operator set biangeng=1 where username=?"), { QStringLiteral("管理员") });
+}
+
 // The upgrade steps, oldest first. A step must be safe to run on a file that already has
 // what it adds.
 const Step kSteps[] = {
-    nullptr,
     addStatutoryDates,
+    addChangeHistory,
+    addChangeHistoryRight,
 };
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "lists/DepartmentTree.h"
 
 #include "app/TextRules.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 
 namespace {
 
@@ -107,6 +109,7 @@ bool DepartmentTree::childKeysTaken(qint64 id, const QString& newName)
 
 DepartmentResult DepartmentTree::add(qint64 parentId, const QString& name)
 {
+    ChangeScope changeScope(m_db, ChangeKind::Departments);
     QString value = name.trimmed();
     if (auto refused = checkName(value))
         return { *refused, {} };
@@ -129,6 +132,7 @@ DepartmentResult DepartmentTree::add(qint64 parentId, const QString& name)
 
 DepartmentResult DepartmentTree::rename(qint64 id, const QString& name)
 {
+    ChangeScope changeScope(m_db, ChangeKind::Departments);
     QString value = name.trimmed();
     if (auto refused = checkName(value))
         return { *refused, {} };
@@ -155,6 +159,7 @@ DepartmentResult DepartmentTree::rename(qint64 id, const QString& name)
 
 DepartmentResult DepartmentTree::remove(qint64 id)
 {
+    ChangeScope changeScope(m_db, ChangeKind::Departments);
     Transaction transaction(m_db);
     Department row = require(id);
     if (hasChildren(id))

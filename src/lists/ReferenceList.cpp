@@ -1,8 +1,10 @@
 #include "lists/ReferenceList.h"
 
 #include "app/TextRules.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 
 ReferenceList::ReferenceList(Database& db, const ReferenceListDef& def)
     : m_db(db)
@@ -43,6 +45,7 @@ bool ReferenceList::exists(const QString& name)
 
 EntryResult ReferenceList::add(const QString& name)
 {
+    ChangeScope changeScope(m_db, ChangeKind::ReferenceList);
     QString value = name.trimmed();
     EntryOutcome check = checkName(value);
     if (check != EntryOutcome::Saved)
@@ -58,6 +61,7 @@ EntryResult ReferenceList::add(const QString& name)
 
 EntryResult ReferenceList::rename(qint64 id, const QString& name)
 {
+    ChangeScope changeScope(m_db, ChangeKind::ReferenceList);
     QString value = name.trimmed();
     EntryOutcome check = checkName(value);
     if (check != EntryOutcome::Saved)
@@ -81,5 +85,6 @@ EntryResult ReferenceList::rename(qint64 id, const QString& name)
 
 void ReferenceList::remove(qint64 id)
 {
+    ChangeScope changeScope(m_db, ChangeKind::ReferenceList);
     m_db.execute(QStringLiteral("delete from %1 where id=?").arg(m_table), { id });
 }

@@ -1,6 +1,8 @@
 #include "main/BirthdaySettings.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "history/ChangeCaptions.h"
 
 BirthdaySettings BirthdaySettings::load(Database& db)
 {
@@ -22,5 +24,6 @@ std::optional<QString> BirthdaySettings::check() const
 
 void BirthdaySettings::save(Database& db) const
 {
+    ChangeScope changeScope(db, ChangeKind::Parameters);
     db.execute(QStringLiteral("update baseset set IsBirth=?, AlerDays=?"), { int(enabled), days });
 }

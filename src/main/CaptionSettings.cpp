@@ -1,7 +1,9 @@
 #include "main/CaptionSettings.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 #include "records/FieldCatalogue.h"
 
 #include <stdexcept>
@@ -31,6 +33,7 @@ std::vector<CaptionSettings::Row> CaptionSettings::rows(Database& db)
 
 void CaptionSettings::rename(Database& db, const QString& column, const QString& newName)
 {
+    ChangeScope changeScope(db, ChangeKind::Captions);
     QString name = newName.trimmed();
     if (name.isEmpty())
         throw std::invalid_argument("empty field name");
@@ -52,6 +55,7 @@ void CaptionSettings::rename(Database& db, const QString& column, const QString&
 
 void CaptionSettings::restoreDefaults(Database& db)
 {
+    ChangeScope changeScope(db, ChangeKind::Captions);
     Transaction transaction(db);
     db.execute(QStringLiteral("update zdsz set zd_name=old_name, sg=1 where biao=?"), { kTable });
     Statement update = db.prepare(QStringLiteral("update fieldshow set f_name=? where field_name=? and table_name=?"));

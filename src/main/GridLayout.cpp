@@ -1,7 +1,9 @@
 #include "main/GridLayout.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 #include "records/FieldCatalogue.h"
 
 #include <stdexcept>
@@ -62,6 +64,7 @@ std::vector<GridColumn> GridLayout::gridColumns(const std::vector<Column>& layou
 
 void GridLayout::save(Database& db, const std::vector<Column>& columns)
 {
+    ChangeScope changeScope(db, ChangeKind::GridLayout);
     Transaction transaction(db);
     Statement shown
         = db.prepare(QStringLiteral("update fieldshow set f_width=?, index_id=? where field_name=? and table_name=?"));
@@ -102,6 +105,7 @@ bool GridLayout::containsAlwaysShown(const QStringList& fields)
 
 void GridLayout::setShown(Database& db, const QStringList& shownFields, const QStringList& hiddenFields)
 {
+    ChangeScope changeScope(db, ChangeKind::GridLayout);
     if (containsAlwaysShown(hiddenFields))
         throw std::invalid_argument("number, name and sex must stay shown");
     Transaction transaction(db);

@@ -1,6 +1,8 @@
 #include "main/MainWindowSettings.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "history/ChangeCaptions.h"
 
 MainWindowSettings MainWindowSettings::load(Database& db)
 {
@@ -17,5 +19,6 @@ MainWindowSettings MainWindowSettings::load(Database& db)
 
 void MainWindowSettings::saveLeftWidth(Database& db, int width)
 {
+    ChangeScope changeScope(db, ChangeKind::Parameters);
     db.execute(QStringLiteral("update baseset set left_width=?"), { width });
 }

@@ -1,8 +1,10 @@
 #include "main/StaffDeletion.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/LinkedTables.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 
 std::optional<QString> StaffDeletion::firstMissing(Database& db, const QStringList& numbers)
 {
@@ -18,6 +20,7 @@ std::optional<QString> StaffDeletion::firstMissing(Database& db, const QStringLi
 
 std::optional<QString> StaffDeletion::remove(Database& db, const QStringList& numbers)
 {
+    ChangeScope changeScope(db, ChangeKind::Deletion);
     Transaction transaction(db);
     Statement staff = db.prepare(QStringLiteral("delete from baseinfo where BID=? and sflz=0"));
     std::vector<Statement> linked;

@@ -1,7 +1,9 @@
 #include "maintenance/BackupFolder.h"
 
 #include "app/ProgramFolder.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "history/ChangeCaptions.h"
 #include "maintenance/DatabaseBackup.h"
 
 #include <QDir>
@@ -29,5 +31,6 @@ QString BackupFolder::targetFile(const QString& folderText, const QDate& day)
 
 void BackupFolder::store(Database& db, const QString& folderText)
 {
+    ChangeScope changeScope(db, ChangeKind::Parameters);
     db.execute(QStringLiteral("update baseset set BackPath=?"), { folderText.trimmed() });
 }

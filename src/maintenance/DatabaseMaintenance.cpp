@@ -1,11 +1,15 @@
 #include "maintenance/DatabaseMaintenance.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
+#include "history/ChangeHistory.h"
 #include "maintenance/DatabaseBackup.h"
 
 #include <QDir>
+#include <memory>
 #include <stdexcept>
 
 void DatabaseMaintenance::compact(Database& db)
@@ -14,6 +18,22 @@ void DatabaseMaintenance::compact(Database& db)
         throw DbError(QStringLiteral("数据库正在使用中，暂时不能压缩和修复，请关闭其它窗口后再试。"));
     db.execute(QStringLiteral("VACUUM;"));
 }
+
+namespace {
+
+// The history of the emptied archive stays in the safety copy; the new one names its end.
+void startHistorySegment(Database& db, const QString& safetyCopy)
+{
+    if (!ChangeCapture::of(db))
+        return;
+    const QString previous = ChangeHistory::lastHash(db);
+    const qint64 entries = ChangeHistory::clearForInitialisation(db);
+    ChangeHistory::startSegment(db, ChangeKind::Initialisation, previous,
+        { { QStringLiteral("previous_entries"), {}, { ChangeField::Kind::Integer, QString::number(entries) } },
+            { QStringLiteral("safety_copy"), {}, { ChangeField::Kind::Text, safetyCopy } } });
+}
+
+} // namespace
 
 const QList<EmptiedTable>& DatabaseMaintenance::emptiedTables()
 {
@@ -56,6 +76,8 @@ std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
     try {
         Transaction transaction(db);
         int done = 0;
+        // The emptied rows are not recorded one by one: the history starts a new segment.
+        auto pause = std::make_unique<ChangePause>(db);
         for (const EmptiedTable& table : emptiedTables()) {
             current = &table;
             // Table names come from the fixed list above, never from input.
@@ -63,7 +85,9 @@ std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
             if (progress)
                 progress(++done);
         }
+        pause.reset();
         current = nullptr;
+        startHistorySegment(db, safetyCopyName(now));
         transaction.commit();
     } catch (const DbError& error) {
         QString message = current ? current->failureMessage : QStringLiteral("数据初始化失败！");

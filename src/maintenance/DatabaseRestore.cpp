@@ -1,8 +1,11 @@
 #include "maintenance/DatabaseRestore.h"
 
 #include "app/AppContext.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "history/ChangeCaptions.h"
+#include "history/ChangeHistory.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +75,18 @@ bool isSoundArchive(const QString& file, const QString& key)
     }
 }
 
+// The restored file's chain goes on; its new entry names the end of the chain it replaced,
+// whose entries stay in the kept copy.
+void noteRestoreInHistory(Database& db, const QString& from, const QString& kept, const QString& replacedChainEnd)
+{
+    if (!ChangeCapture::of(db))
+        return;
+    ChangeHistory::startSegment(db, ChangeKind::Restore, ChangeHistory::lastHash(db),
+        { { QStringLiteral("previous_hash"), {}, { ChangeField::Kind::Text, replacedChainEnd } },
+            { QStringLiteral("restored_from"), {}, { ChangeField::Kind::Text, QFileInfo(from).fileName() } },
+            { QStringLiteral("safety_copy"), {}, { ChangeField::Kind::Text, QFileInfo(kept).fileName() } } });
+}
+
 } // namespace
 
 bool DatabaseRestore::hasRestorableName(const QString& file)
@@ -101,6 +116,8 @@ QString DatabaseRestore::replaceLive(
     if (!isSoundBackup(file, key, live))
         throw std::runtime_error(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！").toStdString());
 
+    const QString replacedChainEnd
+        = ChangeCapture::of(context.db()) ? ChangeHistory::lastHash(context.db()) : QString();
     QString kept = QDir(context.folder().defaultBackupFolder()).filePath(keptCopyName(now));
     DatabaseBackup::writeTo(context.db(), kept, part(progress, 0, 45));
 
@@ -134,6 +151,7 @@ QString DatabaseRestore::replaceLive(
         putBack(context, kept, live, key);
         throw;
     }
+    noteRestoreInHistory(context.db(), file, kept, replacedChainEnd);
     if (progress)
         progress(100);
     return kept;

@@ -1,6 +1,8 @@
 #include "maintenance/OrganisationInfo.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "history/ChangeCaptions.h"
 
 OrganisationInfo OrganisationInfo::load(Database& db)
 {
@@ -20,5 +22,6 @@ OrganisationInfo OrganisationInfo::load(Database& db)
 
 void OrganisationInfo::save(Database& db) const
 {
+    ChangeScope changeScope(db, ChangeKind::Parameters);
     db.execute(QStringLiteral("update baseset set fr=?, yx=?, dh=?, cz=?, dz=?, jj=?"), { fr, yx, dh, cz, dz, jj });
 }

@@ -1,6 +1,8 @@
 #include "maintenance/OtherParameters.h"
 
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "history/ChangeCaptions.h"
 
 OtherParameters OtherParameters::load(Database& db)
 {
@@ -49,6 +51,7 @@ std::optional<OtherParameters::Refusal> OtherParameters::check() const
 
 void OtherParameters::saveSettings(Database& db) const
 {
+    ChangeScope changeScope(db, ChangeKind::Parameters);
     QString folder = backPath.trimmed().isEmpty() ? QStringLiteral("123") : backPath.trimmed();
     db.execute(QStringLiteral("update baseset set IsExit=?, ishetong=?, iszhen=?, isjia=?, isadd=?, alerhetong=?, "
                               "alerzhen=?, alerjia=?, id_length=?, BackPath=?"),
@@ -60,5 +63,6 @@ void OtherParameters::saveSettings(Database& db) const
 
 void OtherParameters::savePicture(Database& db, const QString& path)
 {
+    ChangeScope changeScope(db, ChangeKind::Parameters);
     db.execute(QStringLiteral("update baseset set PicPath=?"), { path.trimmed() });
 }

@@ -1,10 +1,12 @@
 #include "records/RecordStore.h"
 
 #include "app/TextRules.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/LinkedTables.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 #include "records/FieldCatalogue.h"
 #include "records/NumberHolder.h"
 
@@ -96,6 +98,7 @@ int RecordStore::currentCount(Database& db)
 
 qint64 RecordStore::insert(Database& db, const PersonnelRecord& record)
 {
+    ChangeScope changeScope(db, ChangeKind::Registration);
     const QStringList& columns = PersonnelRecord::columns();
     QString marks = QStringLiteral("?, ").repeated(columns.size() + 2);
     marks.chop(2);
@@ -108,6 +111,7 @@ qint64 RecordStore::insert(Database& db, const PersonnelRecord& record)
 
 void RecordStore::update(Database& db, const PersonnelRecord& record, const QString& previousNumber)
 {
+    ChangeScope changeScope(db, ChangeKind::Editing);
     const QStringList& columns = PersonnelRecord::columns();
     QString assignments = columns.join(QLatin1String("=?, ")) + QStringLiteral("=?, P_Type=?, Photo=?");
     Transaction transaction(db);

@@ -1,8 +1,10 @@
 #include "records/Seniority.h"
 
 #include "app/TextRules.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 
 #include <QVariant>
 #include <vector>
@@ -41,6 +43,7 @@ int Seniority::years(const QDate& start, const QDate& today)
 
 int Seniority::recalculateAll(Database& db, const QDate& today, const Progress& progress)
 {
+    ChangeScope changeScope(db, ChangeKind::Seniority);
     std::vector<Row> rows = currentStaff(db);
     Transaction transaction(db);
     Statement update

@@ -1,9 +1,11 @@
 #include "records/StaffImport.h"
 
 #include "app/TextRules.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 #include "records/FieldCatalogue.h"
 #include "records/IdNumberCheck.h"
 #include "records/StatutoryRetirement.h"
@@ -287,6 +289,7 @@ QVariant StaffImport::storedValue(const FieldDef& field, int row) const
 
 int StaffImport::write(Database& db, const Progress& progress) const
 {
+    ChangeScope changeScope(db, ChangeKind::Import);
     if (!hasData())
         return 0;
     const std::vector<const FieldDef*> fields = importedFields();

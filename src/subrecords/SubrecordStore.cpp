@@ -3,8 +3,10 @@
 #include "app/DateEntry.h"
 #include "app/Money.h"
 #include "app/TextRules.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
+#include "history/ChangeCaptions.h"
 #include "records/NumberHolder.h"
 
 #include <algorithm>
@@ -266,6 +268,7 @@ std::optional<Refusal> SubrecordStore::save(SubrecordEntry& entry)
     deriveDates(entry);
     if (std::optional<Refusal> refusal = check(entry))
         return refusal;
+    ChangeScope changeScope(m_db, changeKind(entry));
     Transaction transaction(m_db);
     if (m_module.hooks.beforeWrite) {
         if (std::optional<Refusal> refusal = m_module.hooks.beforeWrite(m_db, entry))
@@ -276,6 +279,14 @@ std::optional<Refusal> SubrecordStore::save(SubrecordEntry& entry)
         m_module.hooks.afterWrite(m_db, entry);
     transaction.commit();
     return std::nullopt;
+}
+
+QString SubrecordStore::changeKind(const SubrecordEntry& entry) const
+{
+    QString action = entry.adding ? QStringLiteral("新增") : QStringLiteral("修改");
+    if (entry.effectiveMode() == EntryMode::RowCommand && m_module.rowCommand)
+        action = m_module.rowCommand->caption;
+    return ChangeKind::ofModule(ChangeCaptions::table(m_module.table), action);
 }
 
 void SubrecordStore::write(SubrecordEntry& entry)
@@ -319,6 +330,7 @@ void SubrecordStore::write(SubrecordEntry& entry)
 
 void SubrecordStore::remove(qint64 id)
 {
+    ChangeScope changeScope(m_db, ChangeKind::ofModule(ChangeCaptions::table(m_module.table), QStringLiteral("删除")));
     Transaction transaction(m_db);
     if (m_module.hooks.beforeDelete)
         m_module.hooks.beforeDelete(m_db, id);

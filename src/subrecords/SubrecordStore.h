@@ -51,6 +51,7 @@ private:
     std::optional<Refusal> check(const SubrecordEntry& entry);
     void deriveDates(SubrecordEntry& entry) const;
     void write(SubrecordEntry& entry);
+    QString changeKind(const SubrecordEntry& entry) const;
     QList<const EntryField*> fieldsOf(EntryMode mode) const;
 
     Database& m_db;

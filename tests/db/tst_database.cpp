@@ -119,7 +119,7 @@ private slots:
     {
         TestProgramFolder folder;
         Database& db = folder.db();
-        QCOMPARE(RightCatalogue::rights().size(), size_t(105));
+        QCOMPARE(RightCatalogue::rights().size(), size_t(106)); // the first version's 105 and 变更记录
         for (const RightDef& right : RightCatalogue::rights())
             QVERIFY2(operatorHasRight(db, QStringLiteral("管理员"), QLatin1String(right.column)), right.column);
         QString stored = db.scalar(QStringLiteral("select userpass from operator where username='管理员'")).toString();

@@ -101,7 +101,11 @@ private slots:
             QStringLiteral("数据库初始化后，将删除所有人员相关资料信息！\n\n但保留基本设置信息！是否确认？"));
         QCOMPARE(messages.lastText(), QStringLiteral("数据初始化成功！"));
         QMap<QString, int> after = rowCounts(db);
+        // The change history starts a new segment: one entry naming the end of the old chain.
+        QCOMPARE(after.value(QStringLiteral("change_history")), 1);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key() == QLatin1String("change_history"))
+                continue;
             int expected = kEmptied.contains(it.key()) ? 0 : it.value();
             QVERIFY2(after[it.key()] == expected, qPrintable(it.key()));
         }

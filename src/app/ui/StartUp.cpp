@@ -7,10 +7,18 @@
 #include "app/ui/StartFolder.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "history/ChangeHistory.h"
 #include "main/ui/TfrmMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
+
+// The history is checked at every start, so an entry changed with another tool is noticed.
+static void warnOfBrokenHistory(Database& db)
+{
+    if (std::optional<ChainBreak> broken = ChangeHistory::check(db, ChangeHistory::kCheckedAtStart))
+        Messages::warning(nullptr, broken->message(), QStringLiteral("变更记录校验"));
+}
 
 std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
 {
@@ -19,7 +27,9 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
         return nullptr;
     }
     try {
-        return AppContext::open(folder);
+        std::unique_ptr<AppContext> context = AppContext::open(folder);
+        warnOfBrokenHistory(context->db());
+        return context;
     } catch (const DbError& error) {
         Messages::error(nullptr, error.message());
     } catch (const std::exception& error) {

@@ -11,6 +11,7 @@
 #include "changes/TransferLogModule.h"
 #include "changes/ui/ChangeCommands.h"
 #include "db/DbError.h"
+#include "history/ui/Tfrmbgjl.h"
 #include "lists/ui/ListCommands.h"
 #include "main/ToolPrograms.h"
 #include "main/ui/GridSettingsCommands.h"
@@ -194,6 +195,7 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "qitaset", "qitaset", open(openOtherParameters) },
         { "birthalert", "birthalert", [](MainList& list) { TfrmBithSearch::open(list); } },
         { "tuixiu", "birthalert", open(openRetirementList) },
+        { "biangeng", "biangeng", open(openChangeHistory) },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
         { "nationset", "nationset", referenceList("nation_set") },
         { "marrset", "marrset", referenceList("marriage_set") },

@@ -31,7 +31,7 @@ const std::vector<Menu>& menus()
                 { "设置操作员权限", "quanxianset" }, { "", nullptr }, { nullptr, nullptr },
                 { "单位信息修改(&D)", "infoset" }, { "自定义项目名称(&Z)", "zidingyiset" },
                 { "其它参数设置(&Q)", "qitaset" }, { "生日提醒(&B)", "birthalert" }, { "退休提醒(&T)", "tuixiu" },
-                { nullptr, nullptr }, { "退出系统(&X)", "exit" } } },
+                { "档案变更记录(&H)", "biangeng" }, { nullptr, nullptr }, { "退出系统(&X)", "exit" } } },
         { "基本设置(&B)",
             { { "民族类型设置(&N)", "nationset" }, { "婚姻状况设置(&M)", "marrset" },
                 { "政治面貌设置(&P)", "zhengset" }, { "文化程度设置(&L)", "wengset" },

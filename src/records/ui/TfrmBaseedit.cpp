@@ -4,6 +4,7 @@
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
+#include "history/ui/Tfrmbgjl.h"
 #include "lists/ui/ListCommands.h"
 #include "records/RecordCard.h"
 #include "records/RecordStore.h"
@@ -39,6 +40,8 @@ TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidge
     bar->add(QStringLiteral(" 预览卡片 "), "printBtn", QStyle::SP_FileDialogContentsView, [this] { printBtnClick(); });
     bar->add(QStringLiteral("报表修改"), "RepostEditBtn", QStyle::SP_FileDialogDetailedView,
         [this] { RepostEditBtnClick(); });
+    bar->add(QStringLiteral("变更记录"), "HistoryBtn", QStyle::SP_FileDialogInfoView,
+        [this] { openPersonHistory(this, m_shownNumber); });
     layout->addWidget(bar);
     layout->addWidget(m_form, 1);
     m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Editing, picker); });
