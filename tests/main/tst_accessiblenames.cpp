@@ -261,6 +261,7 @@ private slots:
             "modify/printBtn",
             "modify/RepostEditBtn",
             "modify/BtnBigPic",
+            "modify/HistoryBtn",
             "searchinfo",
             "searchinfo/GaojiBtn",
             "export",
@@ -331,6 +332,8 @@ private slots:
             "grid_find",
             "birthalert",
             "birthalert/SetBtn",
+            "tuixiu",
+            "biangeng",
         };
         for (const char* path : paths)
             QTest::newRow(*path ? path : "main window") << QString::fromLatin1(path);
