@@ -152,11 +152,12 @@ private slots:
         const ProgramFolder programFolder = folder.context().folder();
         const QString key = folder.db().key();
         folder.context().replaceDatabase(nullptr);
-        QSettings ini(programFolder.settingsFile(), QSettings::IniFormat);
-        ini.remove(QStringLiteral("database/key"));
-        ini.setValue(QStringLiteral("database/key_store"), QStringLiteral("keyring"));
-        ini.setValue(QStringLiteral("database/archive"), QStringLiteral("from-another-computer"));
-        ini.sync();
+        {
+            QSettings ini(programFolder.settingsFile(), QSettings::IniFormat);
+            ini.remove(QStringLiteral("database/key"));
+            ini.setValue(QStringLiteral("database/key_store"), QStringLiteral("keyring"));
+            ini.setValue(QStringLiteral("database/archive"), QStringLiteral("from-another-computer"));
+        }
         ScriptedMessages messages;
         DialogScript script;
         const QString typed = rightKey ? ArchiveKey::groupedLines(key).join(QLatin1Char(' ')) : ArchiveKey::generate();
