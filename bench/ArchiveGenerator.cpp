@@ -3,6 +3,8 @@
 #include "PhotoSamples.h"
 #include "SampleData.h"
 #include "app/AppSettings.h"
+#include "app/ArchiveKey.h"
+#include "app/ArchiveKeyStore.h"
 #include "db/Database.h"
 #include "db/DeliveredDatabase.h"
 #include "db/DerivedData.h"
@@ -315,6 +317,9 @@ void ArchiveGenerator::build(const BenchArchive& archive, int staff, quint64 see
         throw std::runtime_error(("cannot create " + folder.path()).toStdString());
     QFile::copy(QStringLiteral(REPO_DIR "/data/chengchuan.ini"), archive.settingsFile());
     AppSettings settings = AppSettings::load(archive.settingsFile());
+    // The bench's archive has a key of its own like every archive, kept in its settings file.
+    settings.databaseKey = ArchiveKey::generate();
+    ArchiveKeyStore(archive.settingsFile()).write(ArchiveKeys { settings.databaseKey, {}, {} });
     DeliveredDatabase::build(archive.databaseFile(), settings);
     QElapsedTimer clock;
     clock.start();

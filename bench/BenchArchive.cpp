@@ -1,6 +1,6 @@
 #include "BenchArchive.h"
 
-#include "app/AppSettings.h"
+#include "app/ArchiveKeyStore.h"
 #include "app/ProgramFolder.h"
 
 #include <QCryptographicHash>
@@ -81,7 +81,7 @@ QString BenchArchive::settingsFile() const
 
 QString BenchArchive::databaseKey() const
 {
-    return AppSettings::load(settingsFile()).databaseKey;
+    return ArchiveKeyStore(settingsFile()).read().current;
 }
 
 bool BenchArchive::isReady() const

@@ -5,17 +5,31 @@
 file(MAKE_DIRECTORY ${APP_DIR})
 file(MAKE_DIRECTORY ${APP_DIR}/report)
 
+# What a file says, for comparing: in the settings, the section [database] holds this
+# folder's own key and is left out.
+function(content_hash file result)
+    get_filename_component(name ${file} NAME)
+    if(name MATCHES "^chengchuan\\.ini")
+        file(READ ${file} text)
+        string(REGEX REPLACE "\\[database\\][^[]*" "" text "${text}")
+        string(SHA256 hash "${text}")
+    else()
+        file(SHA256 ${file} hash)
+    endif()
+    set(${result} ${hash} PARENT_SCOPE)
+endfunction()
+
 function(deliver source target)
     if(NOT EXISTS ${target})
         file(COPY_FILE ${source} ${target})
         return()
     endif()
-    file(SHA256 ${source} delivered)
-    file(SHA256 ${target} present)
+    content_hash(${source} delivered)
+    content_hash(${target} present)
     if(delivered STREQUAL present)
         # An offer made by an earlier build that the user has since taken over.
         if(EXISTS ${target}.new)
-            file(SHA256 ${target}.new offered)
+            content_hash(${target}.new offered)
             if(offered STREQUAL delivered)
                 file(REMOVE ${target}.new)
             endif()
@@ -36,7 +50,7 @@ foreach(name chengchuan.ini regioncode.dat background.jpg 人事资料导入模�
     endif()
 endforeach()
 
-# The settings hold the database key: for the user alone (the database is built that way too).
+# The settings may hold the archive's key: for the user alone (the database is built that way too).
 foreach(private ${APP_DIR}/chengchuan.ini ${APP_DIR}/chengchuan.ini.new)
     if(EXISTS ${private})
         file(CHMOD ${private} FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
@@ -48,7 +62,8 @@ if(EXISTS ${REPO_DIR}/doc/manual)
     file(COPY ${REPO_DIR}/doc/manual/ DESTINATION ${APP_DIR}/help)
 endif()
 
-# The database is built, never copied or replaced.
+# The database is built, never copied or replaced; makedb gives it a key of its own and keeps
+# it in the desktop keyring or in the folder's chengchuan.ini.
 if(NOT EXISTS ${APP_DIR}/persondata.mdb)
     execute_process(COMMAND ${MAKEDB} ${APP_DIR}/chengchuan.ini ${APP_DIR}/persondata.mdb --if-missing
                     RESULT_VARIABLE result)

@@ -18,8 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Data the library scan cannot see: the font for Chinese text and PDF, the Chinese texts of
-# Qt's own dialogs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-translations-l10n")
+# Qt's own dialogs, and libsecret, which the keyring library loads at run time to reach the
+# desktop's keyring (the archive's key is kept there when one answers).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-translations-l10n, libsecret-1-0")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring")
 # The programs of the tools menu.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-calculator, gedit")
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)

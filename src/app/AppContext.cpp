@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/DerivedData.h"
 #include "db/SchemaUpgrade.h"
+#include "maintenance/ArchiveRekey.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -39,7 +40,8 @@ AppContext::~AppContext()
 std::unique_ptr<AppContext> AppContext::open(const ProgramFolder& folder)
 {
     AppSettings settings = AppSettings::load(folder.settingsFile());
-    auto db = Database::open(folder.databaseFile(), settings.databaseKey);
+    auto db = ArchiveRekey::open(folder);
+    settings.databaseKey = db->key();
     SchemaUpgrade::apply(*db);
     DerivedData::ensure(*db);
     return std::make_unique<AppContext>(folder, settings, std::move(db));
@@ -86,6 +88,8 @@ Session& AppContext::session()
 
 void AppContext::replaceDatabase(std::unique_ptr<Database> db)
 {
+    if (db)
+        m_settings.databaseKey = db->key();
     // A restored file may come from an earlier version or from before the derived structures.
     if (db) {
         SchemaUpgrade::apply(*db);

@@ -15,7 +15,8 @@ public:
     AppContext(const ProgramFolder& folder, const AppSettings& settings, std::unique_ptr<Database> db);
     ~AppContext();
 
-    // Loads the settings beside the database and opens it; throws DbError or std::runtime_error.
+    // Loads the settings beside the database and opens it with the archive's own key (see
+    // ArchiveRekey::open); throws DbError or std::runtime_error.
     static std::unique_ptr<AppContext> open(const ProgramFolder& folder);
 
     static AppContext& instance();
@@ -27,7 +28,8 @@ public:
     Database& db();
     Session& session();
 
-    // Replaces the connection (restore reopens the database) or drops it (nullptr).
+    // Replaces the connection (restore reopens the database) or drops it (nullptr); the
+    // settings' databaseKey follows the new connection's key.
     void replaceDatabase(std::unique_ptr<Database> db);
 
     // The logged-in operator's right, read fresh from the database.

@@ -15,19 +15,16 @@ AppSettings AppSettings::load(const QString& settingsFile)
     settings.databaseKey = ini.value(QStringLiteral("database/key")).toString();
     settings.initialPassword = ini.value(QStringLiteral("access/initial_password")).toString();
     settings.organisationTitle = ini.value(QStringLiteral("organisation/title")).toString();
-    if (settings.databaseKey.isEmpty())
-        throw std::runtime_error(QStringLiteral("设置文件中缺少数据库密钥（database/key）。").toStdString());
     return settings;
 }
 
 void AppSettings::save(const QString& settingsFile) const
 {
     QSettings ini(settingsFile, QSettings::IniFormat);
-    ini.setValue(QStringLiteral("database/key"), databaseKey);
     ini.setValue(QStringLiteral("access/initial_password"), initialPassword);
     if (!organisationTitle.isEmpty())
         ini.setValue(QStringLiteral("organisation/title"), organisationTitle);
     ini.sync();
-    // The file holds the database key: for the user alone.
+    // The file may hold the archive's key: for the user alone.
     QFile::setPermissions(settingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -2,14 +2,17 @@
 
 #include <QString>
 
-// The delivered settings file beside the executable. It holds what must not be written into
-// the program: the database key and the administrator's initial password.
+// The settings file beside the database. It holds what must not be written into the program:
+// the administrator's initial password and, unless the desktop's keyring keeps it, the
+// archive's own key (ArchiveKeyStore reads and writes that).
 struct AppSettings {
-    QString databaseKey;
+    QString databaseKey; // the key the archive is open with (or is to be built with)
     QString initialPassword;
     QString organisationTitle; // used only when a new database is built
 
-    // Throws std::runtime_error with a Chinese text when the file or the key is missing.
+    // Throws std::runtime_error with a Chinese text when the file is missing. databaseKey is
+    // what the file's [database] key says, if anything.
     static AppSettings load(const QString& settingsFile);
+    // Writes everything but the key.
     void save(const QString& settingsFile) const;
 };

@@ -1,6 +1,8 @@
 #include "app/InstalledLayout.h"
 
 #include "app/AppSettings.h"
+#include "app/ArchiveKey.h"
+#include "app/ArchiveKeyStore.h"
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
 
@@ -44,7 +46,7 @@ void fillDataFolder(const QString& delivered, const QString& target)
     ProgramFolder folder(target);
     ProgramFolder source(delivered);
     copyFile(source.settingsFile(), folder.settingsFile());
-    // The settings hold the database key.
+    // The settings may come to hold the archive's key.
     QFile::setPermissions(folder.settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
     for (const char* name : kDataFiles) {
         QString file = source.file(QString::fromUtf8(name));
@@ -59,8 +61,15 @@ void fillDataFolder(const QString& delivered, const QString& target)
     }
     for (const QString& empty : { folder.defaultBackupFolder(), folder.excelFolder(), folder.pictureFolder() })
         makeFolder(empty);
+    // The new archive gets a key of its own, kept before the database exists so that no
+    // archive is ever without its key.
+    AppSettings settings = AppSettings::load(folder.settingsFile());
+    settings.databaseKey = ArchiveKey::generate();
+    ArchiveKeyStore store(folder.settingsFile());
+    store.setRecoverySheetDue(true);
+    store.write(ArchiveKeys { settings.databaseKey, {}, {} });
     try {
-        DeliveredDatabase::build(folder.databaseFile(), AppSettings::load(folder.settingsFile()));
+        DeliveredDatabase::build(folder.databaseFile(), settings);
     } catch (const DbError& error) {
         fail(error.message());
     }

@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeHistory.h"
+#include "maintenance/ArchiveRekey.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,19 +102,37 @@ bool DatabaseRestore::isSoundBackup(const QString& file, const QString& key, con
     return isSoundArchive(file, key);
 }
 
+bool DatabaseRestore::mayBeEncrypted(const QString& file)
+{
+    QFile f(file);
+    if (f.size() < 1024 || f.size() % 512 != 0 || !f.open(QIODevice::ReadOnly))
+        return false;
+    return !f.read(16).startsWith("SQLite format 3");
+}
+
+QString DatabaseRestore::keyOf(const QString& file, const QStringList& keys, const QString& liveFile)
+{
+    for (const QString& key : keys) {
+        if (isSoundBackup(file, key, liveFile))
+            return key;
+    }
+    return {};
+}
+
 QString DatabaseRestore::keptCopyName(const QDateTime& now)
 {
     return QStringLiteral("persondata-before-restore-%1.mdb").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
 }
 
-QString DatabaseRestore::replaceLive(
-    AppContext& context, const QString& file, const DatabaseBackup::Progress& progress, const QDateTime& now)
+QString DatabaseRestore::replaceLive(AppContext& context, const QString& file, const DatabaseBackup::Progress& progress,
+    const QDateTime& now, const QString& fileKey)
 {
     const QString live = context.folder().databaseFile();
-    const QString key = context.settings().databaseKey;
+    const QString key = context.db().key();
+    const QString sourceKey = fileKey.isEmpty() ? key : fileKey;
     if (context.db().inTransaction())
         throw DbError(QStringLiteral("数据库正在写入数据，请稍后再恢复。"));
-    if (!isSoundBackup(file, key, live))
+    if (!isSoundBackup(file, sourceKey, live))
         throw std::runtime_error(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！").toStdString());
 
     const QString replacedChainEnd
@@ -122,11 +141,15 @@ QString DatabaseRestore::replaceLive(
     DatabaseBackup::writeTo(context.db(), kept, part(progress, 0, 45));
 
     // The new data is written beside the live file through the engine, so a backup still
-    // carrying its own journal or log arrives whole; the live file is not touched yet.
+    // carrying its own journal or log arrives whole; the live file is not touched yet. A
+    // file on another key arrives encrypted with the archive's own.
     QString incoming = live + QStringLiteral(".restore");
     {
-        auto source = Database::open(file, key);
-        DatabaseBackup::copyInto(*source, incoming, part(progress, 45, 95));
+        auto source = Database::open(file, sourceKey);
+        if (sourceKey == key)
+            DatabaseBackup::copyInto(*source, incoming, part(progress, 45, 95));
+        else
+            ArchiveRekey::writeCopy(*source, incoming, key);
     }
     // What is installed is this copy, not the file looked at before: it is checked as
     // thoroughly, just before it takes the live file's place.

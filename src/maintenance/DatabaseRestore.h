@@ -19,12 +19,19 @@ public:
     // True when the file opens with the key, passes the engine's quick check, holds the
     // archive's core tables and is not the live database itself.
     static bool isSoundBackup(const QString& file, const QString& key, const QString& liveFile);
+    // True for a file that could be an encrypted archive (whole pages of bytes that are not a
+    // plain database): one worth asking its key for.
+    static bool mayBeEncrypted(const QString& file);
+    // The first of the keys with which the file is a sound backup, or an empty text.
+    static QString keyOf(const QString& file, const QStringList& keys, const QString& liveFile);
 
     // Replaces the live database of the context with the file and reopens it. Returns the
     // copy of the replaced data. Throws DbError or std::runtime_error; when it throws,
     // the live file is the one it was and the context is connected to it again.
+    // A file encrypted with another key than the archive's (fileKey, empty for the archive's
+    // own) is installed as a copy encrypted with the archive's key.
     static QString replaceLive(AppContext& context, const QString& file, const DatabaseBackup::Progress& progress = {},
-        const QDateTime& now = QDateTime::currentDateTime());
+        const QDateTime& now = QDateTime::currentDateTime(), const QString& fileKey = {});
 
     // Where the replaced data is kept.
     static QString keptCopyName(const QDateTime& now);

@@ -1,7 +1,9 @@
 #include "access/PasswordHash.h"
 #include "app/AppContext.h"
+#include "app/ArchiveKeyStore.h"
 #include "app/InstalledLayout.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -110,12 +112,20 @@ private slots:
         QCOMPARE(QDir(folder.reportFolder()).entryList(QDir::Files), templates);
         for (const QString& name : templates)
             QCOMPARE(hash(folder.reportFile(name)), hash(delivered.reportFile(name)));
-        for (const QString& name : { QStringLiteral("chengchuan.ini"), QStringLiteral("regioncode.dat"),
-                 QStringLiteral("background.jpg"), QStringLiteral("人事资料导入模板.xls") })
+        for (const QString& name :
+            { QStringLiteral("regioncode.dat"), QStringLiteral("background.jpg"), QStringLiteral("人事资料导入模板.xls") })
             QCOMPARE(hash(folder.file(name)), hash(delivered.file(name)));
+        QCOMPARE(AppSettings::load(folder.settingsFile()).initialPassword,
+            AppSettings::load(delivered.settingsFile()).initialPassword);
 
-        // The database is the delivered one, under the delivered key, with the administrator.
+        // The database is the delivered one, under a new key of its own, with the administrator.
+        ArchiveKeyStore store(folder.settingsFile());
+        QVERIFY(store.recoverySheetDue());
+        const QString key = store.read().current;
+        QCOMPARE(key.size(), 64);
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::open(folder.databaseFile(), QStringLiteral("pzqk_462")));
         std::unique_ptr<AppContext> context = AppContext::open(folder);
+        QCOMPARE(context->db().key(), key);
         QCOMPARE(
             context->db().scalar(QStringLiteral("select count(*) from operator where username='管理员'")).toInt(), 1);
         // Nothing is left beside the data folder by building it.

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +31,12 @@ private:
         if (!file.open(QIODevice::ReadOnly))
             return QByteArray("<unreadable>");
         return file.readAll();
+    }
+
+    // The settings without their section [database], which holds the folder's own key.
+    static QString withoutKeySection(const QByteArray& settings)
+    {
+        return QString::fromUtf8(settings).remove(QRegularExpression(QStringLiteral("\\[database\\][^\\[]*")));
     }
 
     static void write(const QString& path, const QByteArray& content)
@@ -98,10 +105,15 @@ private slots:
         for (const QString& name : names)
             QCOMPARE(
                 bytes(program(QStringLiteral("report/") + name)), bytes(delivered(QStringLiteral("report/") + name)));
-        for (const char* name : { "chengchuan.ini", "regioncode.dat", "background.jpg", "人事资料导入模板.xls" }) {
+        for (const char* name : { "regioncode.dat", "background.jpg", "人事资料导入模板.xls" }) {
             QString file = QString::fromUtf8(name);
             QCOMPARE(bytes(program(file)), bytes(delivered(QStringLiteral("data/") + file)));
         }
+        // The settings are the delivered ones with the new archive's own key added.
+        QByteArray settings = bytes(program(QStringLiteral("chengchuan.ini")));
+        QVERIFY2(settings.contains("key_store=file\nkey="), settings.constData());
+        QCOMPARE(
+            withoutKeySection(settings), withoutKeySection(bytes(delivered(QStringLiteral("data/chengchuan.ini")))));
         QVERIFY(QFileInfo(program(QStringLiteral("persondata.mdb"))).size() > 0);
         QCOMPARE(offers(), QStringList());
         // The key and the archive are for the user alone.

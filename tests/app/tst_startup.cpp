@@ -1,13 +1,17 @@
+#include "app/ArchiveKey.h"
+#include "app/ArchiveKeyStore.h"
 #include "app/SingleInstance.h"
 #include "app/ui/StartUp.h"
 #include "db/Database.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/ExitBackup.h"
 #include "main/ui/TfrmMain.h"
+#include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QtTest>
 
@@ -125,9 +129,53 @@ private slots:
         QSettings ini(folder.context().folder().settingsFile(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("database/key"), QStringLiteral("wrong"));
         ini.sync();
+        // The program then offers to take the key from the recovery sheet: declined here.
+        messages.answerNext(false);
         QVERIFY(!openProgramDatabase(folder.context().folder()));
-        QCOMPARE(messages.shown().size(), 1);
-        QVERIFY(messages.lastText().contains(QStringLiteral("not a database")));
+        QCOMPARE(messages.shown().size(), 2);
+        QVERIFY(messages.shown().first().text.contains(QStringLiteral("not a database")));
+        QCOMPARE(messages.shown().last().kind, MessageKind::Question);
+    }
+
+    void a_key_missing_on_this_computer_is_taken_from_the_recovery_sheet_data()
+    {
+        QTest::addColumn<bool>("rightKey");
+        QTest::newRow("the sheet's key") << true;
+        QTest::newRow("a wrong key") << false;
+    }
+
+    // A program folder copied from a computer whose keyring kept the key.
+    void a_key_missing_on_this_computer_is_taken_from_the_recovery_sheet()
+    {
+        QFETCH(bool, rightKey);
+        TestProgramFolder folder;
+        const ProgramFolder programFolder = folder.context().folder();
+        const QString key = folder.db().key();
+        folder.context().replaceDatabase(nullptr);
+        {
+            QSettings ini(programFolder.settingsFile(), QSettings::IniFormat);
+            ini.remove(QStringLiteral("database/key"));
+            ini.setValue(QStringLiteral("database/key_store"), QStringLiteral("keyring"));
+            ini.setValue(QStringLiteral("database/archive"), QStringLiteral("from-another-computer"));
+        }
+        ScriptedMessages messages;
+        DialogScript script;
+        const QString typed = rightKey ? ArchiveKey::groupedLines(key).join(QLatin1Char(' ')) : ArchiveKey::generate();
+        script.on(QStringLiteral("TfrmFileKey"), [&](QDialog& dialog) {
+            QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("FileKeyEdt")), typed);
+            return int(QDialog::Accepted);
+        });
+
+        std::unique_ptr<AppContext> context = openProgramDatabase(programFolder);
+
+        QCOMPARE(bool(context), rightKey);
+        if (!rightKey) {
+            QCOMPARE(messages.lastText(), QStringLiteral("密钥不对，档案无法打开。"));
+            return;
+        }
+        QCOMPARE(context->db().key(), key);
+        // Kept where this computer can keep it: here, without a keyring, the settings file.
+        QCOMPARE(ArchiveKeyStore(programFolder.settingsFile()).read().current, key);
     }
 
     void second_instance_raises_the_first_and_gives_way()

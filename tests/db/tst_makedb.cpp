@@ -33,8 +33,14 @@ private:
             run.errors = "run under ctest (CHENGCHUAN_MAKEDB)";
             return run;
         }
+        // makedb keeps the new archive's key in the settings file it is given: a copy of the
+        // delivered one, beside the tests' databases rather than among them.
+        static QTemporaryDir settingsDir;
+        const QString settings = settingsDir.filePath(QStringLiteral("chengchuan.ini"));
+        if (!QFile::exists(settings))
+            QFile::copy(QStringLiteral(REPO_DIR "/data/chengchuan.ini"), settings);
         QProcess process;
-        process.start(tool, QStringList { QStringLiteral(REPO_DIR "/data/chengchuan.ini"), target } + extra);
+        process.start(tool, QStringList { settings, target } + extra);
         if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
             return run;
         run.exitCode = process.exitCode();

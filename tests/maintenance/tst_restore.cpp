@@ -19,6 +19,9 @@ struct RestoreDriver {
     explicit RestoreDriver(const QString& file)
     {
         DialogRunner::setHandler([file](QDialog& dialog) {
+            // A backup on a key the archive does not know makes the window ask for it: no key.
+            if (dialog.objectName() != QLatin1String("Tfrmrestore"))
+                return int(QDialog::Rejected);
             dialog.findChild<QLineEdit*>(QStringLiteral("RestorePathEdt"))->setText(file);
             dialog.findChild<QPushButton*>(QStringLiteral("RestoreBtn"))->click();
             return dialog.result();

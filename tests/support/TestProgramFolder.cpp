@@ -1,6 +1,8 @@
 #include "support/TestProgramFolder.h"
 
 #include "access/PasswordHash.h"
+#include "app/ArchiveKey.h"
+#include "app/ArchiveKeyStore.h"
 #include "db/Database.h"
 #include "db/DeliveredDatabase.h"
 
@@ -14,6 +16,13 @@ namespace {
 QString repoFile(const QString& relative)
 {
     return QDir(QStringLiteral(REPO_DIR)).filePath(relative);
+}
+
+// The key of every test archive of one test process.
+const QString& testKey()
+{
+    static const QString key = ArchiveKey::generate();
+    return key;
 }
 
 // Building the delivered database costs a key derivation and a password hash; do it once.
@@ -43,7 +52,9 @@ void copyFolder(const QString& from, const QString& to)
 
 AppSettings TestProgramFolder::deliveredSettings()
 {
-    return AppSettings::load(repoFile(QStringLiteral("data/chengchuan.ini")));
+    AppSettings settings = AppSettings::load(repoFile(QStringLiteral("data/chengchuan.ini")));
+    settings.databaseKey = testKey();
+    return settings;
 }
 
 TestProgramFolder::TestProgramFolder()
@@ -51,6 +62,8 @@ TestProgramFolder::TestProgramFolder()
     PasswordHash::setStrength(PasswordHash::Strength::Minimum);
     ProgramFolder folder(m_dir.path());
     QFile::copy(repoFile(QStringLiteral("data/chengchuan.ini")), folder.settingsFile());
+    QFile::setPermissions(folder.settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
+    ArchiveKeyStore(folder.settingsFile()).write(ArchiveKeys { testKey(), {}, {} });
     QFile::copy(templateDatabase(), folder.databaseFile());
     QFile::setPermissions(folder.databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
     for (const char* name : {"regioncode.dat", "background.jpg", "人事资料导入模板.xls"}) {

@@ -5,8 +5,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A fresh program folder in a temporary directory: the delivered settings file, a delivered
-// database (built once per test process and copied), the report templates and data files.
+// A fresh program folder in a temporary directory: the delivered settings file holding the
+// archive's key (one random key per test process), a delivered database (built once per test
+// process and copied), the report templates and data files.
 // It installs its AppContext as the program's, logged in as "管理员".
 class TestProgramFolder {
 public:
@@ -17,7 +18,7 @@ public:
     AppContext& context();
     Database& db();
 
-    // The delivered settings, as the tests' database was built with.
+    // The delivered settings with the key the tests' database was built with.
     static AppSettings deliveredSettings();
 
 private:

@@ -1,7 +1,10 @@
 #include "app/ui/StartUp.h"
 
 #include "app/AppContext.h"
+#include "app/ArchiveKey.h"
+#include "app/ArchiveKeyStore.h"
 #include "app/SingleInstance.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "app/ui/ProgramIcon.h"
 #include "app/ui/StartFolder.h"
@@ -9,6 +12,8 @@
 #include "db/DbError.h"
 #include "history/ChangeHistory.h"
 #include "main/ui/TfrmMain.h"
+#include "maintenance/DatabaseRestore.h"
+#include "maintenance/ui/TfrmFileKey.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,20 +25,83 @@ static void warnOfBrokenHistory(Database& db)
         Messages::warning(nullptr, broken->message(), QStringLiteral("变更记录校验"));
 }
 
+namespace {
+
+QString failureText(const std::exception& error)
+{
+    if (auto* db = dynamic_cast<const DbError*>(&error))
+        return db->message();
+    return QString::fromUtf8(error.what());
+}
+
+bool opensWith(const QString& file, const QString& key)
+{
+    try {
+        Database::openReadOnly(file, key);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+// The archive did not open because this computer does not hold its key (a program folder
+// copied from another computer, whose keyring kept the key): the administrator types it from
+// the recovery sheet, and it is kept here from then on. True when a key was taken.
+bool takeKeyFromSheet(const ProgramFolder& folder)
+{
+    const QString file = folder.databaseFile();
+    ArchiveKeyStore store(folder.settingsFile());
+    ArchiveKeys keys;
+    try {
+        keys = store.read();
+        if (opensWith(file, keys.current) || (!keys.pending.isEmpty() && opensWith(file, keys.pending)))
+            return false; // the key is here: the fault is another
+    } catch (const std::exception&) {
+    }
+    if (!DatabaseRestore::mayBeEncrypted(file)
+        || !Messages::question(
+            nullptr, QStringLiteral("这台电脑上没有本档案的密钥，或者密钥不对。要输入密钥恢复单上的密钥吗？")))
+        return false;
+    TfrmFileKey window(QStringLiteral("请输入本档案的密钥恢复单上的密钥（空格可以省略）："));
+    if (DialogRunner::run(window) != QDialog::Accepted)
+        return false;
+    for (const QString& key : ArchiveKey::candidates(window.typedKey())) {
+        if (!opensWith(file, key))
+            continue;
+        keys.former = keys.all();
+        keys.former.removeAll(key);
+        keys.current = key;
+        keys.pending.clear();
+        try {
+            store.write(keys);
+        } catch (const std::exception& error) {
+            Messages::error(nullptr, failureText(error));
+            return false;
+        }
+        return true;
+    }
+    Messages::error(nullptr, QStringLiteral("密钥不对，档案无法打开。"));
+    return false;
+}
+
+} // namespace
+
 std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
 {
     if (!QFileInfo::exists(folder.databaseFile())) {
         Messages::error(nullptr, QStringLiteral("没有找到数据库文件“persondata.mdb”，重新安装软件可能会解决问题。"));
         return nullptr;
     }
-    try {
-        std::unique_ptr<AppContext> context = AppContext::open(folder);
-        warnOfBrokenHistory(context->db());
-        return context;
-    } catch (const DbError& error) {
-        Messages::error(nullptr, error.message());
-    } catch (const std::exception& error) {
-        Messages::error(nullptr, QString::fromUtf8(error.what()));
+    for (bool first : { true, false }) {
+        try {
+            std::unique_ptr<AppContext> context = AppContext::open(folder);
+            warnOfBrokenHistory(context->db());
+            return context;
+        } catch (const std::exception& error) {
+            Messages::error(nullptr, failureText(error));
+        }
+        if (!first || !takeKeyFromSheet(folder))
+            break;
     }
     return nullptr;
 }

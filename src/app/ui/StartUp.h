@@ -7,7 +7,7 @@ class ProgramFolder;
 class QApplication;
 class SingleInstance;
 
-// The program's start: one copy per user, the database opened with the delivered key, the
+// The program's start: one copy per user, the database opened with the archive's own key, the
 // main window shown. Returns the exit code.
 int runProgram(QApplication& application);
 
@@ -15,6 +15,7 @@ int runProgram(QApplication& application);
 // (it was asked to come forward), with a message when the lock cannot be taken at all.
 bool takeSingleInstance(SingleInstance& instance);
 
-// Opens the database of the program folder with the delivered key. A missing file, a wrong
-// key or a damaged file is reported in a message box and gives nullptr.
+// Opens the database of the program folder with the archive's own key (moving an archive still
+// on a delivered key to one of its own). A missing file, a missing or wrong key or a damaged
+// file is reported in a message box and gives nullptr.
 std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder);

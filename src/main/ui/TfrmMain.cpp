@@ -17,6 +17,7 @@
 #include "main/ui/NavigationTreeView.h"
 #include "main/ui/StartupReminders.h"
 #include "maintenance/ExitBackup.h"
+#include "maintenance/ui/ArchiveKeyPage.h"
 #include "records/FieldCatalogue.h"
 #include "tools/TTransDate.h"
 
@@ -190,6 +191,7 @@ void TfrmMain::runFirstShow()
         Messages::error(this, error.message());
     }
     m_startupDone = true;
+    ArchiveKeyPage::remindIfDue(this);
     if (m_steps.reminders)
         m_steps.reminders(*this);
 }

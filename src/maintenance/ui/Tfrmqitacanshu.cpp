@@ -1,11 +1,13 @@
 #include "maintenance/ui/Tfrmqitacanshu.h"
 
+#include "access/OperatorAccounts.h"
 #include "app/AppContext.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/OtherParameters.h"
+#include "maintenance/ui/ArchiveKeyPage.h"
 #include "maintenance/ui/FileChoosers.h"
 #include "maintenance/ui/WholeNumberEdit.h"
 
@@ -67,6 +69,8 @@ Tfrmqitacanshu::Tfrmqitacanshu(QWidget* parent)
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_pages->addTab(buildPicturePage(), QStringLiteral("背景图片设置"));
     m_pages->addTab(buildOtherPage(), QStringLiteral("其它配置"));
+    if (OperatorAccounts::isAdministrator(app().session().CurrentOperator))
+        m_pages->addTab(new ArchiveKeyPage, QStringLiteral("档案密钥"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     setMinimumWidth(560);

@@ -8,6 +8,11 @@
 #include "db/DbError.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/FileChoosers.h"
+#include "maintenance/ui/TfrmFileKey.h"
+#include "app/ArchiveKey.h"
+#include "app/ArchiveKeyStore.h"
+#include "app/ui/DialogRunner.h"
+#include "db/Database.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -91,29 +96,49 @@ void Tfrmrestore::RestoreBtnClick()
         m_pathEdit->setFocus();
         return;
     }
-    if (!acceptable(file)) {
+    QString key = DatabaseRestore::hasRestorableName(file) ? fileKey(file) : QString();
+    if (key.isEmpty()) {
         Messages::error(this, kNotRestorable, QStringLiteral("提示"));
         m_pathEdit->setFocus();
         return;
     }
     if (!Messages::question(this, QStringLiteral("恢复数据将导致现在的数据文件被覆盖，确认吗？")))
         return;
-    if (!replaceLive(file))
+    if (!replaceLive(file, key))
         return;
     m_restored = true;
     Messages::information(this, QStringLiteral("数据恢复成功！请重新登陆软件。。。"));
     accept();
 }
 
-bool Tfrmrestore::acceptable(const QString& file)
+QString Tfrmrestore::fileKey(const QString& file)
 {
-    if (!DatabaseRestore::hasRestorableName(file))
-        return false;
-    BusyCursor busy;
-    return DatabaseRestore::isSoundBackup(file, app().settings().databaseKey, app().folder().databaseFile());
+    QStringList keys { app().db().key() };
+    try {
+        keys += ArchiveKeyStore(app().folder().settingsFile()).read().all();
+    } catch (const std::exception&) {
+        // The live connection's key is enough for the archive's own backups.
+    }
+    keys.removeDuplicates();
+    {
+        BusyCursor busy;
+        QString key = DatabaseRestore::keyOf(file, keys, app().folder().databaseFile());
+        if (!key.isEmpty() || !DatabaseRestore::mayBeEncrypted(file))
+            return key;
+    }
+    return askedKey(file);
 }
 
-bool Tfrmrestore::replaceLive(const QString& file)
+QString Tfrmrestore::askedKey(const QString& file)
+{
+    TfrmFileKey window(TfrmFileKey::backupPrompt(file), this);
+    if (DialogRunner::run(window) != QDialog::Accepted)
+        return {};
+    BusyCursor busy;
+    return DatabaseRestore::keyOf(file, ArchiveKey::candidates(window.typedKey()), app().folder().databaseFile());
+}
+
+bool Tfrmrestore::replaceLive(const QString& file, const QString& key)
 {
     QString failure;
     {
@@ -121,11 +146,14 @@ bool Tfrmrestore::replaceLive(const QString& file)
         m_progress->setValue(0);
         m_progress->show();
         try {
-            DatabaseRestore::replaceLive(app(), file, [this](int percent) {
-                m_progress->setValue(percent);
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                return true;
-            });
+            DatabaseRestore::replaceLive(
+                app(), file,
+                [this](int percent) {
+                    m_progress->setValue(percent);
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    return true;
+                },
+                QDateTime::currentDateTime(), key);
         } catch (const DbError& error) {
             failure = error.message();
         } catch (const std::exception& error) {

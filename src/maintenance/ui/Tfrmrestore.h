@@ -17,8 +17,11 @@ public:
 private:
     void FileBtnClick();
     void RestoreBtnClick();
-    bool acceptable(const QString& file);
-    bool replaceLive(const QString& file);
+    // The key the file opens with: one of the archive's keys or, asked for, the file's own;
+    // empty when the file is not a restorable archive.
+    QString fileKey(const QString& file);
+    QString askedKey(const QString& file);
+    bool replaceLive(const QString& file, const QString& key);
 
     QLineEdit* m_pathEdit;
     QProgressBar* m_progress;

@@ -1,0 +1,189 @@
+#include "maintenance/ArchiveRekey.h"
+
+#include "app/ArchiveKey.h"
+#include "app/ArchiveKeyStore.h"
+#include "app/ProgramFolder.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+void removeWithJournal(const QString& file)
+{
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+}
+
+// The engine would create the attached file readable by every local user.
+void createPrivateFile(const QString& path)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail(QStringLiteral("无法创建文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+}
+
+void syncFile(const QString& path)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!synced)
+        fail(QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+qint64 objectCount(Database& db)
+{
+    return db.scalar(QStringLiteral("select count(*) from sqlite_master")).toLongLong();
+}
+
+bool opensWith(const QString& file, const QString& key)
+{
+    try {
+        Database::openReadOnly(file, key);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void tick(const ArchiveRekey::Progress& progress, int percent)
+{
+    if (progress && !progress(percent))
+        fail(QStringLiteral("更换密钥已取消。"));
+}
+
+DatabaseBackup::Progress part(const ArchiveRekey::Progress& progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](int percent) { return progress(from + percent * (to - from) / 100); };
+}
+
+} // namespace
+
+QString ArchiveRekey::safetyCopyName(const QDateTime& now)
+{
+    return QStringLiteral("persondata-before-rekey-%1.mdb").arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+}
+
+void ArchiveRekey::writeCopy(Database& source, const QString& newFile, const QString& key)
+{
+    if (source.inTransaction())
+        throw DbError(QStringLiteral("数据库正在写入数据，请稍后再试。"));
+    removeWithJournal(newFile);
+    createPrivateFile(newFile);
+    try {
+        // The key reaches the engine as a bound value, never as SQL text.
+        source.execute(QStringLiteral("attach database ? as rekeyed key ?"), { newFile, key });
+        try {
+            source.scalar(QStringLiteral("select sqlcipher_export('rekeyed')"));
+        } catch (...) {
+            source.execute(QStringLiteral("detach database rekeyed"));
+            throw;
+        }
+        source.execute(QStringLiteral("detach database rekeyed"));
+        syncFile(newFile);
+        auto copy = Database::open(newFile, key);
+        if (copy->scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok")
+            || objectCount(*copy) != objectCount(source))
+            fail(QStringLiteral("重新加密的副本校验失败。"));
+    } catch (...) {
+        removeWithJournal(newFile);
+        throw;
+    }
+}
+
+void ArchiveRekey::change(const ProgramFolder& folder, ArchiveKeyStore& store, const QString& newKey,
+    const Progress& progress, const QDateTime& now)
+{
+    const QString live = folder.databaseFile();
+    ArchiveKeys keys = store.read();
+    const QString oldKey = keys.current;
+    keys.pending = newKey;
+    store.write(keys);
+    tick(progress, 2);
+
+    const QString incoming = live + QStringLiteral(".rekey");
+    try {
+        auto db = Database::open(live, oldKey);
+        DatabaseBackup::writeTo(
+            *db, QDir(folder.defaultBackupFolder()).filePath(safetyCopyName(now)), part(progress, 2, 50));
+        writeCopy(*db, incoming, newKey);
+        tick(progress, 90);
+        db.reset();
+        DatabaseBackup::moveOver(incoming, live);
+    } catch (...) {
+        removeWithJournal(incoming);
+        throw;
+    }
+    tick(progress, 95);
+
+    keys.former.removeAll(oldKey);
+    keys.former.prepend(oldKey);
+    keys.former.removeAll(newKey);
+    keys.current = newKey;
+    keys.pending.clear();
+    store.write(keys);
+    tick(progress, 100);
+}
+
+void ArchiveRekey::abandon(const ProgramFolder& folder)
+{
+    ArchiveKeyStore store(folder.settingsFile());
+    ArchiveKeys keys = store.read();
+    if (keys.pending.isEmpty() || !opensWith(folder.databaseFile(), keys.current))
+        return;
+    keys.pending.clear();
+    store.write(keys);
+    removeWithJournal(folder.databaseFile() + QStringLiteral(".rekey"));
+}
+
+std::unique_ptr<Database> ArchiveRekey::open(
+    const ProgramFolder& folder, const Progress& progress, const QDateTime& now)
+{
+    const QString live = folder.databaseFile();
+    if (!QFile::exists(live))
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(live));
+    ArchiveKeyStore store(folder.settingsFile());
+    try {
+        if (store.holdsDeliveredKey()) {
+            store.setRecoverySheetDue(true);
+            change(folder, store, ArchiveKey::generate(), progress, now);
+        } else {
+            ArchiveKeys keys = store.read();
+            if (!keys.pending.isEmpty() && opensWith(live, keys.pending)) {
+                // Cut off after the rename: the file is on the new key already.
+                keys.former.removeAll(keys.current);
+                keys.former.prepend(keys.current);
+                keys.current = keys.pending;
+                keys.pending.clear();
+                store.write(keys);
+            } else if (!keys.pending.isEmpty()) {
+                // Cut off before the rename: the change is made again.
+                change(folder, store, keys.pending, progress, now);
+            }
+        }
+    } catch (const std::exception&) {
+        // A change that fails (a full disk, say) leaves the archive on the key it had; the
+        // program opens it with that key and tries again at its next start.
+        if (!opensWith(live, store.read().current))
+            throw;
+    }
+    removeWithJournal(live + QStringLiteral(".rekey"));
+    return Database::open(live, store.read().current);
+}

@@ -1,0 +1,235 @@
+#include "app/ArchiveKey.h"
+#include "app/ArchiveKeyStore.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "maintenance/ArchiveRekey.h"
+#include "maintenance/ui/ArchiveKeyPage.h"
+#include "maintenance/ui/MaintenanceCommands.h"
+#include "maintenance/ui/Tfrmqitacanshu.h"
+#include "report/ui/ReportPreviewDialog.h"
+#include "support/DialogScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestProgramFolder.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+// The administrator's side of the archive's key: the page 档案密钥 of the parameters window,
+// the recovery sheet, the change of key, the reminder after a new key, and the restore of a
+// backup made with another key.
+namespace {
+
+bool opensWith(const QString& file, const QString& key)
+{
+    try {
+        Database::openReadOnly(file, key);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString marker(Database& db)
+{
+    return db.scalar(QStringLiteral("select DailyTitle from daily where DailyType='marker'")).toString();
+}
+
+void setMarker(Database& db, const QString& text)
+{
+    db.execute(QStringLiteral("delete from daily where DailyType='marker'"));
+    db.execute(QStringLiteral("insert into daily (DailyType, DailyTitle) values ('marker', ?)"), { text });
+}
+
+QTabWidget* pages(QWidget& window)
+{
+    return window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+}
+
+// The sheet the preview shows, saved as PDF from it.
+DialogScript::Step savePdf(const QString& pdf)
+{
+    return [pdf](QDialog& dialog) {
+        static_cast<ReportPreviewDialog&>(dialog).exportPdf(pdf);
+        return int(QDialog::Accepted);
+    };
+}
+
+} // namespace
+
+class ArchiveKeyWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void the_key_page_is_the_administrators_alone_data()
+    {
+        QTest::addColumn<QString>("operatorName");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("administrator") << QStringLiteral("管理员") << true;
+        QTest::newRow("another operator") << QStringLiteral("录入员") << false;
+    }
+
+    void the_key_page_is_the_administrators_alone()
+    {
+        QFETCH(QString, operatorName);
+        QFETCH(bool, shown);
+        TestProgramFolder folder;
+        folder.context().session().CurrentOperator = operatorName;
+        Tfrmqitacanshu window;
+        QStringList titles;
+        for (int i = 0; i < pages(window)->count(); ++i)
+            titles << pages(window)->tabText(i);
+        QCOMPARE(titles.contains(QStringLiteral("档案密钥")), shown);
+        if (!shown)
+            return;
+        auto* place = window.findChild<QLineEdit*>(QStringLiteral("KeyPlaceEdt"));
+        QVERIFY(place && place->isReadOnly());
+        QCOMPARE(place->text(), ArchiveKeyStore::placeText(KeyPlace::SettingsFile));
+    }
+
+    void the_recovery_sheet_shows_the_key_in_groups_with_title_and_date()
+    {
+        TestProgramFolder folder;
+        ArchiveKeyStore store(folder.context().folder().settingsFile());
+        store.setRecoverySheetDue(true);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        DialogScript script;
+        script.on(QStringLiteral("ReportPreviewDialog"), savePdf(pdf));
+        Tfrmqitacanshu window;
+        pages(window)->setCurrentIndex(pages(window)->count() - 1);
+        window.findChild<QPushButton*>(QStringLiteral("PrintKeyBtn"))->click();
+
+        QString text = pdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("档案密钥恢复单")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("澄川市示范单位")), qPrintable(text));
+        QVERIFY2(text.contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(text));
+        for (const QString& line : ArchiveKey::groupedLines(folder.db().key()))
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in ") + text));
+        QVERIFY(!store.recoverySheetDue());
+    }
+
+    void changing_the_key_keeps_the_rows_and_the_old_key_opens_nothing_more()
+    {
+        TestProgramFolder folder;
+        setMarker(folder.db(), QStringLiteral("before the change"));
+        const QString oldKey = folder.db().key();
+        const QString live = folder.context().folder().databaseFile();
+        ScriptedMessages messages;
+        QTemporaryDir dir;
+        DialogScript script;
+        script.on(QStringLiteral("ReportPreviewDialog"), savePdf(dir.filePath(QStringLiteral("new.pdf"))));
+        Tfrmqitacanshu window;
+        window.findChild<QPushButton*>(QStringLiteral("ChangeKeyBtn"))->click();
+
+        QCOMPARE(
+            messages.lastText(), QStringLiteral("档案密钥已更换。旧的密钥恢复单已经作废，请立即打印新的密钥恢复单！"));
+        const QString newKey = folder.db().key();
+        QVERIFY(newKey != oldKey);
+        QCOMPARE(marker(folder.db()), QStringLiteral("before the change"));
+        QCOMPARE(folder.context().settings().databaseKey, newKey);
+        QVERIFY(!opensWith(live, oldKey));
+        ArchiveKeys keys = ArchiveKeyStore(folder.context().folder().settingsFile()).read();
+        QCOMPARE(keys.current, newKey);
+        QVERIFY(keys.former.contains(oldKey));
+        // The new sheet was offered at once.
+        QCOMPARE(script.opened(), QStringList { QStringLiteral("ReportPreviewDialog") });
+        QVERIFY(pdfText(dir.filePath(QStringLiteral("new.pdf"))).contains(ArchiveKey::groupedLines(newKey).first()));
+    }
+
+    void answering_no_changes_no_key()
+    {
+        TestProgramFolder folder;
+        const QString oldKey = folder.db().key();
+        ScriptedMessages messages;
+        messages.answerNext(false);
+        Tfrmqitacanshu window;
+        window.findChild<QPushButton*>(QStringLiteral("ChangeKeyBtn"))->click();
+        QCOMPARE(folder.db().key(), oldKey);
+        QVERIFY(opensWith(folder.context().folder().databaseFile(), oldKey));
+    }
+
+    void the_administrator_is_reminded_once_to_print_the_sheet()
+    {
+        TestProgramFolder folder;
+        ArchiveKeyStore store(folder.context().folder().settingsFile());
+        store.setRecoverySheetDue(true);
+        ScriptedMessages messages;
+
+        folder.context().session().CurrentOperator = QStringLiteral("录入员");
+        ArchiveKeyPage::remindIfDue(nullptr);
+        QVERIFY(messages.shown().isEmpty());
+        QVERIFY(store.recoverySheetDue());
+
+        folder.context().session().CurrentOperator = QStringLiteral("管理员");
+        messages.answerNext(false);
+        ArchiveKeyPage::remindIfDue(nullptr);
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY(messages.lastText().contains(QStringLiteral("密钥恢复单")));
+        ArchiveKeyPage::remindIfDue(nullptr);
+        QCOMPARE(messages.shown().size(), 1);
+    }
+
+    void a_backup_on_another_key_is_restored_with_the_key_typed_from_its_sheet_data()
+    {
+        QTest::addColumn<bool>("rightKey");
+        QTest::newRow("the backup's key") << true;
+        QTest::newRow("a wrong key") << false;
+    }
+
+    void a_backup_on_another_key_is_restored_with_the_key_typed_from_its_sheet()
+    {
+        QFETCH(bool, rightKey);
+        TestProgramFolder folder;
+        const QString ownKey = folder.db().key();
+        const QString otherKey = ArchiveKey::generate();
+        setMarker(folder.db(), QStringLiteral("from the other folder"));
+        const QString backup = QDir(folder.path()).filePath(QStringLiteral("P20261201.mdb"));
+        ArchiveRekey::writeCopy(folder.db(), backup, otherKey);
+        setMarker(folder.db(), QStringLiteral("live"));
+
+        ScriptedMessages messages;
+        DialogScript script;
+        script.on(QStringLiteral("Tfrmrestore"), [&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("RestorePathEdt"))->setText(backup);
+            dialog.findChild<QPushButton*>(QStringLiteral("RestoreBtn"))->click();
+            return dialog.result();
+        });
+        const QString typed
+            = rightKey ? ArchiveKey::groupedLines(otherKey).join(QLatin1Char(' ')).toUpper() : ArchiveKey::generate();
+        script.on(QStringLiteral("TfrmFileKey"), [&](QDialog& dialog) {
+            QTest::keyClicks(dialog.findChild<QLineEdit*>(QStringLiteral("FileKeyEdt")), typed);
+            dialog.findChild<QPushButton*>(QStringLiteral("OkBtn"))->click();
+            return dialog.result();
+        });
+
+        RestoreOutcome outcome = openRestore(nullptr);
+
+        QVERIFY(script.opened().contains(QStringLiteral("TfrmFileKey")));
+        QCOMPARE(folder.db().key(), ownKey);
+        if (!rightKey) {
+            QCOMPARE(outcome, RestoreOutcome::NotRestored);
+            QCOMPARE(messages.lastText(), QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！"));
+            QCOMPARE(marker(folder.db()), QStringLiteral("live"));
+            return;
+        }
+        QCOMPARE(outcome, RestoreOutcome::ProgramMustEnd);
+        QCOMPARE(messages.lastText(), QStringLiteral("数据恢复成功！请重新登陆软件。。。"));
+        QCOMPARE(marker(folder.db()), QStringLiteral("from the other folder"));
+        QVERIFY(opensWith(folder.context().folder().databaseFile(), ownKey));
+        QVERIFY(!opensWith(folder.context().folder().databaseFile(), otherKey));
+    }
+};
+
+QTEST_MAIN(ArchiveKeyWindowsTest)
+#include "tst_archivekeywindows.moc"
