@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPageSize>
 #include <QSaveFile>
+#include <QSizeF>
 
 namespace {
 
