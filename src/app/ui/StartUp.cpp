@@ -1,6 +1,7 @@
 #include "app/ui/StartUp.h"
 
 #include "app/AppContext.h"
+#include "app/DataFolderSafety.h"
 #include "app/SingleInstance.h"
 #include "app/ui/Messages.h"
 #include "app/ui/ProgramIcon.h"
@@ -8,6 +9,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "main/ui/TfrmMain.h"
+#include "maintenance/BackupFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -19,7 +21,11 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
         return nullptr;
     }
     try {
-        return AppContext::open(folder);
+        DataFolderSafety::restrictArchiveFiles(folder);
+        std::unique_ptr<AppContext> context = AppContext::open(folder);
+        DataFolderSafety::restrictBackups(folder.defaultBackupFolder());
+        DataFolderSafety::restrictBackups(BackupFolder::shown(context->db(), folder));
+        return context;
     } catch (const DbError& error) {
         Messages::error(nullptr, error.message());
     } catch (const std::exception& error) {
