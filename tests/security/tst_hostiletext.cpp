@@ -218,9 +218,9 @@ void addStaff(Database& db, const QString& text)
     add(QStringLiteral("003"), 1, text);
 }
 
-// Each list module's table gets an ordinary row for "001" and one for "002" with the hostile
-// text in every text column a search can look in, so a search that ignored its text, or
-// matched it loosely, finds the wrong rows.
+// Each list module's table gets ordinary rows and rows with the hostile text in every text
+// column a search can look in, so a search that ignored its text, or matched it loosely, finds
+// the wrong rows.
 void addModuleRows(Database& db, const SubrecordModule& module, const QString& text)
 {
     QStringList own;
@@ -235,7 +235,7 @@ void addModuleRows(Database& db, const SubrecordModule& module, const QString& t
     bool linked = false;
     Statement info = db.prepare(QStringLiteral("pragma table_info(%1)").arg(module.table));
     while (info.next())
-        linked = linked || info.text(1) == QLatin1String("BID");
+        linked = linked || info.text(1).compare(QLatin1String("BID"), Qt::CaseInsensitive) == 0;
     QStringList columns = own;
     if (linked)
         columns.prepend(QStringLiteral("BID"));
@@ -244,8 +244,10 @@ void addModuleRows(Database& db, const SubrecordModule& module, const QString& t
     QString sql = QStringLiteral("insert into %1 (%2) values (?%3)")
                       .arg(module.table, columns.join(QStringLiteral(", ")),
                           QStringLiteral(", ?").repeated(columns.size() - 1));
+    // The resigned "003" too, with both texts, for the logs that list resigned staff only.
     for (const auto& [number, value] :
-        { std::pair { QStringLiteral("001"), QStringLiteral("普通") }, std::pair { QStringLiteral("002"), text } }) {
+        { std::pair { QStringLiteral("001"), QStringLiteral("普通") }, std::pair { QStringLiteral("002"), text },
+            std::pair { QStringLiteral("003"), QStringLiteral("普通") }, std::pair { QStringLiteral("003"), text } }) {
         Statement insert = db.prepare(sql);
         int at = 1;
         if (linked)
@@ -421,7 +423,9 @@ private slots:
                         QVERIFY2(found >= expected, where);
                     if (searched.column.startsWith(module->table + QLatin1String("."))
                         && !searched.column.endsWith(QLatin1String(".BID"))) {
-                        QVERIFY2(expected == 1, where);
+                        const int listed = db.scalar(QStringLiteral("select count(*) from ") + source.from).toInt();
+                        QVERIFY2(expected >= 1 && listed > expected,
+                            where + ": " + QByteArray::number(expected) + " of " + QByteArray::number(listed));
                         ++ownColumnsSearched;
                     }
                 }

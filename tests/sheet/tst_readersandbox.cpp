@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/prctl.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,15 +68,32 @@ int bigAllocation()
     void* block = std::malloc(size_t(3) * 1024 * 1024 * 1024);
     return block ? 1 : 0;
 }
+// The sandbox forbids asking the kernel directly; /proc tells the same, read-only.
+std::string procFile(const char* name)
+{
+    std::string text;
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    char buffer[4096];
+    for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(got));
+    if (fd >= 0)
+        close(fd);
+    return text;
+}
 int boundedProcessorTime()
 {
-    rlimit limit {};
-    getrlimit(RLIMIT_CPU, &limit);
-    return limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur <= 60 ? 0 : 1;
+    std::string limits = procFile("/proc/self/limits");
+    size_t at = limits.find("Max cpu time");
+    if (at == std::string::npos)
+        return 1;
+    long seconds = std::strtol(limits.c_str() + at + std::strlen("Max cpu time"), nullptr, 10);
+    return seconds > 0 && seconds <= 60 ? 0 : 1;
 }
-int noNewPrivileges()
+int noNewPrivilegesAndAFilter()
 {
-    return prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0) == 1 ? 0 : 1;
+    std::string status = procFile("/proc/self/status");
+    return status.find("NoNewPrivs:\t1") != std::string::npos && status.find("Seccomp:\t2") != std::string::npos ? 0
+                                                                                                                 : 1;
 }
 
 } // namespace
@@ -95,7 +113,7 @@ private slots:
         QTest::newRow("open for reading") << Attempt(&openForReading) << true;
         QTest::newRow("write to its pipe") << Attempt(&writeToPipe) << true;
         QTest::newRow("bounded processor time") << Attempt(&boundedProcessorTime) << true;
-        QTest::newRow("no new privileges") << Attempt(&noNewPrivileges) << true;
+        QTest::newRow("no new privileges, a filter") << Attempt(&noNewPrivilegesAndAFilter) << true;
         QTest::newRow("3 GB refused") << Attempt(&bigAllocation) << true;
         QTest::newRow("open for writing") << Attempt(&openForWriting) << false;
         QTest::newRow("write to standard error") << Attempt(&writeToStandardError) << false;
