@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -239,12 +240,27 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
     }
 
-    // Without a runtime folder of the user's own, the program makes one (700) and checks it.
+    // Without a runtime folder of the user's own (here one that belongs to someone else), the
+    // program makes one (700) and checks it.
     void without_a_runtime_folder_the_lock_lives_in_a_private_folder_of_its_own()
     {
         QTemporaryDir shared;
         ::chmod(QFile::encodeName(shared.path()).constData(), 0777);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path() + QStringLiteral("/missing")));
+        // Someone else's folder, and someone else's in the place of the temporary one Qt would
+        // make (root gives them away; any other user has root's at hand).
+        const QString foreign = shared.path() + QStringLiteral("/foreign");
+        const QString qtsOwn
+            = shared.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
+        for (const QString& folder : { foreign, qtsOwn }) {
+            if (::getuid() == 0) {
+                QVERIFY(QDir().mkpath(folder));
+                ::chmod(QFile::encodeName(folder).constData(), 0700);
+                QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+            } else {
+                QVERIFY(QFile::link(QStringLiteral("/"), folder));
+            }
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(foreign));
         qputenv("TMPDIR", QFile::encodeName(shared.path()));
         QString folder = SingleInstance::runtimeFolder();
         SingleInstance instance(testKey());
