@@ -1,9 +1,12 @@
 # The installed layout: the program in bin/, what it delivers in share/chengchuan/ (read-only;
 # each user's data folder is made from it on the first start), the desktop entry and the icon.
-# The program finds share/chengchuan as ../share/chengchuan from its own folder.
+# The program finds share/chengchuan as ../share/chengchuan from its own folder, and its .xls
+# reader as ../lib/chengchuan/xlsreader.
 set(DELIVERED_DIR share/chengchuan)
 
 install(TARGETS chengchuan RUNTIME DESTINATION bin)
+# The .xls reader is started by the program only, from ../lib/chengchuan/ beside bin/.
+install(TARGETS xlsreader RUNTIME DESTINATION lib/chengchuan)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/report/ DESTINATION ${DELIVERED_DIR}/report FILES_MATCHING PATTERN "*.rmf")
 install(FILES
     ${CMAKE_SOURCE_DIR}/data/chengchuan.ini

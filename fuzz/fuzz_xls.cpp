@@ -1,18 +1,16 @@
 #include "FuzzInput.h"
-#include "sheet/SheetReadError.h"
-#include "sheet/XlsReader.h"
+#include "XlsSheetSender.h"
 
-// Any bytes named .xls: the reader returns the first sheet or throws SheetReadError. FreeXL
-// runs in a child process, so what is checked here is that a crash, hang or flood of records
-// there stays an error message in the program.
+#include <fcntl.h>
+#include <unistd.h>
+
+// Any bytes named .xls, through FreeXL as the reader program runs it, here in the fuzzer's own
+// process: a crash, overread or leak in FreeXL is a finding. (The program runs this code in its
+// sandboxed reader, where such a crash is contained; contained is not harmless.)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
     QString path = FuzzInput::asFile(data, size, QStringLiteral(".xls"));
-    try {
-        SheetContent sheet = XlsReader().readFirstSheet(path);
-        for (int row = 0; row < sheet.rowCount(); ++row)
-            sheet.text(row, 0);
-    } catch (const SheetReadError&) {
-    }
+    sendXlsFirstSheet(sink, path.toLocal8Bit().constData());
     return 0;
 }

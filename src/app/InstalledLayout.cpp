@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/ArchiveKey.h"
 #include "app/ArchiveKeyStore.h"
+#include "app/DataFolderSafety.h"
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
 
@@ -104,7 +105,15 @@ ProgramFolder InstalledLayout::locate(const QString& executableFolder, const QSt
     if (QFileInfo::exists(beside.settingsFile()) || !QFileInfo::exists(ProgramFolder(delivered).settingsFile()))
         return beside;
     makeDataFolder(delivered, dataFolder);
-    return ProgramFolder(dataFolder);
+    // The folder may have been there before this user's first start: someone else's, or a
+    // leftover that reinstalling the program would not touch.
+    DataFolderSafety::requirePrivateFolder(dataFolder);
+    ProgramFolder data(dataFolder);
+    if (!QFileInfo::exists(data.databaseFile()))
+        fail(QStringLiteral("数据文件夹“%1”中没有数据库文件“persondata.mdb”。请把这个文件夹改名或移走，"
+                            "程序下次启动时会重新建立它。")
+                 .arg(QDir::toNativeSeparators(data.path())));
+    return data;
 }
 
 void InstalledLayout::makeDataFolder(const QString& deliveredFolder, const QString& dataFolder)

@@ -19,7 +19,8 @@ public:
 
     // The program folder for an executable in executableFolder. When that is an installed
     // program, the data folder is made first if it does not exist yet.
-    // Throws std::runtime_error with a Chinese text when the data folder cannot be made.
+    // Throws std::runtime_error with a Chinese text when the data folder cannot be made, is
+    // not this user's alone (DataFolderSafety) or holds no database.
     static ProgramFolder locate(const QString& executableFolder, const QString& dataFolder = userDataFolder());
 
     // Makes the data folder from the delivered files: the delivered database, the settings

@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -9,10 +10,24 @@
 #include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
+// A copy started at the same moment writes its lock file a little after creating it; an
+// unreadable lock is judged only after this long.
+constexpr int kSettleMs = 1000;
+constexpr auto kRetryPause = std::chrono::milliseconds(20);
+
+// A folder for this user alone: a real directory (not a link), owned by the user, no group or
+// other bits.
+bool isPrivateFolder(const QString& folder)
+{
+    struct stat info { };
+    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
+}
 
 // The lock file names a process of this machine that still runs.
 bool ownerRuns(const QLockFile& lock)
@@ -46,17 +61,18 @@ SingleInstance::~SingleInstance() = default;
 
 // Qt makes the runtime folder (XDG_RUNTIME_DIR or a folder of its own) with mode 0700 and
 // gives none when an existing one belongs to someone else; checked here once more, since the
-// lock is only as safe as the folder that holds it.
+// lock is only as safe as the folder that holds it. Without one, the program makes its own in
+// the temporary folder and checks it the same way (someone else may have made it first).
 QString SingleInstance::runtimeFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        return {};
     struct stat info { };
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
-        || (info.st_mode & 0077) != 0)
-        return {};
-    return folder;
+    if (!folder.isEmpty() && ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0)
+        return folder;
+    QString own = QDir::temp().filePath(QStringLiteral("chengchuan-runtime-%1").arg(::getuid()));
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return isPrivateFolder(own) ? own : QString();
 }
 
 SingleInstance::Claim SingleInstance::claim()
@@ -70,8 +86,7 @@ SingleInstance::Claim SingleInstance::claim()
     QString socketPath = QDir(folder).filePath(m_key + QStringLiteral(".socket"));
     m_lock = std::make_unique<QLockFile>(lockFile);
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        // Held by a copy that still runs (QLockFile takes over the file of one that ended).
+    if (!takeLock()) {
         if (m_lock->error() == QLockFile::LockFailedError && ownerRuns(*m_lock)) {
             askFirstToRaise(socketPath);
             return Claim::Second;
@@ -89,6 +104,25 @@ SingleInstance::Claim SingleInstance::claim()
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readRequest);
     m_server->listen(socketPath);
     return Claim::First;
+}
+
+// Held by a copy that still runs: that copy wins. A lock file that names no running program
+// may be one a copy started this very moment has not written yet, so it is looked at again for
+// a while; after that it was left by a copy that ended (killed between creating and writing
+// it), and since no other user can write into the private runtime folder, it is taken over.
+bool SingleInstance::takeLock()
+{
+    QDeadlineTimer settle(kSettleMs);
+    for (;;) {
+        if (m_lock->tryLock(0))
+            return true;
+        if (m_lock->error() != QLockFile::LockFailedError || ownerRuns(*m_lock))
+            return false;
+        if (settle.hasExpired())
+            break;
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    return m_lock->removeStaleLockFile() && m_lock->tryLock(0);
 }
 
 QString SingleInstance::errorString() const

@@ -29,14 +29,16 @@ public:
     Claim claim();
     QString errorString() const;
 
-    // The private folder the lock file and the socket live in; empty when the system has none
-    // that belongs to this user alone.
+    // The private folder the lock file and the socket live in: the user's runtime folder, or
+    // one the program makes in the temporary folder (mode 700); empty when neither is this
+    // user's alone.
     static QString runtimeFolder();
 
 signals:
     void raiseRequested();
 
 private:
+    bool takeLock();
     void askFirstToRaise(const QString& socketPath);
     void readRequest();
 

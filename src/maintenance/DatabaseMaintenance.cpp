@@ -52,6 +52,9 @@ const QList<EmptiedTable>& DatabaseMaintenance::emptiedTables()
         { QStringLiteral("personchang"), QStringLiteral("人员调动数据初始化失败！") },
         { QStringLiteral("qingjia"), QStringLiteral("请销假数据初始化失败！") },
         { QStringLiteral("zhengjian"), QStringLiteral("证件数据初始化失败！") },
+        // The last printed staff rows, ID numbers and photographs included; the next print
+        // fills it again.
+        { QStringLiteral("basetemp"), QStringLiteral("打印临时数据初始化失败！") },
     };
     return tables;
 }

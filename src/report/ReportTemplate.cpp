@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPageSize>
 #include <QSaveFile>
+#include <QSizeF>
 
 namespace {
 
@@ -73,8 +75,10 @@ ReportTemplate ReportTemplate::load(const QString& path)
 
 void ReportTemplate::save(const QString& path) const
 {
+    // A full disk may take only part of the text; the flush reports what commit() would not.
+    const QByteArray bytes = toBytes();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toBytes()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         throw ReportError(
             QStringLiteral("无法保存报表文件“%1”：%2").arg(QFileInfo(path).fileName(), file.errorString()));
 }

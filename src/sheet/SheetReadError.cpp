@@ -93,3 +93,8 @@ SheetReadError SheetReadError::tooManyCells()
 {
     return SheetReadError(QStringLiteral("工作表的单元格太多，不能读取。"));
 }
+
+SheetReadError SheetReadError::readerMissing()
+{
+    return SheetReadError(QStringLiteral("找不到读取 .xls 文件的程序“xlsreader”，重新安装软件可能会解决问题。"));
+}

@@ -24,6 +24,7 @@ public:
     static SheetReadError tooManyRows(int limit);
     static SheetReadError tooManyColumns(int limit);
     static SheetReadError tooManyCells();
+    static SheetReadError readerMissing();
 
 private:
     QString m_message;

@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -22,6 +22,19 @@ bool flushToDisk(const QString& path)
     bool flushed = ::fsync(fd) == 0;
     ::close(fd);
     return flushed;
+}
+
+// The workbook is written under a fixed name beside its target, made owner-only before the first
+// byte (the rows are personnel data): an export that crashed leaves at most that one file,
+// unreadable to others, and the next export to the same target takes it over.
+bool prepareTemporary(const QString& path)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    bool ownerOnly = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ownerOnly;
 }
 
 } // namespace
@@ -66,8 +79,11 @@ bool SheetWriter::write(const QString& path)
 {
     m_error.clear();
     QFileInfo target(path);
-    QString temporary = target.dir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+    QString temporary = target.dir().filePath(QStringLiteral(".%1.tmp").arg(target.fileName()));
+    if (!prepareTemporary(temporary)) {
+        m_error = QStringLiteral("无法写入文件“%1”。").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     if (!writeWorkbook(temporary, path)) {
         QFile::remove(temporary);
         return false;

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // An installed program: delivered files in share/chengchuan beside bin/, a data folder per user
 // made on the first start and never touched afterwards.
@@ -142,6 +144,9 @@ private slots:
         QTest::newRow("without a database") << QStringLiteral("partial");
     }
 
+    // A folder that is there but holds no database is the clerk's to move away: it is left as
+    // it is and named in a message of its own (reinstalling would not cure it).
+
     void an_existing_data_folder_is_never_touched()
     {
         QFETCH(QString, kind);
@@ -163,8 +168,77 @@ private slots:
         QStringList before = snapshot(prefix.data);
         QTest::qWait(20); // a rewrite would show in the times
 
-        QCOMPARE(InstalledLayout::locate(prefix.bin, prefix.data).path(), prefix.data);
+        if (kind == QStringLiteral("used")) {
+            QCOMPARE(InstalledLayout::locate(prefix.bin, prefix.data).path(), prefix.data);
+        } else {
+            try {
+                InstalledLayout::locate(prefix.bin, prefix.data);
+                QFAIL("a data folder without a database was used");
+            } catch (const std::runtime_error& error) {
+                QString text = QString::fromUtf8(error.what());
+                QVERIFY2(text.contains(QDir::toNativeSeparators(prefix.data)), error.what());
+                QVERIFY2(text.contains(QStringLiteral("没有数据库文件")), error.what());
+                QVERIFY2(!text.contains(QStringLiteral("重新安装")), error.what());
+            }
+        }
         QCOMPARE(snapshot(prefix.data), before);
+    }
+
+    // A data path another user could have made: the clerk's records would be his to read.
+    void a_data_folder_that_is_not_the_users_alone_is_refused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another user's folder") << QStringLiteral("foreign") << QStringLiteral("属于其他用户");
+        QTest::newRow("a link to another user's folder")
+            << QStringLiteral("foreign link") << QStringLiteral("属于其他用户");
+        QTest::newRow("writable by everyone") << QStringLiteral("open") << QStringLiteral("允许其他用户写入");
+        QTest::newRow("writable by the group") << QStringLiteral("group") << QStringLiteral("允许其他用户写入");
+        QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("不是一个文件夹");
+        QTest::newRow("a link to the user's own folder") << QStringLiteral("own link") << QString();
+    }
+
+    void a_data_folder_that_is_not_the_users_alone_is_refused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        Prefix prefix = installedPrefix();
+        QString made = prefix.data + QStringLiteral("-made");
+        // A complete data folder, made as the first start makes it, then put in question.
+        InstalledLayout::locate(prefix.bin, made);
+        QDir().mkpath(QFileInfo(prefix.data).absolutePath());
+        if (kind == QStringLiteral("foreign") || kind == QStringLiteral("foreign link")) {
+            // Root can give the folder away; any other user finds root's folders at hand.
+            const bool root = ::getuid() == 0;
+            if (root)
+                QCOMPARE(::chown(QFile::encodeName(made).constData(), 65534, 65534), 0);
+            const QString foreign = root ? made : QStringLiteral("/");
+            if (kind == QStringLiteral("foreign") && root)
+                QVERIFY(QDir().rename(made, prefix.data));
+            else
+                QVERIFY(QFile::link(foreign, prefix.data));
+        } else if (kind == QStringLiteral("open") || kind == QStringLiteral("group")) {
+            QVERIFY(QDir().rename(made, prefix.data));
+            ::chmod(QFile::encodeName(prefix.data).constData(), kind == QStringLiteral("open") ? 0777 : 0770);
+        } else if (kind == QStringLiteral("file")) {
+            QFile file(prefix.data);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QFile::link(made, prefix.data));
+        }
+
+        if (reason.isEmpty()) {
+            QCOMPARE(InstalledLayout::locate(prefix.bin, prefix.data).path(), prefix.data);
+            return;
+        }
+        try {
+            InstalledLayout::locate(prefix.bin, prefix.data);
+            QFAIL("the data folder was used");
+        } catch (const std::runtime_error& error) {
+            QString text = QString::fromUtf8(error.what());
+            QVERIFY2(text.contains(QDir::toNativeSeparators(prefix.data)), error.what());
+            QVERIFY2(text.contains(reason), error.what());
+        }
     }
 
     void a_program_folder_beside_the_executable_is_used_as_today()
@@ -231,8 +305,7 @@ private slots:
     {
         QString cmake = qEnvironmentVariable("CHENGCHUAN_CMAKE");
         QString appDir = qEnvironmentVariable("CHENGCHUAN_APP_DIR");
-        if (cmake.isEmpty() || appDir.isEmpty())
-            QSKIP("run under ctest (CHENGCHUAN_CMAKE, CHENGCHUAN_APP_DIR)");
+        QVERIFY2(!cmake.isEmpty() && !appDir.isEmpty(), "run under ctest (CHENGCHUAN_CMAKE, CHENGCHUAN_APP_DIR)");
         QString prefix = m_dir.filePath(QStringLiteral("prefix"));
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
@@ -241,10 +314,10 @@ private slots:
         QVERIFY(install.waitForFinished(120000));
         QVERIFY2(install.exitCode() == 0, install.readAll().constData());
 
-        for (const char* file :
-            { "bin/chengchuan", "share/chengchuan/chengchuan.ini", "share/chengchuan/report/baseinfo.rmf",
-                "share/chengchuan/help/index.html", "share/applications/chengchuan.desktop",
-                "share/icons/hicolor/scalable/apps/chengchuan.svg", "share/icons/hicolor/48x48/apps/chengchuan.png" })
+        for (const char* file : { "bin/chengchuan", "lib/chengchuan/xlsreader", "share/chengchuan/chengchuan.ini",
+                 "share/chengchuan/report/baseinfo.rmf", "share/chengchuan/help/index.html",
+                 "share/applications/chengchuan.desktop", "share/icons/hicolor/scalable/apps/chengchuan.svg",
+                 "share/icons/hicolor/48x48/apps/chengchuan.png" })
             QVERIFY2(QFileInfo::exists(QDir(prefix).filePath(QString::fromUtf8(file))), file);
         QVERIFY(!QFileInfo::exists(QDir(prefix).filePath(QStringLiteral("share/chengchuan/persondata.mdb"))));
         QHash<QString, QString> entry;

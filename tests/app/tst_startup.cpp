@@ -3,9 +3,9 @@
 #include "app/SingleInstance.h"
 #include "app/ui/StartUp.h"
 #include "db/Database.h"
+#include "main/ui/TfrmMain.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/ExitBackup.h"
-#include "main/ui/TfrmMain.h"
 #include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QtTest>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 class StartUpTest : public QObject {
     Q_OBJECT
@@ -60,8 +64,9 @@ private slots:
         QVERIFY2(second.error.isEmpty(), qPrintable(second.error));
 
         QDir backups(folder.context().folder().defaultBackupFolder());
-        QCOMPARE(backups.entryList(QDir::Files), QStringList{QStringLiteral("P20261214.mdb")});
-        auto copy = Database::open(backups.filePath(QStringLiteral("P20261214.mdb")), folder.context().settings().databaseKey);
+        QCOMPARE(backups.entryList(QDir::Files), QStringList { QStringLiteral("P20261214.mdb") });
+        auto copy = Database::open(
+            backups.filePath(QStringLiteral("P20261214.mdb")), folder.context().settings().databaseKey);
         QCOMPARE(dailyCount(*copy), 2);
     }
 
@@ -70,11 +75,15 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         QString target = QDir(folder.path()).filePath(QStringLiteral("elsewhere/"));
-        db.execute(QStringLiteral("update baseset set IsExit=1, BackPath=?"), {target});
+        db.execute(QStringLiteral("update baseset set IsExit=1, BackPath=?"), { target });
         QDate day(2026, 12, 14);
         QVERIFY(ExitBackup::run(db, folder.context().folder(), day).error.isEmpty());
         QString file = QDir(target).filePath(DatabaseBackup::dailyFileName(day));
-        QByteArray before = [&file] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        QByteArray before = [&file] {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
 
         QDir().mkpath(file + QStringLiteral(".tmp/blocker")); // the temporary file cannot be written
         db.execute(QStringLiteral("insert into daily (DailyTitle) values ('later')"));
@@ -213,7 +222,6 @@ private slots:
     void a_lock_that_cannot_be_taken_is_said_not_kept_quiet_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::newRow("lock file that names no program") << "garbage";
         QTest::newRow("a folder where the lock file belongs") << "folder";
     }
 
@@ -221,10 +229,7 @@ private slots:
     {
         QFETCH(QString, obstacle);
         QString lock = QDir(m_runtime.path()).filePath(testKey() + QStringLiteral(".lock"));
-        if (obstacle == QLatin1String("garbage"))
-            writeFile(lock, "not a lock file");
-        else
-            QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
+        QVERIFY(QDir().mkpath(lock + QStringLiteral("/inside")));
         ScriptedMessages messages;
         SingleInstance instance(testKey());
 
@@ -238,20 +243,159 @@ private slots:
         QVERIFY2(messages.lastText().contains(QDir::toNativeSeparators(lock)), qPrintable(messages.lastText()));
     }
 
+    // A copy killed between making its lock file and writing it, or a file that names no
+    // program: in the private runtime folder nobody else can have put it, so once it has stayed
+    // unreadable for a moment it is stale and taken over.
+    void a_lock_file_that_names_no_running_program_is_taken_over_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty, left by a copy killed while starting") << QByteArray();
+        QTest::newRow("not a lock file") << QByteArray("not a lock file");
+    }
+
+    void a_lock_file_that_names_no_running_program_is_taken_over()
+    {
+        QFETCH(QByteArray, content);
+        QString lock = QDir(m_runtime.path()).filePath(testKey() + QStringLiteral(".lock"));
+        writeFile(lock, content);
+        ScriptedMessages messages;
+        SingleInstance instance(testKey());
+
+        QCOMPARE(instance.claim(), SingleInstance::Claim::First);
+        QVERIFY2(messages.shown().isEmpty(), qPrintable(messages.lastText()));
+    }
+
+    // Two copies started at the same moment: the second finds the first's lock file made but
+    // not yet written. It waits for the file to say who holds it and gives way, silently.
+    void a_lock_file_still_being_written_makes_the_second_copy_give_way()
+    {
+        QString lock = QDir(m_runtime.path()).filePath(testKey() + QStringLiteral(".lock"));
+        writeFile(lock, QByteArray());
+        std::thread first([lock] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            QFile file(lock);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                    + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8()
+                    + '\n');
+        });
+        ScriptedMessages messages;
+        SingleInstance second(testKey());
+        SingleInstance::Claim claim = second.claim();
+        first.join();
+        QFile::remove(lock);
+        QCOMPARE(claim, SingleInstance::Claim::Second);
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // Without a runtime folder of the user's own (here one that belongs to someone else), the
+    // program makes one (700) and checks it.
+    void without_a_runtime_folder_the_lock_lives_in_a_private_folder_of_its_own()
+    {
+        QTemporaryDir shared;
+        ::chmod(QFile::encodeName(shared.path()).constData(), 0777);
+        // Someone else's folder, and someone else's in the place of the temporary one Qt would
+        // make (root gives them away; any other user has root's at hand).
+        const QString foreign = shared.path() + QStringLiteral("/foreign");
+        const QString qtsOwn
+            = shared.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
+        for (const QString& folder : { foreign, qtsOwn }) {
+            if (::getuid() == 0) {
+                QVERIFY(QDir().mkpath(folder));
+                ::chmod(QFile::encodeName(folder).constData(), 0700);
+                QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+            } else {
+                QVERIFY(QFile::link(QStringLiteral("/"), folder));
+            }
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(foreign));
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        QString folder = SingleInstance::runtimeFolder();
+        SingleInstance instance(testKey());
+        SingleInstance::Claim claim = instance.claim();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        qunsetenv("TMPDIR");
+
+        QCOMPARE(claim, SingleInstance::Claim::First);
+        QVERIFY2(folder.startsWith(shared.path()), qPrintable(folder));
+        QFileInfo info(folder);
+        QVERIFY(info.isDir() && !info.isSymLink());
+        QCOMPARE(info.ownerId(), ::getuid());
+        QCOMPARE(int(info.permissions() & 0x0077), 0);
+    }
+
+    // Archives, journals and settings made before the owner-only rule, and backups beside them,
+    // lose their group and other bits when the program opens the folder.
+    void files_readable_by_others_are_made_the_users_alone_at_open()
+    {
+        TestProgramFolder folder;
+        const ProgramFolder& program = folder.context().folder();
+        QString backup = QDir(program.defaultBackupFolder()).filePath(QStringLiteral("P20260101.mdb"));
+        QDir().mkpath(program.defaultBackupFolder());
+        DatabaseBackup::writeTo(folder.db(), backup);
+        folder.context().replaceDatabase(nullptr);
+        writeFile(program.databaseFile() + QStringLiteral("-journal"), QByteArray());
+        for (const QString& file : { program.databaseFile(), program.databaseFile() + QStringLiteral("-journal"),
+                 program.settingsFile(), backup })
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        QFile::remove(program.databaseFile() + QStringLiteral("-journal"));
+        writeFile(program.databaseFile() + QStringLiteral("-wal"), QByteArray());
+        ::chmod(QFile::encodeName(program.databaseFile() + QStringLiteral("-wal")).constData(), 0666);
+        ScriptedMessages messages;
+
+        std::unique_ptr<AppContext> context = openProgramDatabase(program);
+
+        QVERIFY2(context, qPrintable(messages.lastText()));
+        for (const QString& file : { program.databaseFile(), program.settingsFile(), backup })
+            QVERIFY2((QFileInfo(file).permissions() & 0x0077) == 0, qPrintable(file));
+    }
+
+    void an_archive_or_settings_file_of_another_user_is_refused_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("archive") << QStringLiteral("persondata.mdb");
+        QTest::newRow("settings") << QStringLiteral("chengchuan.ini");
+    }
+
+    void an_archive_or_settings_file_of_another_user_is_refused()
+    {
+        QFETCH(QString, which);
+        TestProgramFolder folder;
+        const ProgramFolder& program = folder.context().folder();
+        folder.context().replaceDatabase(nullptr);
+        QString file = program.file(which);
+        // Root can give the file away; any other user has root's files at hand.
+        if (::getuid() == 0) {
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        } else {
+            QFile::remove(file);
+            QVERIFY(QFile::link(QStringLiteral("/etc/hostname"), file));
+        }
+        ScriptedMessages messages;
+
+        QVERIFY(!openProgramDatabase(program));
+
+        QCOMPARE(messages.shown().size(), 1);
+        QVERIFY2(messages.lastText().contains(QDir::toNativeSeparators(file)), qPrintable(messages.lastText()));
+        QVERIFY2(messages.lastText().contains(QStringLiteral("属于其他用户")), qPrintable(messages.lastText()));
+    }
+
     void a_second_copy_of_the_program_ends_silently()
     {
         QString exe = qEnvironmentVariable("CHENGCHUAN_EXE");
-        if (exe.isEmpty())
-            QSKIP("program not built");
+        QVERIFY2(!exe.isEmpty(), "run under ctest (CHENGCHUAN_EXE)");
         TestProgramFolder folder;
-        QString copy = QDir(folder.path()).filePath(QStringLiteral("chengchuan-%1").arg(QCoreApplication::applicationPid()));
+        QString copy
+            = QDir(folder.path()).filePath(QStringLiteral("chengchuan-%1").arg(QCoreApplication::applicationPid()));
         QVERIFY(QFile::copy(exe, copy));
         QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         QProcess first;
         first.start(copy, {});
         QVERIFY(first.waitForStarted());
-        QTest::qWait(1500);
+        // The first copy listens once it holds the lock.
+        QString socket = QDir(m_runtime.path()).filePath(SingleInstance::keyFor(copy) + QStringLiteral(".socket"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 30000);
         QCOMPARE(first.state(), QProcess::Running);
         QProcess second;
         second.start(copy, {});

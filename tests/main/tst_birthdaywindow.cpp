@@ -486,9 +486,9 @@ private slots:
 
     void screenshot_of_the_birthday_window()
     {
-        QString folderOut = qEnvironmentVariable("CHENGCHUAN_SCREENSHOTS");
-        if (folderOut.isEmpty())
-            QSKIP("set CHENGCHUAN_SCREENSHOTS to a folder to take screenshots");
+        // Saved where CHENGCHUAN_SCREENSHOTS says, else in a folder of the test's own.
+        QTemporaryDir own;
+        QString folderOut = qEnvironmentVariable("CHENGCHUAN_SCREENSHOTS", own.path());
         TestProgramFolder folder;
         fillDueEverything(folder.db());
         folder.db().execute("update baseset set ishetong=0, iszhen=0, isjia=0");

@@ -171,7 +171,9 @@ private slots:
             QCOMPARE(messages.shown().last().kind, MessageKind::Error);
             QVERIFY2(messages.lastText().contains(QStringLiteral("locked")), qPrintable(messages.lastText()));
         }
-        QVERIFY(!model.canFetchMore() || action == QLatin1String("right") || action == QLatin1String("footer"));
+        // A failed read of the list stops its paging; the other actions do not touch the list.
+        const bool listRead = action == QLatin1String("scroll") || action == QLatin1String("sort");
+        QCOMPARE(model.canFetchMore(), !listRead);
         QCOMPARE(model.sortLevels().size(), size_t(0));
 
         // The program goes on: once the other copy is done the list reads to its end again.

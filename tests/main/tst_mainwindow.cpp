@@ -103,13 +103,23 @@ private slots:
         QCOMPARE(window.panels()->panelText(1), QStringLiteral("澄川市示范单位"));
 
         addStaff(folder.db(), "002", "李四", "销售部");
+        // Each show is delivered, and whatever it queued has run, before the counts are read.
+        auto settle = [] {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        };
         window.showMinimized();
-        QTest::qWait(20);
+        settle();
         window.showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
         window.hide();
         app().session().Unlocked = true;
         window.show();
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
         QCOMPARE(counts.logins, 1);
         QCOMPARE(counts.reminders, 1);
         QCOMPARE(window.panels()->panelText(2), QStringLiteral("人数1人"));
@@ -342,7 +352,7 @@ private slots:
         });
         emit window.grid()->rowActivated(0);
         DialogRunner::setHandler(nullptr);
-        QCOMPARE(opened, QStringList{QStringLiteral("TfrmBaseedit")});
+        QCOMPARE(opened, QStringList { QStringLiteral("TfrmBaseedit") });
         QCOMPARE(app().session().CurrentBID, QStringLiteral("001"));
 
         window.runCommand(QStringLiteral("background"));
@@ -357,9 +367,9 @@ private slots:
 
     void screenshot_of_the_main_window()
     {
-        QString folderOut = qEnvironmentVariable("CHENGCHUAN_SCREENSHOTS");
-        if (folderOut.isEmpty())
-            QSKIP("set CHENGCHUAN_SCREENSHOTS to a folder to take screenshots");
+        // Saved where CHENGCHUAN_SCREENSHOTS says, else in a folder of the test's own.
+        QTemporaryDir own;
+        QString folderOut = qEnvironmentVariable("CHENGCHUAN_SCREENSHOTS", own.path());
         TestProgramFolder folder;
         fillOrganisation(folder.db());
         for (int i = 10; i < 40; ++i)
@@ -373,10 +383,13 @@ private slots:
         window.grid()->model()->toggleSortLevel(1);
         window.grid()->view()->selectRow(2);
         QTest::qWait(100);
-        QVERIFY(window.grab().save(QDir(folderOut).filePath("main-grid.png")));
+        QImage grid = window.grab().toImage();
+        QVERIFY(grid.save(QDir(folderOut).filePath("main-grid.png")));
         window.runCommand(QStringLiteral("background"));
         QTest::qWait(100);
-        QVERIFY(window.grab().save(QDir(folderOut).filePath("main-background.png")));
+        QImage background = window.grab().toImage();
+        QVERIFY(background.save(QDir(folderOut).filePath("main-background.png")));
+        QVERIFY(grid != background); // the command shows the background in the grid's place
     }
 };
 

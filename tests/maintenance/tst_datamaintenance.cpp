@@ -9,7 +9,7 @@
 namespace {
 
 const QStringList kEmptied = { "address", "baseinfo", "daily", "dfgl", "fzda", "gangwei", "gongshang", "gongzi", "ldht",
-    "lzda", "peixun", "personchang", "qingjia", "zhengjian" };
+    "lzda", "peixun", "personchang", "qingjia", "zhengjian", "basetemp" };
 
 QStringList allTables(Database& db)
 {
@@ -110,7 +110,7 @@ private slots:
             QVERIFY2(after[it.key()] == expected, qPrintable(it.key()));
         }
         for (const QString& kept : { "baseset", "operator", "fieldshow", "zdsz", "department_set", "nation_set",
-                 "worktype_set", "ybqh", "basetemp", "tjfx" })
+                 "worktype_set", "ybqh", "tjfx" })
             QVERIFY2(after[kept] > 0, qPrintable(kept));
         QVERIFY(!db.inTransaction());
     }

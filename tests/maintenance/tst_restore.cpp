@@ -145,12 +145,19 @@ private slots:
         } else if (kind == QLatin1String("live")) {
             file = folder.context().folder().databaseFile();
         } else if (kind == QLatin1String("noletter")) {
-            // The temporary folder's own path may hold the letter, so use one that does not.
-            QString plain = QDir(QCoreApplication::applicationDirPath())
-                                .filePath(QStringLiteral("restore-ok-%1.mdb"))
-                                .arg(QCoreApplication::applicationPid());
-            if (plain.toUpper().contains(QLatin1Char('P')))
-                QSKIP("no folder without the letter P at hand");
+            // The temporary folder's own path may hold the letter ("/tmp" does), so use one
+            // that does not.
+            QString plain;
+            for (const QString& place : { QStringLiteral("/dev/shm"), QDir::homePath(),
+                     QCoreApplication::applicationDirPath(), QDir::currentPath() }) {
+                QString candidate
+                    = QDir(place).filePath(QStringLiteral("restore-ok-%1.mdb").arg(QCoreApplication::applicationPid()));
+                if (!candidate.toUpper().contains(QLatin1Char('P')) && QFileInfo(place).isWritable()) {
+                    plain = candidate;
+                    break;
+                }
+            }
+            QVERIFY2(!plain.isEmpty(), "no writable folder without the letter P");
             DatabaseBackup::writeTo(folder.db(), plain);
             file = plain;
         }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 class ReportTemplateTest : public QObject {
     Q_OBJECT
@@ -207,24 +209,31 @@ private slots:
         QVERIFY(!engine.renderPage(0, 30).isNull());
     }
 
+    // The disk fills while the new text is written (a file-size limit stands in for it, since
+    // it holds for every user, root included): the save is refused and the old file stays.
     void failed_save_leaves_the_old_template_whole()
     {
         QTemporaryDir dir;
         QString path = dir.filePath(QStringLiteral("t.rmf"));
         ReportTemplate original = everyPropertySet();
         original.save(path);
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
         ReportTemplate changed = original;
         changed.title = QStringLiteral("改过的");
+        rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit small = before;
+        small.rlim_cur = 64;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         bool refused = false;
         try {
             changed.save(path);
         } catch (const ReportError&) {
             refused = true;
         }
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (!refused)
-            QSKIP("this user may write into a read-only folder");
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(refused);
         QVERIFY(ReportTemplate::load(path) == original);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { QStringLiteral("t.rmf") });
     }

@@ -13,14 +13,19 @@
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 // Each core operation that writes the archive runs in a child process (this executable again)
 // and is killed with SIGKILL part-way: at evenly spread points of its own progress and of the
-// engine's work inside its statements, and after evenly spread times. Afterwards the archive
-// must pass the engine's integrity check and hold either all of the operation or none of it,
-// and running an operation cut off before it took effect again must succeed.
+// engine's work inside its statements, before each step that makes files durable or swaps them
+// (every sync, rename, unlink and truncate: the engine's commit and the backup and restore file
+// swaps), and after evenly spread times. Afterwards the archive must pass the engine's integrity
+// check, hold either all of the operation or none of it, and its derived counts must agree
+// with its rows; running an operation cut off before it took effect again must succeed.
 namespace {
 
 constexpr int kImportedRows = 3000;
@@ -29,6 +34,8 @@ constexpr int kLinkedRowsPerTable = 400;
 const char* const kOperationVariable = "CRASH_OPERATION";
 const char* const kFolderVariable = "CRASH_FOLDER";
 const char* const kStopVariable = "CRASH_STOP_AT";
+const char* const kFileStopVariable = "CRASH_FILE_STOP_AT";
+constexpr int kFileRounds = 12;
 
 QString backupTarget(const ProgramFolder& folder)
 {
@@ -76,6 +83,96 @@ int onEngineProgress(void* points)
     return 0;
 }
 
+// ---- stop points at file operations ----
+// This executable defines the calls below, so the archive code and the statically linked engine
+// reach them before the C library's own; in the child they count, say which step and file a
+// stop lands on, and stop there.
+
+StopPoints* gFilePoints = nullptr;
+
+template <typename Function> Function realCall(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+const char* shownName(const char* path)
+{
+    const char* slash = path ? std::strrchr(path, '/') : nullptr;
+    return slash ? slash + 1 : path ? path : "?";
+}
+
+// A whole run lists every step ("file <n> <step> <file>"), so rounds can be planned on them.
+void fileStep(const char* step, const char* file)
+{
+    if (!gFilePoints)
+        return;
+    if (gFilePoints->stopAt < 0)
+        std::fprintf(stdout, "file %lld %s %s\n", gFilePoints->passed + 1, step, shownName(file));
+    if (gFilePoints->passed + 1 != gFilePoints->stopAt) {
+        ++gFilePoints->passed;
+        return;
+    }
+    std::fprintf(stdout, "at %s %s\n", step, shownName(file));
+    gFilePoints->pass();
+}
+
+void fileStep(const char* step, int fd)
+{
+    char link[64];
+    char target[512] = "?";
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t length = gFilePoints ? ::readlink(link, target, sizeof target - 1) : -1;
+    if (length > 0)
+        target[length] = 0;
+    fileStep(step, target);
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    fileStep("fsync", fd);
+    static auto real = realCall<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    fileStep("fdatasync", fd);
+    static auto real = realCall<int (*)(int)>("fdatasync");
+    return real(fd);
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    fileStep("rename", to);
+    static auto real = realCall<int (*)(const char*, const char*)>("rename");
+    return real(from, to);
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    fileStep("rename", to);
+    static auto real = realCall<int (*)(int, const char*, int, const char*)>("renameat");
+    return real(fromFolder, from, toFolder, to);
+}
+
+extern "C" int unlink(const char* path) noexcept
+{
+    fileStep("unlink", path);
+    static auto real = realCall<int (*)(const char*)>("unlink");
+    return real(path);
+}
+
+extern "C" int ftruncate(int fd, off_t length) noexcept
+{
+    fileStep("ftruncate", fd);
+    static auto real = realCall<int (*)(int, off_t)>("ftruncate");
+    return real(fd, length);
+}
+
+namespace {
+
 void runOperation(const QString& operation, AppContext& context, StopPoints& points)
 {
     Database& db = context.db();
@@ -108,17 +205,22 @@ int childMain(int argc, char** argv)
     QCoreApplication application(argc, argv);
     StopPoints points;
     points.stopAt = qEnvironmentVariable(kStopVariable).toLongLong();
+    StopPoints filePoints;
+    filePoints.stopAt = qEnvironmentVariable(kFileStopVariable).toLongLong();
     try {
         auto context = AppContext::open(ProgramFolder(qEnvironmentVariable(kFolderVariable)));
         AppContext::setInstance(context.get());
         sqlite3_progress_handler(context->db().handle(), 20, onEngineProgress, &points);
+        gFilePoints = &filePoints;
         runOperation(qEnvironmentVariable(kOperationVariable), *context, points);
+        gFilePoints = nullptr;
         AppContext::setInstance(nullptr);
     } catch (const std::exception& error) {
+        gFilePoints = nullptr;
         std::fprintf(stderr, "failed: %s\n", error.what());
         return 1;
     }
-    std::printf("done %lld\n", points.passed);
+    std::printf("done %lld %lld\n", points.passed, filePoints.passed);
     return 0;
 }
 
@@ -178,16 +280,26 @@ struct ChildRun {
     bool killed = false;
     bool finished = false;
     qint64 points = 0; // stop points passed by a run that finished
+    qint64 filePoints = 0; // file operations passed by a run that finished
+    QList<QByteArray> fileSteps; // "<step> <file>" of each, in order, for a run that finished
+    QByteArray stoppedAt; // the file step a stopped run was killed before
     qint64 milliseconds = 0;
 };
 
-QProcess* startChild(const QString& operation, const ProgramFolder& folder, qint64 stopAt)
+// Where a run stops: at an engine or progress point, or before a file operation.
+struct Stop {
+    qint64 point = -1;
+    qint64 filePoint = -1;
+};
+
+QProcess* startChild(const QString& operation, const ProgramFolder& folder, Stop stop)
 {
     auto* child = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kOperationVariable), operation);
     environment.insert(QString::fromLatin1(kFolderVariable), folder.path());
-    environment.insert(QString::fromLatin1(kStopVariable), QString::number(stopAt));
+    environment.insert(QString::fromLatin1(kStopVariable), QString::number(stop.point));
+    environment.insert(QString::fromLatin1(kFileStopVariable), QString::number(stop.filePoint));
     child->setProcessEnvironment(environment);
     child->setProcessChannelMode(QProcess::SeparateChannels);
     child->start(QCoreApplication::applicationFilePath(), {});
@@ -196,10 +308,10 @@ QProcess* startChild(const QString& operation, const ProgramFolder& folder, qint
 
 // Runs the child to its end, or until it stops at stopAt, or until killAfter milliseconds
 // have passed; a stopped or overdue child is killed with SIGKILL.
-ChildRun runChild(const QString& operation, const ProgramFolder& folder, qint64 stopAt, int killAfter = -1)
+ChildRun runChild(const QString& operation, const ProgramFolder& folder, Stop stop, int killAfter = -1)
 {
     ChildRun run;
-    std::unique_ptr<QProcess> child(startChild(operation, folder, stopAt));
+    std::unique_ptr<QProcess> child(startChild(operation, folder, stop));
     if (!child->waitForStarted(30000))
         qFatal("the child did not start");
     QElapsedTimer clock;
@@ -217,6 +329,9 @@ ChildRun runChild(const QString& operation, const ProgramFolder& folder, qint64 
         if (output.contains("stopped\n")) {
             child->kill();
             run.killed = true;
+            int at = output.lastIndexOf("at ");
+            if (at >= 0)
+                run.stoppedAt = output.mid(at + 3, output.indexOf('\n', at) - at - 3);
             break;
         }
         if (clock.elapsed() > 240000)
@@ -230,16 +345,35 @@ ChildRun runChild(const QString& operation, const ProgramFolder& folder, qint64 
             qFatal("the child failed: %s", child->readAllStandardError().constData());
         run.finished = true;
         int at = output.indexOf("done ");
-        run.points = at >= 0 ? output.mid(at + 5).trimmed().toLongLong() : 0;
+        QList<QByteArray> counts = at >= 0 ? output.mid(at + 5).trimmed().split(' ') : QList<QByteArray>();
+        run.points = counts.value(0).toLongLong();
+        run.filePoints = counts.value(1).toLongLong();
+        for (const QByteArray& line : output.split('\n')) {
+            if (line.startsWith("file "))
+                run.fileSteps.append(line.mid(line.indexOf(' ', 5) + 1));
+        }
     }
     return run;
 }
 
-// What a check of the archive after a run found: the engine's verdict and the state.
+// What a check of the archive after a run found: the engine's verdict, whether the derived
+// counts agree with the rows, and the state.
 struct Verdict {
     QString integrity;
+    QString derived;
     State state = State::Mixed;
 };
+
+// The head-count tally is kept by triggers; it must hold one row equal to the current staff.
+QString derivedCountsOf(Database& db)
+{
+    qint64 rows = count(db, QStringLiteral("select count(*) from staff_tally"));
+    qint64 tally = count(db, QStringLiteral("select current from staff_tally"));
+    qint64 staff = count(db, QStringLiteral("select count(*) from baseinfo where sflz=0"));
+    if (rows == 1 && tally == staff)
+        return QStringLiteral("ok");
+    return QStringLiteral("staff_tally: %1 rows, %2 counted, %3 current staff").arg(rows).arg(tally).arg(staff);
+}
 
 using Classifier = std::function<State(const ProgramFolder&, Database& live)>;
 
@@ -249,6 +383,7 @@ Verdict inspect(const ProgramFolder& folder, const Classifier& classify)
     // Opening plays back or discards what the killed child left, as the next start would.
     auto db = Database::open(folder.databaseFile(), TestProgramFolder::deliveredSettings().databaseKey);
     verdict.integrity = db->scalar(QStringLiteral("pragma integrity_check")).toString();
+    verdict.derived = derivedCountsOf(*db);
     verdict.state = classify(folder, *db);
     return verdict;
 }
@@ -296,11 +431,13 @@ class CrashSafetyTest : public QObject {
     Q_OBJECT
 
 private:
-    // Runs the operation once to its end (its "after" state and how many stop points it
-    // passes), then kills it at evenly spread points and times, each time checking the
-    // archive and that the operation then runs through.
+    // Runs the operation once to its end (its "after" state and how many stop points and file
+    // operations it passes), then kills it at evenly spread points, before file operations
+    // and after evenly spread times, each time checking the archive and that the operation then
+    // runs through. landed gets the file steps the kills landed on, one per round that stopped
+    // at one, as "step file: state".
     void killRounds(TestProgramFolder& folder, const QString& operation, const QStringList& files,
-        const Classifier& classify, int rounds = 10, int timedRounds = 4)
+        const Classifier& classify, QStringList& landed, int rounds = 10, int timedRounds = 4)
     {
         const ProgramFolder& programFolder = folder.context().folder();
         folder.context().replaceDatabase(nullptr);
@@ -309,58 +446,107 @@ private:
 
         Verdict start = inspect(programFolder, classify);
         QCOMPARE(start.state, State::Before);
-        ChildRun whole = runChild(operation, programFolder, -1);
+        ChildRun whole = runChild(operation, programFolder, {});
         QVERIFY(whole.finished);
         QVERIFY2(whole.points >= 1, qPrintable(QString::number(whole.points)));
+        QVERIFY2(whole.filePoints >= 1, qPrintable(QString::number(whole.filePoints)));
         Verdict end = inspect(programFolder, classify);
         QCOMPARE(end.integrity, QStringLiteral("ok"));
+        QCOMPARE(end.derived, QStringLiteral("ok"));
         QCOMPARE(end.state, State::After);
 
-        QList<std::pair<qint64, int>> plan; // (stop point, kill time)
+        QList<std::pair<Stop, int>> plan; // (where to stop, kill time)
         qint64 lastPoint = 0;
         for (int i = 1; i <= rounds; ++i) {
             qint64 point = std::max<qint64>(1, whole.points * i / (rounds + 1));
             if (point != lastPoint)
-                plan.append({ point, -1 });
+                plan.append({ Stop { point, -1 }, -1 });
             lastPoint = point;
         }
+        // Every file step when there are few; else every rename and unlink (the swaps and the
+        // ends of commits) and evenly spread others.
+        QSet<qint64> fileStops;
+        for (qint64 i = 1; i <= whole.fileSteps.size(); ++i) {
+            const QByteArray& step = whole.fileSteps[i - 1];
+            if (whole.fileSteps.size() <= kFileRounds || step.startsWith("rename ") || step.startsWith("unlink "))
+                fileStops.insert(i);
+        }
+        for (qint64 i = 1; i <= kFileRounds && fileStops.size() < 2 * kFileRounds; ++i)
+            fileStops.insert(std::max<qint64>(1, whole.fileSteps.size() * i / kFileRounds));
+        QList<qint64> orderedStops(fileStops.cbegin(), fileStops.cend());
+        std::sort(orderedStops.begin(), orderedStops.end());
+        for (qint64 filePoint : orderedStops)
+            plan.append({ Stop { -1, filePoint }, -1 });
         for (int i = 1; i <= timedRounds; ++i)
-            plan.append({ -1, int(whole.milliseconds * i / (timedRounds + 1)) });
+            plan.append({ Stop {}, int(whole.milliseconds * i / (timedRounds + 1)) });
 
         QMap<State, int> seen;
-        for (const auto& [stopAt, killAfter] : plan) {
+        for (const auto& [stop, killAfter] : plan) {
             snapshot.putBack(programFolder);
-            ChildRun run = runChild(operation, programFolder, stopAt, killAfter);
+            ChildRun run = runChild(operation, programFolder, stop, killAfter);
             const QByteArray where = operation.toUtf8()
-                + (stopAt >= 0 ? " stopped at " + QByteArray::number(stopAt)
-                               : " killed after " + QByteArray::number(killAfter) + " ms");
-            QVERIFY2(run.killed || stopAt < 0, where);
+                + (stop.point >= 0 ? " stopped at " + QByteArray::number(stop.point)
+                        : stop.filePoint >= 0
+                        ? " stopped at file step " + QByteArray::number(stop.filePoint) + " (" + run.stoppedAt + ")"
+                        : " killed after " + QByteArray::number(killAfter) + " ms");
+            QVERIFY2(run.killed || (stop.point < 0 && stop.filePoint < 0), where);
             Verdict verdict = inspect(programFolder, classify);
             QVERIFY2(verdict.integrity == QLatin1String("ok"), where + ": " + verdict.integrity.toUtf8());
+            QVERIFY2(verdict.derived == QLatin1String("ok"), where + ": " + verdict.derived.toUtf8());
             QVERIFY2(verdict.state != State::Mixed, where + ": " + stateName(verdict.state));
             ++seen[verdict.state];
+            if (!run.stoppedAt.isEmpty())
+                landed << QString::fromUtf8(run.stoppedAt + ": " + stateName(verdict.state));
+            qInfo("%s: %s", where.constData(), stateName(verdict.state));
             if (verdict.state == State::After)
                 continue; // the kill came too late to matter
 
-            ChildRun again = runChild(operation, programFolder, -1);
+            ChildRun again = runChild(operation, programFolder, {});
             QVERIFY2(again.finished, where);
             Verdict after = inspect(programFolder, classify);
             QVERIFY2(after.integrity == QLatin1String("ok"), where + " then again: " + after.integrity.toUtf8());
+            QVERIFY2(after.derived == QLatin1String("ok"), where + " then again: " + after.derived.toUtf8());
             QVERIFY2(after.state == State::After, where + " then again: " + stateName(after.state));
         }
         // The points must fall inside the work: some rounds end before it takes effect.
         QVERIFY(seen.value(State::Before) > 0);
     }
 
+    // A kill landed inside the engine's commit: between the journal's sync and its removal,
+    // which is where a commit becomes the new state.
+    static void requireKillInsideCommit(const QStringList& landed)
+    {
+        bool journalSynced = false;
+        bool removedJournal = false;
+        for (const QString& step : landed) {
+            journalSynced = journalSynced || step.contains(QLatin1String("sync persondata.mdb-journal"));
+            removedJournal = removedJournal || step.startsWith(QLatin1String("unlink persondata.mdb-journal"));
+        }
+        QVERIFY2(journalSynced && removedJournal, qPrintable(landed.join(QLatin1String("; "))));
+    }
+
+    // A kill landed on the rename that puts a new file in the place of the old one.
+    static void requireKillAtSwap(const QStringList& landed, const QString& file)
+    {
+        bool swapped = false;
+        for (const QString& step : landed)
+            swapped = swapped || step.startsWith(QStringLiteral("rename ") + file);
+        QVERIFY2(swapped, qPrintable(landed.join(QLatin1String("; "))));
+    }
+
 private slots:
     void import_is_all_rows_or_none()
     {
         TestProgramFolder folder;
-        killRounds(folder, QStringLiteral("import"), { folder.context().folder().databaseFile() },
+        QStringList landed;
+        killRounds(
+            folder, QStringLiteral("import"), { folder.context().folder().databaseFile() },
             [](const ProgramFolder&, Database& db) {
                 qint64 rows = count(db, QStringLiteral("select count(*) from baseinfo where BID like 'IMP%'"));
                 return rows == 0 ? State::Before : rows == kImportedRows ? State::After : State::Mixed;
-            });
+            },
+            landed);
+        requireKillInsideCommit(landed);
     }
 
     void backup_leaves_the_old_or_the_new_backup_whole()
@@ -373,6 +559,7 @@ private slots:
         DatabaseBackup::writeTo(db, target);
         setMarker(db, QStringLiteral("live"));
         const qint64 liveRows = count(db, QStringLiteral("select count(*) from address"));
+        QStringList landed;
 
         killRounds(
             folder, QStringLiteral("backup"), { folder.context().folder().databaseFile(), target },
@@ -390,7 +577,8 @@ private slots:
                     : held == QLatin1String("live")        ? State::After
                                                            : State::Mixed;
             },
-            6, 8);
+            landed, 6, 8);
+        requireKillAtSwap(landed, QFileInfo(target).fileName());
     }
 
     void restore_leaves_the_old_or_the_restored_archive_whole()
@@ -405,6 +593,7 @@ private slots:
         db.execute(QStringLiteral("delete from address where Name like 'restore-1%'"));
         setMarker(db, QStringLiteral("live"));
         const qint64 liveRows = count(db, QStringLiteral("select count(*) from address"));
+        QStringList landed;
 
         killRounds(
             folder, QStringLiteral("restore"), { folder.context().folder().databaseFile(), source },
@@ -417,7 +606,8 @@ private slots:
                     return State::After;
                 return State::Mixed;
             },
-            6, 8);
+            landed, 6, 8);
+        requireKillAtSwap(landed, QStringLiteral("persondata.mdb"));
     }
 
     void renumbering_moves_every_linked_row_or_none()
@@ -439,8 +629,10 @@ private slots:
             transaction.commit();
         }
         const qint64 all = qint64(employeeLinkedTables().size()) * kLinkedRowsPerTable + 1;
+        QStringList landed;
 
-        killRounds(folder, QStringLiteral("renumber"), { folder.context().folder().databaseFile() },
+        killRounds(
+            folder, QStringLiteral("renumber"), { folder.context().folder().databaseFile() },
             [all](const ProgramFolder&, Database& live) {
                 auto rowsWith = [&live](const char* number) {
                     qint64 rows = count(live,
@@ -455,7 +647,9 @@ private slots:
                 return old == all && moved == 0 ? State::Before
                     : old == 0 && moved == all  ? State::After
                                                 : State::Mixed;
-            });
+            },
+            landed);
+        requireKillInsideCommit(landed);
     }
 
     void initialisation_empties_every_table_or_none()
@@ -475,8 +669,10 @@ private slots:
             transaction.commit();
         }
         const qint64 operators = count(db, QStringLiteral("select count(*) from operator"));
+        QStringList landed;
 
-        killRounds(folder, QStringLiteral("initialise"), { folder.context().folder().databaseFile() },
+        killRounds(
+            folder, QStringLiteral("initialise"), { folder.context().folder().databaseFile() },
             [operators](const ProgramFolder&, Database& live) {
                 if (count(live, QStringLiteral("select count(*) from operator")) != operators)
                     return State::Mixed;
@@ -489,7 +685,9 @@ private slots:
                 }
                 const int tables = int(DatabaseMaintenance::emptiedTables().size());
                 return full == tables ? State::Before : empty == tables ? State::After : State::Mixed;
-            });
+            },
+            landed);
+        requireKillInsideCommit(landed);
     }
 };
 

@@ -43,15 +43,17 @@ private slots:
     }
 
     // FreeXL hands iconv a length beyond its own buffer for this file (AddressSanitizer stops the
-    // parser's child process). FreeXL is not ours to mend: the reader must keep the damage in
-    // its child and answer with the sheet or a read error, nothing else.
-    void xls_that_overruns_the_parser_stays_in_its_child()
+    // parser). FreeXL is not ours to mend: the reader must keep the damage in its own process
+    // and answer with a read error; the file holds no sheet that could be read.
+    void xls_that_overruns_the_parser_stays_in_its_process()
     {
+        QString message;
         try {
             XlsReader().readFirstSheet(fixturePath("freexl_reads_past_its_buffer.xls"));
         } catch (const SheetReadError& error) {
-            QVERIFY(!error.message().isEmpty());
+            message = error.message();
         }
+        QVERIFY2(message.contains(QStringLiteral("freexl_reads_past_its_buffer.xls")), qPrintable(message));
     }
 };
 

@@ -218,6 +218,59 @@ void addStaff(Database& db, const QString& text)
     add(QStringLiteral("003"), 1, text);
 }
 
+// Each list module's table gets ordinary rows and rows with the hostile text in every text
+// column a search can look in, so a search that ignored its text, or matched it loosely, finds
+// the wrong rows.
+void addModuleRows(Database& db, const SubrecordModule& module, const QString& text)
+{
+    QStringList own;
+    for (const SearchItem& item : module.searchItems) {
+        const QString prefix = module.table + QLatin1Char('.');
+        if (item.kind == SearchItem::Kind::Text && item.column.startsWith(prefix)
+            && item.column.mid(prefix.size()) != QLatin1String("BID"))
+            own << item.column.mid(prefix.size());
+    }
+    own.removeDuplicates();
+    // Names come from the module's fixed descriptor.
+    bool linked = false;
+    Statement info = db.prepare(QStringLiteral("pragma table_info(%1)").arg(module.table));
+    while (info.next())
+        linked = linked || info.text(1).compare(QLatin1String("BID"), Qt::CaseInsensitive) == 0;
+    QStringList columns = own;
+    if (linked)
+        columns.prepend(QStringLiteral("BID"));
+    if (columns.isEmpty())
+        return;
+    QString sql = QStringLiteral("insert into %1 (%2) values (?%3)")
+                      .arg(module.table, columns.join(QStringLiteral(", ")),
+                          QStringLiteral(", ?").repeated(columns.size() - 1));
+    // The resigned "003" too, with both texts, for the logs that list resigned staff only.
+    for (const auto& [number, value] :
+        { std::pair { QStringLiteral("001"), QStringLiteral("普通") }, std::pair { QStringLiteral("002"), text },
+            std::pair { QStringLiteral("003"), QStringLiteral("普通") }, std::pair { QStringLiteral("003"), text } }) {
+        Statement insert = db.prepare(sql);
+        int at = 1;
+        if (linked)
+            insert.bind(at++, number);
+        for (int i = 0; i < own.size(); ++i)
+            insert.bind(at++, value);
+        insert.run();
+    }
+}
+
+// The rows of a module's list whose column holds the text: equal to it, or containing it.
+int rowsHolding(Database& db, const GridSource& source, const QString& column, const QString& text, bool exact)
+{
+    // Names come from the module's fixed descriptor.
+    Statement rows = db.prepare(QStringLiteral("select %1 from %2").arg(column, source.from));
+    int found = 0;
+    while (rows.next()) {
+        QString value = rows.text(0);
+        found += exact ? value == text : value.contains(text, Qt::CaseInsensitive);
+    }
+    return found;
+}
+
 void hostile_data()
 {
     QTest::addColumn<QString>("text");
@@ -339,22 +392,46 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         addStaff(db, text);
+        for (const SubrecordModule* module : listModules())
+            addModuleRows(db, *module, text);
+        PostcodeTable postcodes(db);
+        db.execute(QStringLiteral("insert into ybqh (province, city, tel_id, post_id) values (?, ?, ?, ?)"),
+            { text, text, text, text });
+        const qint64 hostilePostcode = db.scalar(QStringLiteral("select max(id) from ybqh")).toLongLong();
         const auto before = fingerprint(db);
 
+        int ownColumnsSearched = 0;
         for (const SubrecordModule* module : listModules()) {
             SubrecordQueries queries(*module);
             for (int item = 0; item < module->searchItems.size(); ++item) {
-                if (module->searchItems[item].kind != SearchItem::Kind::Text)
+                const SearchItem& searched = module->searchItems[item];
+                if (searched.kind != SearchItem::Kind::Text)
                     continue;
                 for (bool exact : { false, true }) {
                     SearchRequest request;
                     request.item = item;
                     request.exact = exact;
                     request.text = text;
-                    QCOMPARE(rowsOf(db, queries.search(request)), 0);
+                    GridSource source = queries.search(request);
+                    const QByteArray where
+                        = module->table.toUtf8() + ' ' + searched.column.toUtf8() + (exact ? " exact" : " fuzzy");
+                    int expected = rowsHolding(db, source, searched.column, text.trimmed(), exact);
+                    int found = rowsOf(db, source);
+                    if (exact || !hasWildcard(text))
+                        QVERIFY2(found == expected, where + ": " + QByteArray::number(found) + " rows");
+                    else // % and _ keep their wildcard meaning in a fuzzy search
+                        QVERIFY2(found >= expected, where);
+                    if (searched.column.startsWith(module->table + QLatin1String("."))
+                        && !searched.column.endsWith(QLatin1String(".BID"))) {
+                        const int listed = db.scalar(QStringLiteral("select count(*) from ") + source.from).toInt();
+                        QVERIFY2(expected >= 1 && listed > expected,
+                            where + ": " + QByteArray::number(expected) + " of " + QByteArray::number(listed));
+                        ++ownColumnsSearched;
+                    }
                 }
             }
         }
+        QVERIFY(ownColumnsSearched > 20);
         for (int item = 0; item < EmployeePicker::conditionItems().size(); ++item) {
             const QString& caption = EmployeePicker::conditionItems()[item];
             if (caption == QStringLiteral("编号") || caption == QStringLiteral("性别")
@@ -377,12 +454,16 @@ private slots:
             QStringList found = numbers(db, ResignedArchive::listing(fuzzy));
             QVERIFY(found.contains(QStringLiteral("003")) && !found.contains(QStringLiteral("002")));
         }
-        PostcodeTable postcodes(db);
         for (PostcodeColumn column :
             { PostcodeColumn::Province, PostcodeColumn::City, PostcodeColumn::AreaCode, PostcodeColumn::Postcode }) {
-            QList<PostcodeRow> found = postcodes.search(column, text);
+            QList<qint64> found;
+            for (const PostcodeRow& row : postcodes.search(column, text))
+                found << row.id;
+            QVERIFY(found.contains(hostilePostcode));
             if (!hasWildcard(text))
-                QVERIFY(found.isEmpty());
+                QCOMPARE(found, QList<qint64> { hostilePostcode });
+            else if (text.size() == 1) // the lookup's fuzzy search: a lone wildcard matches every row
+                QVERIFY(found.size() > 1);
         }
         QCOMPARE(changedTables(before, fingerprint(db)), QStringList());
     }

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 class SheetWriterTest : public QObject {
     Q_OBJECT
@@ -58,6 +59,32 @@ private slots:
         QVERIFY(second.write(file));
         QCOMPARE(XlsxCells::rows(file).value(0), QStringList { QStringLiteral("乙") });
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("out.xlsx") });
+    }
+
+    // The rows are personnel data: the file being written is the user's alone from its first
+    // byte, and an export that crashed (its temporary left behind, readable) is taken over by
+    // the next export to the same target rather than left lying about.
+    void an_export_is_written_for_the_user_alone_and_takes_over_a_crashed_ones_leftover()
+    {
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("out.xlsx"));
+        QString leftover = dir.filePath(QStringLiteral(".out.xlsx.tmp"));
+        QFile crashed(leftover);
+        QVERIFY(crashed.open(QIODevice::WriteOnly));
+        crashed.write("rows of an export that never finished");
+        crashed.close();
+        QVERIFY(QFile::setPermissions(
+            leftover, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        const mode_t before = ::umask(022);
+
+        SheetWriter writer({ QStringLiteral("甲") });
+        bool written = writer.write(file);
+        ::umask(before);
+
+        QVERIFY(written);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("out.xlsx") });
+        QCOMPARE(QFile::permissions(file) & 0x0077, QFile::Permissions());
+        QCOMPARE(XlsxCells::rows(file).value(0), QStringList { QStringLiteral("甲") });
     }
 
     void progress_climbs_to_the_end_of_a_long_list()

@@ -402,8 +402,7 @@ private slots:
     void the_exported_file_opens_in_a_spreadsheet_program()
     {
         QString soffice = QStandardPaths::findExecutable("soffice");
-        if (soffice.isEmpty())
-            QSKIP("LibreOffice is not installed");
+        QVERIFY2(!soffice.isEmpty(), "LibreOffice is missing: scripts/install-deps installs libreoffice-calc");
         TestProgramFolder folder;
         fill(folder.db());
         ScriptedMessages messages;

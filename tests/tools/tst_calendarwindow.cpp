@@ -34,10 +34,13 @@ private slots:
             saveShot(dialog, QStringLiteral("calendar-today.png"));
             return QDialog::Rejected;
         });
+        // Read before and after, so a run across midnight cannot fail.
+        const QDate before = QDate::currentDate();
         openPerpetualCalendar(nullptr);
+        const QDate after = QDate::currentDate();
         DialogRunner::setHandler(nullptr);
         QCOMPARE(title, QStringLiteral("万年历查询"));
-        QCOMPARE(shown, QDate::currentDate());
+        QVERIFY2(shown == before || shown == after, qPrintable(shown.toString(Qt::ISODate)));
     }
 
     void keys_move_the_selection_data()
@@ -148,15 +151,22 @@ private slots:
         QCOMPARE(calendar.dayOfCell(41), QDate(2019, 10, 5));
     }
 
+    // Three months as they look (saved when CHENGCHUAN_SHOT_DIR names a folder): each paints a
+    // whole picture of its own.
     void month_views_for_looking_at()
     {
-        if (qEnvironmentVariable("CHENGCHUAN_SHOT_DIR").isEmpty())
-            QSKIP("pictures are only taken on request");
         const QDate months[] = { QDate(2020, 1, 24), QDate(2017, 7, 23), QDate(2023, 3, 22) };
+        QList<QImage> pictures;
         for (const QDate& date : months) {
             TfrmWNL window;
             window.show();
             window.calendar()->SetDate(date);
+            QImage picture = window.calendar()->grab().toImage();
+            QVERIFY(!picture.isNull());
+            QCOMPARE(picture.size(), window.calendar()->size() * window.calendar()->devicePixelRatio());
+            for (const QImage& earlier : pictures)
+                QVERIFY(picture != earlier);
+            pictures << picture;
             saveShot(window, QStringLiteral("calendar-%1.png").arg(date.toString(QStringLiteral("yyyyMM"))));
         }
     }

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/ArchiveKey.h"
 #include "app/ArchiveKeyStore.h"
+#include "app/DataFolderSafety.h"
 #include "app/SingleInstance.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -12,6 +13,7 @@
 #include "db/DbError.h"
 #include "history/ChangeHistory.h"
 #include "main/ui/TfrmMain.h"
+#include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/TfrmFileKey.h"
 
@@ -94,7 +96,10 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
     }
     for (bool first : { true, false }) {
         try {
+            DataFolderSafety::restrictArchiveFiles(folder);
             std::unique_ptr<AppContext> context = AppContext::open(folder);
+            DataFolderSafety::restrictBackups(folder.defaultBackupFolder());
+            DataFolderSafety::restrictBackups(BackupFolder::shown(context->db(), folder));
             warnOfBrokenHistory(context->db());
             return context;
         } catch (const std::exception& error) {

@@ -1,0 +1,158 @@
+#include "XlsSheetSender.h"
+
+#include "sheet/XlsRecordFormat.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <freexl.h>
+#include <unistd.h>
+
+using namespace XlsRecordFormat;
+
+namespace {
+
+// Buffered writes to the pipe.
+class RecordWriter {
+public:
+    explicit RecordWriter(int fd)
+        : m_fd(fd)
+    {
+    }
+    bool put(char kind, std::uint32_t row, std::uint16_t column, const void* payload, std::uint32_t length)
+    {
+        char header[headerSize];
+        header[0] = kind;
+        std::memcpy(header + 1, &row, 4);
+        std::memcpy(header + 5, &column, 2);
+        std::memcpy(header + 7, &length, 4);
+        return write(header, headerSize) && write(payload, length);
+    }
+    bool putText(char kind, std::uint32_t row, std::uint16_t column, const char* text)
+    {
+        return put(kind, row, column, text, text ? std::uint32_t(std::strlen(text)) : 0);
+    }
+    int fail(FailureReason reason, int status = 0)
+    {
+        put(Failure, reason, 0, &status, sizeof status);
+        flush();
+        return 0;
+    }
+    bool flush()
+    {
+        const char* from = m_buffer;
+        while (m_used > 0) {
+            ssize_t written = ::write(m_fd, from, m_used);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            from += written;
+            m_used -= size_t(written);
+        }
+        return true;
+    }
+
+private:
+    bool write(const void* data, size_t size)
+    {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            if (m_used == sizeof m_buffer && !flush())
+                return false;
+            size_t part = std::min(size, sizeof m_buffer - m_used);
+            std::memcpy(m_buffer + m_used, bytes, part);
+            m_used += part;
+            bytes += part;
+            size -= part;
+        }
+        return true;
+    }
+
+    int m_fd;
+    char m_buffer[64 * 1024];
+    size_t m_used = 0;
+};
+
+// Opens the file and selects its first sheet; 0 or a FailureReason + 1.
+int openFirstSheet(
+    const char* path, bool metadataOnly, const void** handle, unsigned* rows, unsigned short* columns, int* status)
+{
+    *status = metadataOnly ? freexl_open_info(path, handle) : freexl_open(path, handle);
+    if (*status != FREEXL_OK)
+        return OpenFailed + 1;
+    unsigned password = 0;
+    if (freexl_get_info(*handle, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED)
+        return Encrypted + 1;
+    unsigned sheets = 0;
+    if (freexl_get_info(*handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        return NoSheet + 1;
+    if (freexl_select_active_worksheet(*handle, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(*handle, rows, columns) != FREEXL_OK)
+        return SheetUnreadable + 1;
+    if (*rows > maxRows)
+        return TooManyRows + 1;
+    if (*columns > maxColumns)
+        return TooManyColumns + 1;
+    if ((long long)(*rows) * *columns > maxCells)
+        return TooManyCells + 1;
+    return 0;
+}
+
+bool sendCell(RecordWriter& out, const void* handle, unsigned row, unsigned short column)
+{
+    FreeXL_CellValue cell {};
+    if (freexl_get_cell_value(handle, row, column, &cell) != FREEXL_OK)
+        return true;
+    switch (cell.type) {
+    case FREEXL_CELL_INT:
+        return out.put(Integer, row, column, &cell.value.int_value, sizeof cell.value.int_value);
+    case FREEXL_CELL_DOUBLE:
+        return out.put(Real, row, column, &cell.value.double_value, sizeof cell.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_TIME:
+        return out.putText(Text, row, column, cell.value.text_value);
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+        return out.putText(Date, row, column, cell.value.text_value);
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+// FreeXL sets aside room for every cell of the declared dimensions when it opens a file, so
+// the dimensions and the password flag are read first without any cells.
+int sendXlsFirstSheet(int fd, const char* path)
+{
+    RecordWriter out(fd);
+    for (bool metadataOnly : { true, false }) {
+        const void* handle = nullptr;
+        unsigned rows = 0;
+        unsigned short columns = 0;
+        int status = 0;
+        int failure = openFirstSheet(path, metadataOnly, &handle, &rows, &columns, &status);
+        if (failure != 0) {
+            if (handle)
+                freexl_close(handle);
+            return out.fail(FailureReason(failure - 1), status);
+        }
+        if (!metadataOnly) {
+            const char* name = nullptr;
+            if (freexl_get_worksheet_name(handle, 0, &name) == FREEXL_OK)
+                out.putText(SheetName, 0, 0, name);
+            for (unsigned row = 0; row < rows; ++row) {
+                for (unsigned short column = 0; column < columns; ++column) {
+                    if (!sendCell(out, handle, row, column))
+                        return 1;
+                }
+            }
+            out.put(End, 0, 0, nullptr, 0);
+        }
+        freexl_close(handle);
+    }
+    return out.flush() ? 0 : 1;
+}
