@@ -51,16 +51,6 @@ qint64 objectCount(Database& db)
     return db.scalar(QStringLiteral("select count(*) from sqlite_master")).toLongLong();
 }
 
-bool opensWith(const QString& file, const QString& key)
-{
-    try {
-        Database::openReadOnly(file, key);
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 void tick(const ArchiveRekey::Progress& progress, int percent)
 {
     if (progress && !progress(percent))
@@ -186,4 +176,14 @@ std::unique_ptr<Database> ArchiveRekey::open(
     }
     removeWithJournal(live + QStringLiteral(".rekey"));
     return Database::open(live, store.read().current);
+}
+
+bool ArchiveRekey::opensWith(const QString& file, const QString& key)
+{
+    try {
+        Database::openReadOnly(file, key);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
 }

@@ -40,6 +40,9 @@ public:
     // flushed to the disk and checked to open with the key. Throws; leaves no file then.
     static void writeCopy(Database& source, const QString& newFile, const QString& key);
 
+    // Whether the key opens the file (looked at read-only, nothing changed).
+    static bool opensWith(const QString& file, const QString& key);
+
     // Where change keeps the archive as it was before.
     static QString safetyCopyName(const QDateTime& now);
 };

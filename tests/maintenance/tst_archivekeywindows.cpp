@@ -22,16 +22,6 @@
 // backup made with another key.
 namespace {
 
-bool opensWith(const QString& file, const QString& key)
-{
-    try {
-        Database::openReadOnly(file, key);
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 QString pdfText(const QString& pdf)
 {
     QProcess process;
@@ -138,7 +128,7 @@ private slots:
         QVERIFY(newKey != oldKey);
         QCOMPARE(marker(folder.db()), QStringLiteral("before the change"));
         QCOMPARE(folder.context().settings().databaseKey, newKey);
-        QVERIFY(!opensWith(live, oldKey));
+        QVERIFY(!ArchiveRekey::opensWith(live, oldKey));
         ArchiveKeys keys = ArchiveKeyStore(folder.context().folder().settingsFile()).read();
         QCOMPARE(keys.current, newKey);
         QVERIFY(keys.former.contains(oldKey));
@@ -156,7 +146,7 @@ private slots:
         Tfrmqitacanshu window;
         window.findChild<QPushButton*>(QStringLiteral("ChangeKeyBtn"))->click();
         QCOMPARE(folder.db().key(), oldKey);
-        QVERIFY(opensWith(folder.context().folder().databaseFile(), oldKey));
+        QVERIFY(ArchiveRekey::opensWith(folder.context().folder().databaseFile(), oldKey));
     }
 
     void the_administrator_is_reminded_once_to_print_the_sheet()
@@ -226,8 +216,8 @@ private slots:
         QCOMPARE(outcome, RestoreOutcome::ProgramMustEnd);
         QCOMPARE(messages.lastText(), QStringLiteral("数据恢复成功！请重新登陆软件。。。"));
         QCOMPARE(marker(folder.db()), QStringLiteral("from the other folder"));
-        QVERIFY(opensWith(folder.context().folder().databaseFile(), ownKey));
-        QVERIFY(!opensWith(folder.context().folder().databaseFile(), otherKey));
+        QVERIFY(ArchiveRekey::opensWith(folder.context().folder().databaseFile(), ownKey));
+        QVERIFY(!ArchiveRekey::opensWith(folder.context().folder().databaseFile(), otherKey));
     }
 };
 

@@ -40,16 +40,6 @@ QByteArray contents(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool opensWith(const QString& file, const QString& key)
-{
-    try {
-        Database::openReadOnly(file, key);
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 // Every row of every table, in a fixed order: equal digests, equal archives.
 QByteArray rowSet(Database& db)
 {
@@ -285,8 +275,8 @@ private slots:
             QCOMPARE(QFile::permissions(folder.settingsFile()),
                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
             QVERIFY(!contents(folder.databaseFile()).startsWith("SQLite format 3"));
-            QVERIFY(opensWith(folder.databaseFile(), key));
-            QVERIFY(!opensWith(folder.databaseFile(), kDeliveredKey));
+            QVERIFY(ArchiveRekey::opensWith(folder.databaseFile(), key));
+            QVERIFY(!ArchiveRekey::opensWith(folder.databaseFile(), kDeliveredKey));
             // The rest of the delivered settings is as delivered.
             QCOMPARE(AppSettings::load(folder.settingsFile()).organisationTitle, QStringLiteral("澄川市示范单位"));
             keys << key;
@@ -323,7 +313,7 @@ private slots:
         }
         QVERIFY2(built.exitCode == 0, built.output.constData());
         QVERIFY(!built.output.contains(key.toUtf8()));
-        QVERIFY(opensWith(folder.databaseFile(), key));
+        QVERIFY(ArchiveRekey::opensWith(folder.databaseFile(), key));
         QCOMPARE(ArchiveKeyStore(folder.settingsFile()).read().current, key);
     }
 
@@ -345,7 +335,7 @@ private slots:
         QVERIFY(keys.pending.isEmpty());
         QCOMPARE(keys.former, QStringList { kDeliveredKey });
         QVERIFY(store.recoverySheetDue());
-        QVERIFY(!opensWith(folder.databaseFile(), kDeliveredKey));
+        QVERIFY(!ArchiveRekey::opensWith(folder.databaseFile(), kDeliveredKey));
         QCOMPARE(rowSetOf(folder.databaseFile(), keys.current), before);
         // The archive as it was stays in backup/, on the key it had.
         QStringList safety = QDir(folder.defaultBackupFolder())
@@ -402,11 +392,11 @@ private slots:
 
         QCOMPARE(marker(b.db()), QStringLiteral("from folder A"));
         QCOMPARE(b.db().key(), keyB);
-        QVERIFY(opensWith(live, keyB));
-        QVERIFY(!opensWith(live, keyA));
+        QVERIFY(ArchiveRekey::opensWith(live, keyB));
+        QVERIFY(!ArchiveRekey::opensWith(live, keyA));
         QCOMPARE(rowSetOf(live, keyB), backupRows);
         // The backup itself is left as it was.
-        QVERIFY(opensWith(backup, keyA));
+        QVERIFY(ArchiveRekey::opensWith(backup, keyA));
     }
 
     void no_file_or_output_of_a_run_holds_the_key()
@@ -427,11 +417,12 @@ private slots:
         }
         QCOMPARE(filesHolding(folder.path(), ownKeys, folder.settingsFile()), QStringList());
         // Backups are on the archive's own key: the one of their day.
-        QVERIFY(opensWith(
+        QVERIFY(ArchiveRekey::opensWith(
             QDir(folder.defaultBackupFolder()).filePath(QStringLiteral("P20261201.mdb")), keys.former.first()));
-        QVERIFY(opensWith(QDir(folder.defaultBackupFolder()).filePath(QStringLiteral("P20261214.mdb")), keys.current));
+        QVERIFY(ArchiveRekey::opensWith(
+            QDir(folder.defaultBackupFolder()).filePath(QStringLiteral("P20261214.mdb")), keys.current));
         for (const QString& name : QDir(folder.defaultBackupFolder()).entryList(QDir::Files))
-            QVERIFY2(!opensWith(QDir(folder.defaultBackupFolder()).filePath(name), kDeliveredKey)
+            QVERIFY2(!ArchiveRekey::opensWith(QDir(folder.defaultBackupFolder()).filePath(name), kDeliveredKey)
                     || name.startsWith(QLatin1String("persondata-before-rekey")),
                 qPrintable(name));
     }

@@ -85,16 +85,6 @@ QByteArray rowSet(Database& db)
     return digest.result();
 }
 
-bool opensWith(const QString& file, const QString& key)
-{
-    try {
-        Database::openReadOnly(file, key);
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 struct ChildRun {
     bool killed = false;
     qint64 points = 0;
@@ -204,7 +194,7 @@ private:
         QVERIFY2(keys.current == key && keys.pending.isEmpty(), where);
         if (mustMove || key != oldKey) {
             QVERIFY2(key != oldKey, where + ": still on the old key");
-            QVERIFY2(!opensWith(folder.databaseFile(), oldKey), where + ": the old key still opens it");
+            QVERIFY2(!ArchiveRekey::opensWith(folder.databaseFile(), oldKey), where + ": the old key still opens it");
         }
         QVERIFY2(!QFile::exists(folder.databaseFile() + QStringLiteral(".rekey")), where);
     }

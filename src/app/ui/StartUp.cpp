@@ -1,4 +1,5 @@
 #include "app/ui/StartUp.h"
+#include "maintenance/ArchiveRekey.h"
 
 #include "app/AppContext.h"
 #include "app/ArchiveKey.h"
@@ -36,16 +37,6 @@ QString failureText(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-bool opensWith(const QString& file, const QString& key)
-{
-    try {
-        Database::openReadOnly(file, key);
-        return true;
-    } catch (const DbError&) {
-        return false;
-    }
-}
-
 // The archive did not open because this computer does not hold its key (a program folder
 // copied from another computer, whose keyring kept the key): the administrator types it from
 // the recovery sheet, and it is kept here from then on. True when a key was taken.
@@ -56,7 +47,8 @@ bool takeKeyFromSheet(const ProgramFolder& folder)
     ArchiveKeys keys;
     try {
         keys = store.read();
-        if (opensWith(file, keys.current) || (!keys.pending.isEmpty() && opensWith(file, keys.pending)))
+        if (ArchiveRekey::opensWith(file, keys.current)
+            || (!keys.pending.isEmpty() && ArchiveRekey::opensWith(file, keys.pending)))
             return false; // the key is here: the fault is another
     } catch (const std::exception&) {
     }
@@ -68,7 +60,7 @@ bool takeKeyFromSheet(const ProgramFolder& folder)
     if (DialogRunner::run(window) != QDialog::Accepted)
         return false;
     for (const QString& key : ArchiveKey::candidates(window.typedKey())) {
-        if (!opensWith(file, key))
+        if (!ArchiveRekey::opensWith(file, key))
             continue;
         keys.former = keys.all();
         keys.former.removeAll(key);
