@@ -52,7 +52,8 @@ void addChangeHistory(Database& db)
 // The right to see the history, given to the administrator, who holds every right.
 void addChangeHistoryRight(Database& db)
 {
-    if (SchemaUpgrade::hasColumn(db, QStringLiteral("operator"), QStringLiteral("biangeng")))
+    if (!SchemaUpgrade::hasTable(db, QStringLiteral("operator"))
+        || SchemaUpgrade::hasColumn(db, QStringLiteral("operator"), QStringLiteral("biangeng")))
         return;
     SchemaUpgrade::addColumnIfMissing(
         db, QStringLiteral("operator"), QStringLiteral("biangeng"), QStringLiteral("integer not null default 0"));

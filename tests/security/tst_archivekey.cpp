@@ -48,6 +48,9 @@ QByteArray rowSet(Database& db)
     Statement names = db.prepare(QStringLiteral("select name from sqlite_master where type='table' order by name"));
     while (names.next())
         tables << names.text(0);
+    // Opening and restoring add to the change history by design (a new segment, an upgrade's
+    // table); what it records is pinned by its own tests.
+    tables.removeAll(QStringLiteral("change_history"));
     for (const QString& table : tables) {
         // The names come from the file's own schema.
         Statement rows = db.prepare(QStringLiteral("select * from \"%1\" order by rowid").arg(table));

@@ -88,6 +88,8 @@ QMap<QString, QByteArray> fingerprint(Database& db)
     tables.removeAll(QStringLiteral("sqlite_sequence"));
     // The head count kept beside the staff moves with every registration, as the count does.
     tables.removeAll(QStringLiteral("staff_tally"));
+    // Every write appends to the change history by design; what it records is pinned elsewhere.
+    tables.removeAll(QStringLiteral("change_history"));
     for (const QString& table : tables) {
         // Names come from the engine's own catalogue just read, not from input.
         Statement rows = db.prepare(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
