@@ -40,7 +40,7 @@ AppContext::~AppContext()
 std::unique_ptr<AppContext> AppContext::open(const ProgramFolder& folder)
 {
     AppSettings settings = AppSettings::load(folder.settingsFile());
-    auto db = ArchiveRekey::open(folder);
+    auto db = settings.server.isSet() ? Database::openServer(settings.server) : ArchiveRekey::open(folder);
     settings.databaseKey = db->key();
     SchemaUpgrade::apply(*db);
     DerivedData::ensure(*db);

@@ -15,6 +15,11 @@ AppSettings AppSettings::load(const QString& settingsFile)
     settings.databaseKey = ini.value(QStringLiteral("database/key")).toString();
     settings.initialPassword = ini.value(QStringLiteral("access/initial_password")).toString();
     settings.organisationTitle = ini.value(QStringLiteral("organisation/title")).toString();
+    settings.server.host = ini.value(QStringLiteral("server/host")).toString().trimmed();
+    settings.server.port = ini.value(QStringLiteral("server/port"), 5432).toInt();
+    settings.server.database = ini.value(QStringLiteral("server/database")).toString().trimmed();
+    settings.server.user = ini.value(QStringLiteral("server/user")).toString().trimmed();
+    settings.server.rootCertificate = ini.value(QStringLiteral("server/root_certificate")).toString().trimmed();
     return settings;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ServerAddress.h"
+
 #include <QString>
 
 // The settings file beside the database. It holds what must not be written into the program:
@@ -9,6 +11,8 @@ struct AppSettings {
     QString databaseKey; // the key the archive is open with (or is to be built with)
     QString initialPassword;
     QString organisationTitle; // used only when a new database is built
+    // The archive on a server, when the [server] section names one; else the file beside.
+    ServerAddress server;
 
     // Throws std::runtime_error with a Chinese text when the file is missing. databaseKey is
     // what the file's [database] key says, if anything.

@@ -4,7 +4,7 @@ TextMatch TextMatch::of(const QString& column, const QString& text, bool exact)
 {
     // Only an empty text can find a missing value; other searches keep the plain column so
     // that its index serves them.
-    const QString compared = text.isEmpty() ? QStringLiteral("ifnull(%1,'')").arg(column) : column;
+    const QString compared = text.isEmpty() ? QStringLiteral("coalesce(%1,'')").arg(column) : column;
     if (exact)
         return { compared + QStringLiteral("=?"), { text } };
     // The search text keeps the meaning of % and _ that users of the search have always had.

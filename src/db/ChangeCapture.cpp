@@ -330,7 +330,7 @@ ChangeCapture::ChangeCapture(std::shared_ptr<State> state)
 
 void ChangeCapture::install(Database& db, Options options)
 {
-    if (!SchemaUpgrade::hasTable(db, QStringLiteral("change_history")))
+    if (!db.isLocalFile() || !SchemaUpgrade::hasTable(db, QStringLiteral("change_history")))
         return;
     auto state = std::make_shared<State>();
     state->handle = db.handle();
@@ -346,6 +346,8 @@ void ChangeCapture::install(Database& db, Options options)
 
 ChangeCapture* ChangeCapture::of(Database& db)
 {
+    if (!db.handle())
+        return nullptr;
     auto found = registry().find(db.handle());
     return found == registry().end() ? nullptr : found->second.get();
 }

@@ -1,6 +1,11 @@
 #include "db/Database.h"
 
 #include "db/DbError.h"
+#include "db/FileDialect.h"
+#include "db/PgConnection.h"
+#include "db/ServerConnect.h"
+#include "db/ServerDialect.h"
+#include "db/SqliteConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +62,9 @@ std::unique_ptr<Database> Database::connect(const QString& path, const QString& 
         sqlite3_close(handle);
         throw DbError(message, rc);
     }
-    std::unique_ptr<Database> db(new Database(handle, path, key));
+    std::unique_ptr<Database> db(new Database(std::make_unique<SqliteConnection>(handle), path, key));
+    db->m_handle = handle;
+    db->m_dialect = &fileDialect();
 
     // The key goes to the engine as bytes, never as SQL text.
     QByteArray keyBytes = key.toUtf8();
@@ -76,8 +83,18 @@ std::unique_ptr<Database> Database::connect(const QString& path, const QString& 
     return db;
 }
 
-Database::Database(sqlite3* handle, const QString& path, const QString& key)
-    : m_handle(handle)
+std::unique_ptr<Database> Database::openServer(const ServerAddress& address)
+{
+    PGconn* connection = connectToServer(address);
+    std::unique_ptr<Database> db(new Database(std::make_unique<PgConnection>(connection), {}, {}));
+    db->m_server = address;
+    db->m_server.password.clear();
+    db->m_dialect = &serverDialect();
+    return db;
+}
+
+Database::Database(std::unique_ptr<ConnectionBackend> connection, const QString& path, const QString& key)
+    : m_connection(std::move(connection))
     , m_path(path)
     , m_key(key)
 {
@@ -98,16 +115,31 @@ QString Database::key() const
     return m_key;
 }
 
+bool Database::isLocalFile() const
+{
+    return m_dialect == &fileDialect();
+}
+
+const ServerAddress& Database::server() const
+{
+    return m_server;
+}
+
 sqlite3* Database::handle() const
 {
-    return m_handle;
+    return m_connection && m_connection->isOpen() ? m_handle : nullptr;
+}
+
+const Dialect& Database::dialect() const
+{
+    return *m_dialect;
 }
 
 Statement Database::prepare(const QString& sql)
 {
-    if (!m_handle)
+    if (!m_connection || !m_connection->isOpen())
         throw DbError(QStringLiteral("数据库连接已关闭"));
-    return Statement(m_handle, sql);
+    return Statement(m_connection->prepare(sql));
 }
 
 int Database::execute(const QString& sql, std::initializer_list<QVariant> values)
@@ -128,46 +160,37 @@ QVariant Database::scalar(const QString& sql, std::initializer_list<QVariant> va
 
 void Database::executeScript(const QString& sql)
 {
-    char* error = nullptr;
-    int rc = sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        QString message = error ? QString::fromUtf8(error) : lastError(m_handle);
-        sqlite3_free(error);
-        throw DbError(message, rc);
-    }
+    if (!m_connection || !m_connection->isOpen())
+        throw DbError(QStringLiteral("数据库连接已关闭"));
+    m_connection->executeScript(sql);
 }
 
 qint64 Database::lastInsertId() const
 {
-    return sqlite3_last_insert_rowid(m_handle);
+    return m_connection ? m_connection->lastInsertId() : 0;
 }
 
 bool Database::inTransaction() const
 {
-    return m_handle && sqlite3_get_autocommit(m_handle) == 0;
+    return m_connection && m_connection->inTransaction();
 }
 
 bool Database::hasActiveStatements() const
 {
-    for (sqlite3_stmt* s = sqlite3_next_stmt(m_handle, nullptr); s; s = sqlite3_next_stmt(m_handle, s)) {
-        if (sqlite3_stmt_busy(s))
-            return true;
-    }
-    return false;
+    return m_connection && m_connection->hasActiveStatements();
 }
 
 QString Database::cipherVersion()
 {
+    if (!isLocalFile())
+        return {};
     Statement statement = prepare(QStringLiteral("pragma cipher_version"));
     return statement.next() ? statement.text(0) : QString();
 }
 
 void Database::close()
 {
-    if (!m_handle)
-        return;
-    // Statements are owned by their Statement objects; a close while one is alive is
-    // deferred by the engine until the last one is finalised.
-    sqlite3_close_v2(m_handle);
+    if (m_connection)
+        m_connection->close();
     m_handle = nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ServerAddress.h"
 #include "db/Statement.h"
 
 #include <QString>
@@ -8,9 +9,12 @@
 #include <memory>
 
 struct sqlite3;
+class ConnectionBackend;
+class Dialect;
 
-// The program's one connection to the encrypted database file. Every statement runs
-// through Statement with bound values; no user text is ever part of SQL text.
+// The program's one connection to the archive: the encrypted file, or a database on a server.
+// Every statement runs through Statement with bound values; no user text is ever part of SQL
+// text. What the two engines spell differently is asked of dialect().
 class Database {
 public:
     // Opens the file with the key and proves both with a probe query; throws DbError.
@@ -19,14 +23,21 @@ public:
     // The same, read-only: for looking at a file without changing it (a read-write open
     // would, for one, play a journal left beside it into it).
     static std::unique_ptr<Database> openReadOnly(const QString& path, const QString& key);
+    // Connects to an archive on a server; throws DbError with the reason a connection failed.
+    static std::unique_ptr<Database> openServer(const ServerAddress& address);
 
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // The file's path and key; empty for an archive on a server.
     QString path() const;
     QString key() const;
+    bool isLocalFile() const;
+    const ServerAddress& server() const;
+    // The file's engine handle, for the few file services that need it (nullptr on a server).
     sqlite3* handle() const;
+    const Dialect& dialect() const;
 
     Statement prepare(const QString& sql);
 
@@ -45,10 +56,13 @@ public:
     void close();
 
 private:
-    Database(sqlite3* handle, const QString& path, const QString& key);
+    Database(std::unique_ptr<ConnectionBackend> connection, const QString& path, const QString& key);
     static std::unique_ptr<Database> connect(const QString& path, const QString& key, int openFlags);
 
-    sqlite3* m_handle;
+    std::unique_ptr<ConnectionBackend> m_connection;
+    const Dialect* m_dialect = nullptr;
+    sqlite3* m_handle = nullptr;
     QString m_path;
     QString m_key;
+    ServerAddress m_server;
 };

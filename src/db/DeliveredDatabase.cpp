@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DerivedData.h"
+#include "db/Dialect.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
 
@@ -44,18 +45,18 @@ void insertAdministrator(Database& db, const AppSettings& settings)
         columns << QLatin1String(right.column);
     QString sql = QStringLiteral("insert into operator (username, userpass, %1) values (?, ?%2)")
                       .arg(columns.join(QLatin1Char(',')), QStringLiteral(",1").repeated(columns.size()));
-    db.execute(sql, {QStringLiteral("管理员"), PasswordHash::hash(settings.initialPassword)});
+    db.execute(sql, { QStringLiteral("管理员"), PasswordHash::hash(settings.initialPassword) });
 }
 
 void insertCaptionsAndLayout(Database& db)
 {
-    Statement caption = db.prepare(QStringLiteral(
-        "insert into zdsz (biao, zd, zd_name, old_name, sg, sm) values ('baseinfo', ?, ?, ?, 1, ?)"));
+    Statement caption = db.prepare(
+        QStringLiteral("insert into zdsz (biao, zd, zd_name, old_name, sg, sm) values ('baseinfo', ?, ?, ?, 1, ?)"));
     for (const FieldDef* field : FieldCatalogue::captionFields()) {
         QString name = QString::fromUtf8(field->caption);
         caption.reset();
-        caption.bindAll({QLatin1String(field->column), name, name,
-            field->renamable ? QStringLiteral("可以修改") : QStringLiteral("不可修改")});
+        caption.bindAll({ QLatin1String(field->column), name, name,
+            field->renamable ? QStringLiteral("可以修改") : QStringLiteral("不可修改") });
         caption.run();
     }
     Statement layout = db.prepare(QStringLiteral("insert into fieldshow (table_name, field_name, f_name, f_width, "
@@ -63,8 +64,8 @@ void insertCaptionsAndLayout(Database& db)
     int position = 0;
     for (const FieldDef* field : FieldCatalogue::gridFields()) {
         layout.reset();
-        layout.bindAll({QLatin1String(field->column), QString::fromUtf8(field->caption), field->gridWidth, position++,
-            field->shownByDefault ? 1 : 0});
+        layout.bindAll({ QLatin1String(field->column), QString::fromUtf8(field->caption), field->gridWidth, position++,
+            field->shownByDefault ? 1 : 0 });
         layout.run();
     }
 }
@@ -72,18 +73,37 @@ void insertCaptionsAndLayout(Database& db)
 void insertPostcodes(Database& db)
 {
     QStringList lines = resourceText(QStringLiteral(":/db/ybqh.csv")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    Statement insert = db.prepare(QStringLiteral("insert into ybqh (province, city, tel_id, post_id) values (?, ?, ?, ?)"));
+    Statement insert
+        = db.prepare(QStringLiteral("insert into ybqh (province, city, tel_id, post_id) values (?, ?, ?, ?)"));
     for (int i = 1; i < lines.size(); ++i) { // the first line names the columns
         QStringList cells = lines[i].trimmed().split(QLatin1Char(','));
         if (cells.size() < 4)
             continue;
         insert.reset();
-        insert.bindAll({cells[0].trimmed(), cells[1].trimmed(), cells[2].trimmed(), cells[3].trimmed()});
+        insert.bindAll({ cells[0].trimmed(), cells[1].trimmed(), cells[2].trimmed(), cells[3].trimmed() });
         insert.run();
     }
 }
 
 } // namespace
+
+void DeliveredDatabase::fill(Database& db, const AppSettings& settings)
+{
+    initDatabaseResources();
+    if (settings.initialPassword.trimmed().isEmpty())
+        throw std::runtime_error("the settings file gives no initial administrator password");
+    Transaction transaction(db);
+    db.executeScript(db.dialect().renderSchema(schemaSql()));
+    db.executeScript(DerivedData::sql(db));
+    db.executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
+    if (!settings.organisationTitle.trimmed().isEmpty())
+        db.execute(QStringLiteral("update baseset set Title=?"), { settings.organisationTitle.trimmed() });
+    insertAdministrator(db, settings);
+    insertCaptionsAndLayout(db);
+    insertPostcodes(db);
+    db.dialect().syncIds(db);
+    transaction.commit();
+}
 
 void DeliveredDatabase::build(const QString& path, const AppSettings& settings)
 {
@@ -96,16 +116,7 @@ void DeliveredDatabase::build(const QString& path, const AppSettings& settings)
     QFile::remove(temporary);
     try {
         auto db = Database::open(temporary, settings.databaseKey, true);
-        db->executeScript(schemaSql());
-        db->executeScript(DerivedData::sql());
-        Transaction transaction(*db);
-        db->executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
-        if (!settings.organisationTitle.trimmed().isEmpty())
-            db->execute(QStringLiteral("update baseset set Title=?"), {settings.organisationTitle.trimmed()});
-        insertAdministrator(*db, settings);
-        insertCaptionsAndLayout(*db);
-        insertPostcodes(*db);
-        transaction.commit();
+        fill(*db, settings);
         db->close();
     } catch (...) {
         QFile::remove(temporary);
@@ -116,4 +127,11 @@ void DeliveredDatabase::build(const QString& path, const AppSettings& settings)
         QFile::remove(temporary);
         throw std::runtime_error(("cannot move the new database to " + path).toStdString());
     }
+}
+
+void DeliveredDatabase::buildOnServer(Database& db, const AppSettings& settings)
+{
+    if (!db.dialect().tables(db).isEmpty())
+        throw std::runtime_error("the server database already holds tables; an existing archive is never replaced");
+    fill(db, settings);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Database;
 struct AppSettings;
 
 // Builds a new persondata.mdb as the program is delivered: every table, the settings row,
@@ -11,4 +12,9 @@ struct AppSettings;
 class DeliveredDatabase {
 public:
     static void build(const QString& path, const AppSettings& settings);
+    // The same in an empty database on a server (one that holds no table), in one transaction.
+    static void buildOnServer(Database& db, const AppSettings& settings);
+
+private:
+    static void fill(Database& db, const AppSettings& settings);
 };

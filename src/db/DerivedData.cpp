@@ -1,6 +1,7 @@
 #include "db/DerivedData.h"
 
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/Transaction.h"
 
 #include <QFile>
@@ -24,32 +25,44 @@ static void initDerivedResources()
     Q_INIT_RESOURCE(db);
 }
 
-QString DerivedData::sql()
+QString DerivedData::sql(const Database& db)
 {
     initDerivedResources();
-    QFile file(QStringLiteral(":/db/derived.sql"));
+    QFile file(db.isLocalFile() ? QStringLiteral(":/db/derived.sql") : QStringLiteral(":/db/derived_server.sql"));
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing resource :/db/derived.sql");
+        throw std::runtime_error("missing resource " + file.fileName().toStdString());
     return QString::fromUtf8(file.readAll());
+}
+
+bool DerivedData::complete(Database& db)
+{
+    const Dialect& dialect = db.dialect();
+    for (const QString& index : countIndexes()) {
+        if (!dialect.hasIndex(db, index))
+            return false;
+    }
+    const QStringList triggers = db.isLocalFile() ? QStringList { QStringLiteral("staff_tally_insert"),
+        QStringLiteral("staff_tally_delete"), QStringLiteral("staff_tally_update") }
+                                                  : QStringList { QStringLiteral("staff_tally_change") };
+    for (const QString& trigger : triggers) {
+        if (!dialect.hasTrigger(db, trigger))
+            return false;
+    }
+    return dialect.hasTable(db, QStringLiteral("staff_tally"));
 }
 
 void DerivedData::ensure(Database& db)
 {
     const QString counted = QStringLiteral("select count(*) from baseinfo where sflz=0");
-    const int expected = sql().count(QStringLiteral("create "));
-    const int present
-        = db.scalar(QStringLiteral("select count(*) from sqlite_master where name like 'idx_baseinfo_count_%' "
-                                   "or name like 'staff_tally%'"))
-              .toInt();
-    bool rightTally = present == expected
-        && db.scalar(QStringLiteral("select current from staff_tally")) == db.scalar(counted)
-        && db.scalar(QStringLiteral("select count(*) from staff_tally")).toInt() == 1;
+    bool rightTally = complete(db) && db.scalar(QStringLiteral("select count(*) from staff_tally")).toInt() == 1
+        && db.scalar(QStringLiteral("select current from staff_tally")).toLongLong() == db.scalar(counted).toLongLong();
     if (rightTally)
         return;
     Transaction transaction(db);
-    db.executeScript(sql());
-    db.execute(QStringLiteral("delete from staff_tally where rowid<>(select min(rowid) from staff_tally)"));
-    db.execute(QStringLiteral("update staff_tally set current=(%1)").arg(counted));
+    db.executeScript(sql(db));
+    // One row, holding the count: a second row (from a peer's half-made tally) goes.
+    db.execute(QStringLiteral("delete from staff_tally"));
+    db.execute(QStringLiteral("insert into staff_tally (current) %1").arg(counted));
     transaction.commit();
 }
 

@@ -12,8 +12,10 @@ class DerivedData {
 public:
     // Creates what is missing and puts a wrong tally right, in one transaction; throws DbError.
     static void ensure(Database& db);
-    // The SQL of the structures, for building a new file.
-    static QString sql();
+    // The SQL of the structures in the connection's engine, for building a new archive.
+    static QString sql(const Database& db);
+    // Whether every index, trigger and the tally table are there.
+    static bool complete(Database& db);
     // The number of current staff as the tally holds it.
     static qint64 currentStaff(Database& db);
     // The index holding the baseinfo column and sflz, or an empty text when it has none.

@@ -2,6 +2,7 @@
 
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -46,7 +47,7 @@ void addStatutoryDates(Database& db)
 // The change history: one row per changed row of the archive, hash-chained (ChangeCapture).
 void addChangeHistory(Database& db)
 {
-    db.executeScript(ChangeCapture::historySchema());
+    db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
 }
 
 // The right to see the history, given to the administrator, who holds every right.
@@ -82,24 +83,18 @@ void SchemaUpgrade::apply(Database& db)
 
 bool SchemaUpgrade::hasTable(Database& db, const QString& table)
 {
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { table })
-               .toInt()
-        > 0;
+    return db.dialect().hasTable(db, table);
 }
 
 bool SchemaUpgrade::hasColumn(Database& db, const QString& table, const QString& column)
 {
-    Statement columns = db.prepare(QStringLiteral("pragma table_info(%1)").arg(table));
-    while (columns.next()) {
-        if (columns.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return db.dialect().hasColumn(db, table, column);
 }
 
 void SchemaUpgrade::addColumnIfMissing(
     Database& db, const QString& table, const QString& column, const QString& declaration)
 {
     if (!hasColumn(db, table, column))
-        db.execute(QStringLiteral("alter table %1 add column %2 %3").arg(table, column, declaration));
+        db.execute(QStringLiteral("alter table %1 add column %2 %3")
+                       .arg(table, column, db.dialect().renderSchema(declaration)));
 }

@@ -4,22 +4,22 @@
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
+#include <memory>
 
-struct sqlite3;
-struct sqlite3_stmt;
+class StatementBackend;
 
 // A prepared statement. Values are always bound; columns are read by index or by name
 // (names match without regard to case, as in SQL).
 class Statement {
 public:
-    Statement(sqlite3* db, const QString& sql);
+    explicit Statement(std::unique_ptr<StatementBackend> backend);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Index counts from 1, as SQLite does. A null QVariant binds NULL.
+    // Index counts from 1, as SQL does. A null QVariant binds NULL.
     Statement& bind(int index, const QVariant& value);
     Statement& bind(const QString& name, const QVariant& value);
     Statement& bindAll(std::initializer_list<QVariant> values);
@@ -53,9 +53,7 @@ public:
     QVariant value(const QString& name) const;
 
 private:
-    void check(int rc) const;
     int requireColumn(const QString& name) const;
 
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<StatementBackend> m_backend;
 };

@@ -1,6 +1,7 @@
 #include "db/Transaction.h"
 
 #include "db/Database.h"
+#include "db/Dialect.h"
 
 #include <atomic>
 
@@ -15,7 +16,7 @@ Transaction::Transaction(Database& db)
         m_savepoint = QStringLiteral("sp%1").arg(++savepointCounter);
         m_db.execute(QStringLiteral("savepoint ") + m_savepoint);
     } else {
-        m_db.execute(QStringLiteral("begin immediate"));
+        m_db.execute(m_db.dialect().beginWrite());
     }
 }
 

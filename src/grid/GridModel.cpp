@@ -388,7 +388,7 @@ Statement GridModel::prepareWithValues(const QString& sql)
     return statement;
 }
 
-// Reads the rows after the greatest key read so far; limit -1 reads to the end.
+// Reads the rows after the greatest key read so far; a negative limit reads to the end.
 std::vector<GridModel::Row> GridModel::readPage(int limit)
 {
     std::vector<Row> rows;
@@ -410,7 +410,7 @@ std::vector<GridModel::Row> GridModel::readPage(int limit)
     for (const Row& row : m_rows)
         lastKey = std::max(lastKey, row.key);
     statement.bind(index++, lastKey);
-    statement.bind(index, limit);
+    statement.bind(index, limit < 0 ? std::numeric_limits<qint64>::max() : qint64(limit));
     int read = 0;
     int cells = statement.columnCount() - 1;
     while (statement.next()) {

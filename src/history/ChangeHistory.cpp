@@ -168,7 +168,7 @@ std::optional<ChainBreak> ChangeHistory::check(Database& db, qint64 newest)
     qint64 from = 1;
     if (newest > 0)
         from = std::max<qint64>(
-            1, db.scalar(QStringLiteral("select ifnull(max(id), 0) from change_history")).toLongLong() - newest + 1);
+            1, db.scalar(QStringLiteral("select coalesce(max(id), 0) from change_history")).toLongLong() - newest + 1);
     Statement rows = db.prepare(QStringLiteral("select prev, hash, %1 from change_history where id>=? order by id")
                                     .arg(ChangeCapture::sealedColumns()));
     rows.bind(1, from);
@@ -201,7 +201,7 @@ void ChangeHistory::startSegment(
         "insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, prev, "
         "hash) select n, a, o, h, k, n, t, null, null, null, 'S', f, p, "
         "change_seal(p, n, a, o, h, k, n, t, null, null, null, 'S', f) from (select "
-        "ifnull((select max(id) from change_history), 0)+1 as n, change_now() as a, change_operator() as o, "
+        "coalesce((select max(id) from change_history), 0)+1 as n, change_now() as a, change_operator() as o, "
         "change_host() as h, ? as k, 'change_history' as t, ? as f, ? as p)"));
     insert.bindAll({ kind, ChangeFields::encode(notes), previousHash });
     insert.run();

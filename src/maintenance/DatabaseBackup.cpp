@@ -248,8 +248,15 @@ void DatabaseBackup::writeTo(Database& db, const QString& targetFile, const Prog
     moveOver(temporary, target.absoluteFilePath());
 }
 
+void DatabaseBackup::requireLocalFile(Database& db, const QString& work)
+{
+    if (!db.isLocalFile())
+        throw DbError(QStringLiteral("档案保存在数据库服务器上，不能在本机%1，请由系统管理员在服务器上进行。").arg(work));
+}
+
 void DatabaseBackup::copyInto(Database& db, const QString& newFile, const Progress& progress)
 {
+    requireLocalFile(db, QStringLiteral("备份"));
     // An open write of our own holds changes that are not committed yet: neither the file's
     // bytes nor the engine's pages would be a consistent state to keep.
     if (db.inTransaction())

@@ -21,6 +21,9 @@ public:
     static constexpr int kBusyWaitMs = 50;
 
     // "P" + yyyymmdd + ".mdb"
+    // Copies of the archive are made of the local file; an archive on a server is copied on the
+    // server (the refusal names the work that was asked for, e.g. "备份").
+    static void requireLocalFile(Database& db, const QString& work);
     static QString dailyFileName(const QDate& day);
 
     // Throws DbError or std::runtime_error with the reason.

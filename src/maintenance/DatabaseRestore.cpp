@@ -127,6 +127,7 @@ QString DatabaseRestore::keptCopyName(const QDateTime& now)
 QString DatabaseRestore::replaceLive(AppContext& context, const QString& file, const DatabaseBackup::Progress& progress,
     const QDateTime& now, const QString& fileKey)
 {
+    DatabaseBackup::requireLocalFile(context.db(), QStringLiteral("恢复数据"));
     const QString live = context.folder().databaseFile();
     const QString key = context.db().key();
     const QString sourceKey = fileKey.isEmpty() ? key : fileKey;

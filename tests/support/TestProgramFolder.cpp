@@ -5,10 +5,12 @@
 #include "app/ArchiveKeyStore.h"
 #include "db/Database.h"
 #include "db/DeliveredDatabase.h"
+#include "support/TestServer.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSettings>
 #include <stdexcept>
 
 namespace {
@@ -64,8 +66,20 @@ TestProgramFolder::TestProgramFolder()
     QFile::copy(repoFile(QStringLiteral("data/chengchuan.ini")), folder.settingsFile());
     QFile::setPermissions(folder.settingsFile(), QFile::ReadOwner | QFile::WriteOwner);
     ArchiveKeyStore(folder.settingsFile()).write(ArchiveKeys { testKey(), {}, {} });
-    QFile::copy(templateDatabase(), folder.databaseFile());
-    QFile::setPermissions(folder.databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    if (TestServer::enabled()) {
+        // The archive is a copy of the delivered one on the test server; the settings say where.
+        m_serverDatabase = TestServer::createDatabase(TestServer::deliveredTemplate());
+        const ServerAddress address = TestServer::address(m_serverDatabase);
+        QSettings ini(folder.settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("server/host"), address.host);
+        ini.setValue(QStringLiteral("server/port"), address.port);
+        ini.setValue(QStringLiteral("server/database"), address.database);
+        ini.setValue(QStringLiteral("server/user"), address.user);
+        ini.setValue(QStringLiteral("server/root_certificate"), address.rootCertificate);
+    } else {
+        QFile::copy(templateDatabase(), folder.databaseFile());
+        QFile::setPermissions(folder.databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    }
     for (const char* name : {"regioncode.dat", "background.jpg", "人事资料导入模板.xls"}) {
         QString source = repoFile(QStringLiteral("data/") + QString::fromUtf8(name));
         if (QFile::exists(source))
@@ -81,6 +95,13 @@ TestProgramFolder::TestProgramFolder()
 TestProgramFolder::~TestProgramFolder()
 {
     AppContext::setInstance(nullptr);
+    m_context.reset();
+    if (!m_serverDatabase.isEmpty()) {
+        try {
+            TestServer::dropDatabase(m_serverDatabase);
+        } catch (...) {
+        }
+    }
 }
 
 QString TestProgramFolder::path() const

@@ -82,7 +82,13 @@ bool takeKeyFromSheet(const ProgramFolder& folder)
 
 std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
 {
-    if (!QFileInfo::exists(folder.databaseFile())) {
+    // An archive on a server has no file here and no key of this computer's.
+    bool onServer = false;
+    try {
+        onServer = AppSettings::load(folder.settingsFile()).server.isSet();
+    } catch (const std::exception&) {
+    }
+    if (!onServer && !QFileInfo::exists(folder.databaseFile())) {
         Messages::error(nullptr, QStringLiteral("没有找到数据库文件“persondata.mdb”，重新安装软件可能会解决问题。"));
         return nullptr;
     }
@@ -97,7 +103,7 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
         } catch (const std::exception& error) {
             Messages::error(nullptr, failureText(error));
         }
-        if (!first || !takeKeyFromSheet(folder))
+        if (!first || onServer || !takeKeyFromSheet(folder))
             break;
     }
     return nullptr;

@@ -1,0 +1,427 @@
+#include "db/PgConnection.h"
+
+#include "db/DbError.h"
+#include "db/ServerSql.h"
+
+#include <QDate>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+
+// Type numbers of the server's built-in types (pg_type.oid; fixed since long).
+constexpr Oid kBool = 16;
+constexpr Oid kBytea = 17;
+constexpr Oid kInt8 = 20;
+constexpr Oid kInt2 = 21;
+constexpr Oid kInt4 = 23;
+constexpr Oid kOid = 26;
+constexpr Oid kFloat4 = 700;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kNumeric = 1700;
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const
+    {
+        PQclear(result);
+    }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+QString connectionError(PGconn* connection)
+{
+    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+}
+
+// Throws the server's own message unless the result is one of the good kinds.
+Result checked(PGresult* raw, PGconn* connection)
+{
+    Result result(raw);
+    if (!result)
+        throw DbError(connectionError(connection));
+    ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+        return result;
+    QString message = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
+    if (message.startsWith(QLatin1String("ERROR:")))
+        message = message.mid(6).trimmed();
+    throw DbError(message.isEmpty() ? connectionError(connection) : message);
+}
+
+class PgStatement : public StatementBackend {
+public:
+    PgStatement(PgConnection& connection, const QString& sql)
+        : m_connection(connection)
+        , m_prepared(connection.prepared(sql))
+        , m_values(m_prepared->parameterTypes.size())
+        , m_isNull(m_prepared->parameterTypes.size(), true)
+    {
+    }
+
+    void bind(int index, const QVariant& value) override
+    {
+        if (index < 1 || index > int(m_values.size()))
+            throw DbError(QStringLiteral("参数序号超出范围：%1").arg(index));
+        const int at = index - 1;
+        m_isNull[at] = !value.isValid() || value.isNull();
+        if (m_isNull[at]) {
+            m_values[at].clear();
+            return;
+        }
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            m_values[at] = QByteArray::number(value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            m_values[at] = QByteArray::number(value.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QByteArray:
+            m_values[at] = value.toByteArray();
+            break;
+        case QMetaType::QDate:
+            m_values[at] = value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            break;
+        default:
+            m_values[at] = value.toString().toUtf8();
+            break;
+        }
+    }
+
+    int parameterIndex(const QString& name) const override
+    {
+        return m_prepared->parameterNames.value(name);
+    }
+
+    bool next() override
+    {
+        if (!m_result)
+            execute();
+        if (m_row + 1 >= PQntuples(m_result.get()))
+            return false;
+        ++m_row;
+        m_blobs.clear();
+        return true;
+    }
+
+    int changes() const override
+    {
+        return m_changes;
+    }
+
+    void reset() override
+    {
+        m_result.reset();
+        m_row = -1;
+        m_blobs.clear();
+        std::fill(m_isNull.begin(), m_isNull.end(), true);
+    }
+
+    int columnCount() const override
+    {
+        return m_result ? PQnfields(m_result.get()) : int(m_prepared->columns.size());
+    }
+
+    QString columnName(int column) const override
+    {
+        if (!m_result)
+            return m_prepared->columns.value(column);
+        const QString name = QString::fromUtf8(PQfname(m_result.get(), column));
+        return m_prepared->spelling.value(name, name);
+    }
+
+    Kind kind(int column) const override
+    {
+        if (isNull(column))
+            return Kind::Null;
+        switch (PQftype(m_result.get(), column)) {
+        case kBool:
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            return Kind::Integer;
+        case kFloat4:
+        case kFloat8:
+            return Kind::Real;
+        case kNumeric: {
+            // Sums of whole numbers come back as numeric; they are whole numbers still.
+            QByteArrayView digits(PQgetvalue(m_result.get(), m_row, column));
+            return digits.contains('.') || digits.contains('e') || digits.contains('N') ? Kind::Real : Kind::Integer;
+        }
+        case kBytea:
+            return Kind::Blob;
+        default:
+            return Kind::Text;
+        }
+    }
+
+    QString text(int column) const override
+    {
+        if (isNull(column))
+            return {};
+        if (PQftype(m_result.get(), column) == kBytea)
+            return QString::fromUtf8(blob(column));
+        if (PQftype(m_result.get(), column) == kBool)
+            return QString::number(integer(column));
+        return QString::fromUtf8(PQgetvalue(m_result.get(), m_row, column), PQgetlength(m_result.get(), m_row, column));
+    }
+
+    qint64 integer(int column) const override
+    {
+        if (isNull(column))
+            return 0;
+        const char* value = PQgetvalue(m_result.get(), m_row, column);
+        switch (PQftype(m_result.get(), column)) {
+        case kBool:
+            return value[0] == 't' ? 1 : 0;
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            return qint64(QByteArray(value).toDouble());
+        default:
+            break;
+        }
+        // Text that starts with digits reads as those digits, as the file engine reads it.
+        return leadingInteger(QByteArrayView(value, PQgetlength(m_result.get(), m_row, column)));
+    }
+
+    double real(int column) const override
+    {
+        if (isNull(column))
+            return 0;
+        bool ok = false;
+        double value = QByteArray(PQgetvalue(m_result.get(), m_row, column)).toDouble(&ok);
+        return ok ? value : 0;
+    }
+
+    QByteArray blob(int column) const override
+    {
+        if (isNull(column))
+            return {};
+        if (PQftype(m_result.get(), column) != kBytea)
+            return QByteArray(PQgetvalue(m_result.get(), m_row, column), PQgetlength(m_result.get(), m_row, column));
+        return unescapedBlob(column);
+    }
+
+    QByteArrayView bytes(int column) const override
+    {
+        if (isNull(column))
+            return {};
+        if (PQftype(m_result.get(), column) == kBytea) {
+            const QByteArray& stored = unescapedBlob(column);
+            return QByteArrayView(stored);
+        }
+        return QByteArrayView(PQgetvalue(m_result.get(), m_row, column), PQgetlength(m_result.get(), m_row, column));
+    }
+
+private:
+    bool isNull(int column) const
+    {
+        return !m_result || m_row < 0 || PQgetisnull(m_result.get(), m_row, column);
+    }
+
+    static qint64 leadingInteger(QByteArrayView text)
+    {
+        qsizetype end = 0;
+        while (end < text.size() && (text[end] == ' '))
+            ++end;
+        qsizetype start = end;
+        if (end < text.size() && (text[end] == '-' || text[end] == '+'))
+            ++end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        bool ok = false;
+        qint64 value = QByteArray(text.data() + start, end - start).toLongLong(&ok);
+        return ok ? value : 0;
+    }
+
+    const QByteArray& unescapedBlob(int column) const
+    {
+        auto found = m_blobs.find(column);
+        if (found != m_blobs.end())
+            return found.value();
+        size_t length = 0;
+        unsigned char* raw = PQunescapeBytea(
+            reinterpret_cast<const unsigned char*>(PQgetvalue(m_result.get(), m_row, column)), &length);
+        QByteArray bytes(reinterpret_cast<const char*>(raw), qsizetype(length));
+        PQfreemem(raw);
+        return m_blobs.insert(column, bytes).value();
+    }
+
+    void execute()
+    {
+        const int count = int(m_values.size());
+        std::vector<const char*> values(count);
+        std::vector<int> lengths(count);
+        std::vector<int> formats(count);
+        for (int i = 0; i < count; ++i) {
+            values[i] = m_isNull[i] ? nullptr : m_values[i].constData();
+            lengths[i] = int(m_values[i].size());
+            // A photograph goes as its bytes; everything else as text the server parses.
+            formats[i] = m_prepared->parameterTypes[i] == kBytea ? 1 : 0;
+        }
+        PGconn* connection = m_connection.handle();
+        PGresult* raw = m_prepared->name.isEmpty() ? PQexecParams(connection, m_prepared->text.toUtf8().constData(),
+                            count, nullptr, values.data(), lengths.data(), formats.data(), 0)
+                                                   : PQexecPrepared(connection, m_prepared->name.constData(), count,
+                                                       values.data(), lengths.data(), formats.data(), 0);
+        m_result = checked(raw, connection);
+        m_row = -1;
+        const char* tuples = PQcmdTuples(m_result.get());
+        m_changes = tuples && *tuples ? QByteArray(tuples).toInt() : 0;
+        if (m_prepared->name.isEmpty())
+            m_connection.schemaChanged();
+        if (m_prepared->returnsInsertedId) {
+            // The id was asked for on the program's behalf; the caller sees no rows.
+            int rows = PQntuples(m_result.get());
+            if (rows > 0)
+                m_connection.setLastInsertId(QByteArray(PQgetvalue(m_result.get(), rows - 1, 0)).toLongLong());
+            m_result = checked(PQmakeEmptyPGresult(connection, PGRES_COMMAND_OK), connection);
+        }
+    }
+
+    PgConnection& m_connection;
+    std::shared_ptr<const PgConnection::Prepared> m_prepared;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_isNull;
+    Result m_result;
+    int m_row = -1;
+    int m_changes = 0;
+    mutable QHash<int, QByteArray> m_blobs;
+};
+
+} // namespace
+
+PgConnection::PgConnection(PGconn* connection)
+    : m_connection(connection)
+{
+    // The server's notes ("already exists, skipping") are not the clerk's business.
+    PQsetNoticeProcessor(
+        m_connection, [](void*, const char*) {}, nullptr);
+}
+
+PgConnection::~PgConnection()
+{
+    close();
+}
+
+PGconn* PgConnection::handle() const
+{
+    if (!m_connection)
+        throw DbError(QStringLiteral("数据库连接已关闭"));
+    return m_connection;
+}
+
+std::shared_ptr<const PgConnection::Prepared> PgConnection::prepared(const QString& sql)
+{
+    auto found = m_prepared.constFind(sql);
+    if (found != m_prepared.constEnd())
+        return found.value();
+
+    ServerSql translated = ServerSql::translate(sql);
+    auto prepared = std::make_shared<Prepared>();
+    prepared->parameterNames = translated.parameterNames;
+    prepared->spelling = translated.spelling;
+    prepared->text = translated.text;
+    if (!translated.insertTable.isEmpty() && !translated.hasReturning && hasIdColumn(translated.insertTable)) {
+        prepared->text += QStringLiteral(" returning id");
+        prepared->returnsInsertedId = true;
+    }
+    if (!translated.cacheable) {
+        // Commands and schema changes take no values and run by their text.
+        if (translated.parameterCount > 0)
+            throw DbError(QStringLiteral("命令语句不能带参数：%1").arg(sql));
+        schemaChanged();
+        return prepared;
+    }
+    PGconn* connection = handle();
+    prepared->name = "s" + QByteArray::number(++m_preparedCount);
+    checked(
+        PQprepare(connection, prepared->name.constData(), prepared->text.toUtf8().constData(), 0, nullptr), connection);
+    Result description = checked(PQdescribePrepared(connection, prepared->name.constData()), connection);
+    prepared->parameterTypes.resize(PQnparams(description.get()));
+    for (int i = 0; i < int(prepared->parameterTypes.size()); ++i)
+        prepared->parameterTypes[i] = PQparamtype(description.get(), i);
+    for (int i = 0; i < PQnfields(description.get()); ++i) {
+        const QString name = QString::fromUtf8(PQfname(description.get(), i));
+        prepared->columns << prepared->spelling.value(name, name);
+    }
+    m_prepared.insert(sql, prepared);
+    return prepared;
+}
+
+void PgConnection::setLastInsertId(qint64 id)
+{
+    m_lastInsertId = id;
+}
+
+void PgConnection::schemaChanged()
+{
+    m_tablesKnown = false;
+    m_tablesWithId.clear();
+}
+
+bool PgConnection::hasIdColumn(const QString& table)
+{
+    if (!m_tablesKnown) {
+        PGconn* connection = handle();
+        Result result = checked(PQexec(connection,
+                                    "select lower(c.relname) from pg_attribute a join pg_class c on c.oid=a.attrelid "
+                                    "where a.attname='id' and not a.attisdropped and c.relkind in ('r','p') "
+                                    "and pg_table_is_visible(c.oid)"),
+            connection);
+        for (int row = 0; row < PQntuples(result.get()); ++row)
+            m_tablesWithId.insert(QString::fromUtf8(PQgetvalue(result.get(), row, 0)));
+        m_tablesKnown = true;
+    }
+    return m_tablesWithId.contains(table);
+}
+
+std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql)
+{
+    return std::make_unique<PgStatement>(*this, sql);
+}
+
+void PgConnection::executeScript(const QString& sql)
+{
+    PGconn* connection = handle();
+    schemaChanged();
+    // Several statements in one simple query run as one unit unless they say otherwise.
+    checked(PQexec(connection, sql.toUtf8().constData()), connection);
+}
+
+qint64 PgConnection::lastInsertId() const
+{
+    return m_lastInsertId;
+}
+
+bool PgConnection::inTransaction() const
+{
+    return m_connection && PQtransactionStatus(m_connection) != PQTRANS_IDLE;
+}
+
+bool PgConnection::hasActiveStatements() const
+{
+    // Every result is read whole when a statement runs; nothing stays open on the server.
+    return false;
+}
+
+void PgConnection::close()
+{
+    if (!m_connection)
+        return;
+    PQfinish(m_connection);
+    m_connection = nullptr;
+    m_prepared.clear();
+}
+
+bool PgConnection::isOpen() const
+{
+    return m_connection != nullptr;
+}

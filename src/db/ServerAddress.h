@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Where a shared archive lives: a database on a PostgreSQL server. The connection is always
+// encrypted and the server's certificate and name checked against the root certificate.
+struct ServerAddress {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password; // empty: the user's password file, or none
+    QString rootCertificate;
+
+    bool isSet() const
+    {
+        return !host.isEmpty() && !database.isEmpty();
+    }
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "db/Dialect.h"
+
+// A PostgreSQL archive's spelling: identity ids, bigint integers, bytea photographs, and text
+// compared byte by byte (the database is made with the C collation).
+class ServerDialect : public Dialect {
+public:
+    QString beginWrite() const override;
+    QString like(const QString& column, bool backslashEscapes) const override;
+    QString renderSchema(const QString& sql) const override;
+    bool hasTable(Database& db, const QString& table) const override;
+    bool hasColumn(Database& db, const QString& table, const QString& column) const override;
+    bool hasIndex(Database& db, const QString& index) const override;
+    bool hasTrigger(Database& db, const QString& trigger) const override;
+    QStringList tables(Database& db) const override;
+    QStringList columns(Database& db, const QString& table) const override;
+    void syncIds(Database& db) const override;
+};
+
+const Dialect& serverDialect();
