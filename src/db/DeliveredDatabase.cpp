@@ -3,6 +3,7 @@
 #include "access/PasswordHash.h"
 #include "access/RightCatalogue.h"
 #include "app/AppSettings.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DerivedData.h"
@@ -102,6 +103,16 @@ void DeliveredDatabase::fill(Database& db, const AppSettings& settings)
     insertCaptionsAndLayout(db);
     insertPostcodes(db);
     db.dialect().syncIds(db);
+    transaction.commit();
+}
+
+void DeliveredDatabase::createTables(Database& db)
+{
+    initDatabaseResources();
+    Transaction transaction(db);
+    db.executeScript(db.dialect().renderSchema(schemaSql()));
+    db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
+    db.executeScript(DerivedData::sql(db));
     transaction.commit();
 }
 

@@ -15,6 +15,10 @@ public:
     // The same in an empty database on a server (one that holds no table), in one transaction.
     static void buildOnServer(Database& db, const AppSettings& settings);
 
+    // Every table of the current schema, empty (with the change history's table): the target
+    // of a copied archive.
+    static void createTables(Database& db);
+
 private:
     static void fill(Database& db, const AppSettings& settings);
 };

@@ -4,8 +4,16 @@
 #include "db/ServerSql.h"
 
 #include <QDate>
+#include <QFile>
 #include <libpq-fe.h>
+#include <cmath>
 #include <memory>
+
+// The schema lives in the core library's resources, which a static library must pull in.
+static void initSchemaResource()
+{
+    Q_INIT_RESOURCE(db);
+}
 
 namespace {
 
@@ -19,6 +27,31 @@ constexpr Oid kOid = 26;
 constexpr Oid kFloat4 = 700;
 constexpr Oid kFloat8 = 701;
 constexpr Oid kNumeric = 1700;
+
+// Every name of the schema as written there, by its lower-case form: a "select *" names its
+// columns in the server's lower case, and callers look columns up by the schema's spelling.
+const QHash<QString, QString>& schemaSpelling()
+{
+    static const QHash<QString, QString> spelling = [] {
+        initSchemaResource();
+        QHash<QString, QString> names;
+        QFile schema(QStringLiteral(":/db/schema.sql"));
+        if (schema.open(QIODevice::ReadOnly)) {
+            const ServerSql words = ServerSql::translate(QString::fromUtf8(schema.readAll()));
+            names = words.spelling;
+        }
+        return names;
+    }();
+    return spelling;
+}
+
+QString spelt(const QHash<QString, QString>& statementSpelling, const QString& name)
+{
+    auto found = statementSpelling.constFind(name);
+    if (found != statementSpelling.constEnd())
+        return found.value();
+    return schemaSpelling().value(name, name);
+}
 
 struct ResultDeleter {
     void operator()(PGresult* result) const
@@ -46,6 +79,11 @@ Result checked(PGresult* raw, PGconn* connection)
     if (message.startsWith(QLatin1String("ERROR:")))
         message = message.mid(6).trimmed();
     throw DbError(message.isEmpty() ? connectionError(connection) : message);
+}
+
+bool isNumber(Oid type)
+{
+    return type == kInt2 || type == kInt4 || type == kInt8 || type == kFloat4 || type == kFloat8 || type == kNumeric;
 }
 
 class PgStatement : public StatementBackend {
@@ -78,9 +116,13 @@ public:
             m_values[at] = QByteArray::number(value.toLongLong());
             break;
         case QMetaType::Double:
-        case QMetaType::Float:
-            m_values[at] = QByteArray::number(value.toDouble(), 'g', 17);
+        case QMetaType::Float: {
+            // A whole double goes to a whole-number column as a whole number.
+            const double number = value.toDouble();
+            const bool whole = std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 9e15;
+            m_values[at] = whole ? QByteArray::number(qint64(number)) : QByteArray::number(number, 'g', 17);
             break;
+        }
         case QMetaType::QByteArray:
             m_values[at] = value.toByteArray();
             break;
@@ -131,8 +173,7 @@ public:
     {
         if (!m_result)
             return m_prepared->columns.value(column);
-        const QString name = QString::fromUtf8(PQfname(m_result.get(), column));
-        return m_prepared->spelling.value(name, name);
+        return spelt(m_prepared->spelling, QString::fromUtf8(PQfname(m_result.get(), column)));
     }
 
     Kind kind(int column) const override
@@ -261,6 +302,10 @@ private:
         std::vector<int> lengths(count);
         std::vector<int> formats(count);
         for (int i = 0; i < count; ++i) {
+            // An empty text where the server expects a number is no number (the file would keep
+            // the empty text, which reads back as nothing all the same).
+            if (!m_isNull[i] && m_values[i].isEmpty() && isNumber(m_prepared->parameterTypes[i]))
+                m_isNull[i] = true;
             values[i] = m_isNull[i] ? nullptr : m_values[i].constData();
             lengths[i] = int(m_values[i].size());
             // A photograph goes as its bytes; everything else as text the server parses.
@@ -349,8 +394,7 @@ std::shared_ptr<const PgConnection::Prepared> PgConnection::prepared(const QStri
     for (int i = 0; i < int(prepared->parameterTypes.size()); ++i)
         prepared->parameterTypes[i] = PQparamtype(description.get(), i);
     for (int i = 0; i < PQnfields(description.get()); ++i) {
-        const QString name = QString::fromUtf8(PQfname(description.get(), i));
-        prepared->columns << prepared->spelling.value(name, name);
+        prepared->columns << spelt(prepared->spelling, QString::fromUtf8(PQfname(description.get(), i)));
     }
     m_prepared.insert(sql, prepared);
     return prepared;

@@ -52,3 +52,42 @@ PGconn* connectToServer(const ServerAddress& address)
     }
     return connection;
 }
+
+ServerAddress serverAddressFrom(const QString& connectionString)
+{
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connectionString.toUtf8().constData(), &error);
+    if (!options) {
+        QString reason = error ? QString::fromUtf8(error).trimmed() : QStringLiteral("内存不足");
+        PQfreemem(error);
+        throw DbError(QStringLiteral("无法识别数据库服务器的连接串：%1").arg(reason));
+    }
+    ServerAddress address;
+    QString refused;
+    for (PQconninfoOption* option = options; option->keyword; ++option) {
+        if (!option->val)
+            continue;
+        const QByteArray keyword(option->keyword);
+        const QString value = QString::fromUtf8(option->val);
+        if (keyword == "host")
+            address.host = value;
+        else if (keyword == "port")
+            address.port = value.toInt();
+        else if (keyword == "dbname")
+            address.database = value;
+        else if (keyword == "user")
+            address.user = value;
+        else if (keyword == "password")
+            address.password = value;
+        else if (keyword == "sslrootcert")
+            address.rootCertificate = value;
+        else if (keyword == "sslmode" && value != QLatin1String("verify-full"))
+            refused = QStringLiteral("sslmode=%1（只能用 verify-full）").arg(value);
+        else if (keyword != "sslmode")
+            refused = QString::fromLatin1(keyword);
+    }
+    PQconninfoFree(options);
+    if (!refused.isEmpty())
+        throw DbError(QStringLiteral("连接串中的选项“%1”不能使用。").arg(refused));
+    return address;
+}

@@ -1,5 +1,11 @@
 // Builds the delivered persondata.mdb with a key of its own.
 // Usage: makedb <settings.ini> <persondata.mdb> [--if-missing] [--key-file <file> | --key-stdin]
+// On a server (an empty database; see the manual's chapter on sharing one archive):
+//   makedb --server "<connection string>" <settings.ini>         the delivered archive
+//   makedb --server "<connection string>" --upload <file.mdb> (--key-file <file> | --key-stdin)
+//   makedb --server "<connection string>" --download <new.mdb> --key-file <file>
+// The download is encrypted with the key in the key file, which is made (mode 600) with a new
+// key when it does not exist yet.
 // The key is read from the file's first line or from standard input, or else generated; it is
 // kept in the desktop's keyring when one answers, otherwise in the settings file (mode 600),
 // and never given on the command line. An existing target is never touched: without
@@ -7,8 +13,12 @@
 #include "app/AppSettings.h"
 #include "app/ArchiveKey.h"
 #include "app/ArchiveKeyStore.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
+#include "db/Dialect.h"
+#include "db/ServerConnect.h"
+#include "maintenance/ArchiveCopy.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,7 +30,10 @@
 namespace {
 
 const char* const kUsage
-    = "usage: makedb <settings.ini> <persondata.mdb> [--if-missing] [--key-file <file> | --key-stdin]\n";
+    = "usage: makedb <settings.ini> <persondata.mdb> [--if-missing] [--key-file <file> | --key-stdin]\n"
+      "       makedb --server <connection string> <settings.ini>\n"
+      "       makedb --server <connection string> --upload <file.mdb> (--key-file <file> | --key-stdin)\n"
+      "       makedb --server <connection string> --download <new.mdb> --key-file <file>\n";
 
 QString firstLine(QIODevice& device)
 {
@@ -67,12 +80,79 @@ void keepKey(const QString& settingsFile, const QString& key)
     store.write(keys);
 }
 
+// The key file of a download: read, or made with a new key readable by its owner only.
+QString downloadKey(const QStringList& args)
+{
+    const QString path = args.value(args.indexOf(QStringLiteral("--key-file")) + 1);
+    if (!args.contains(QStringLiteral("--key-file")) || path.isEmpty())
+        throw std::runtime_error("a download needs --key-file <file>");
+    if (QFileInfo::exists(path))
+        return chosenKey(args);
+    const QString key = ArchiveKey::generate();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw std::runtime_error("cannot create the key file");
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(key.toUtf8() + '\n');
+    return key;
+}
+
+int serverMain(const QStringList& args)
+{
+    const QString connection = args.value(args.indexOf(QStringLiteral("--server")) + 1);
+    auto server = Database::openServer(serverAddressFrom(connection));
+    if (args.contains(QStringLiteral("--upload"))) {
+        const QString file = args.value(args.indexOf(QStringLiteral("--upload")) + 1);
+        auto source = Database::openReadOnly(file, chosenKey(args));
+        if (!server->dialect().tables(*server).isEmpty())
+            throw std::runtime_error("the server database already holds tables; upload only into an empty one");
+        DeliveredDatabase::createTables(*server);
+        ArchiveCopy::copy(*source, *server);
+        std::printf("makedb: uploaded %s and checked the copy\n", qPrintable(file));
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--download"))) {
+        const QString target = args.value(args.indexOf(QStringLiteral("--download")) + 1);
+        if (target.isEmpty() || QFileInfo::exists(target))
+            throw std::runtime_error("the download needs a new file name");
+        const QString key = downloadKey(args);
+        const QString temporary = target + QStringLiteral(".building");
+        QFile::remove(temporary);
+        try {
+            auto copy = Database::open(temporary, key, true);
+            DeliveredDatabase::createTables(*copy);
+            ArchiveCopy::copy(*server, *copy);
+        } catch (...) {
+            QFile::remove(temporary);
+            throw;
+        }
+        if (!QFile::rename(temporary, target))
+            throw std::runtime_error("cannot move the download to its name");
+        std::printf("makedb: downloaded the archive to %s and checked the copy\n", qPrintable(target));
+        return 0;
+    }
+    const QString settingsFile = args.value(args.indexOf(QStringLiteral("--server")) + 2);
+    DeliveredDatabase::buildOnServer(*server, AppSettings::load(settingsFile));
+    std::printf("makedb: built the archive on the server\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QStringList args = application.arguments();
+    if (args.contains(QStringLiteral("--server"))) {
+        try {
+            return serverMain(args);
+        } catch (const DbError& error) {
+            std::fprintf(stderr, "makedb: %s\n", qPrintable(error.message()));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "makedb: %s\n", error.what());
+        }
+        return 1;
+    }
     if (args.size() < 3) {
         std::fputs(kUsage, stderr);
         return 2;

@@ -1,0 +1,131 @@
+#include "maintenance/ArchiveCopy.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/DerivedData.h"
+#include "db/Dialect.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+#include <stdexcept>
+
+namespace {
+
+// Derived from baseinfo and rebuilt on the target (DerivedData::ensure).
+const QStringList kNotCopied = { QStringLiteral("staff_tally") };
+
+// The target's spelling of each source column both tables have, in the source's order.
+QStringList sharedColumns(Database& from, Database& to, const QString& table)
+{
+    const QStringList target = to.dialect().columns(to, table);
+    QStringList shared;
+    for (const QString& column : from.dialect().columns(from, table)) {
+        for (const QString& candidate : target) {
+            if (candidate.compare(column, Qt::CaseInsensitive) == 0) {
+                shared << column;
+                break;
+            }
+        }
+    }
+    return shared;
+}
+
+// The total length of a column's values: bytes of a photograph, characters of anything else
+// written as text (a whole number as its digits), the same on both engines.
+QString lengthSum(const QString& column)
+{
+    return column.compare(QLatin1String("Photo"), Qt::CaseInsensitive) == 0
+        ? QStringLiteral("coalesce(sum(length(%1)), 0)").arg(column)
+        : QStringLiteral("coalesce(sum(length(cast(%1 as text))), 0)").arg(column);
+}
+
+qint64 rowCount(Database& db, const QString& table)
+{
+    return db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toLongLong();
+}
+
+void copyTable(Database& from, Database& to, const QString& table, const std::function<void()>& rowDone)
+{
+    const QStringList columns = sharedColumns(from, to, table);
+    if (columns.isEmpty())
+        return;
+    const QString list = columns.join(QStringLiteral(", "));
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    Statement read = from.prepare(QStringLiteral("select %1 from %2 order by 1").arg(list, table));
+    Statement write = to.prepare(
+        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, list, marks.join(QStringLiteral(", "))));
+    while (read.next()) {
+        write.reset();
+        for (int i = 0; i < int(columns.size()); ++i)
+            write.bind(i + 1, read.value(i));
+        write.run();
+        rowDone();
+    }
+}
+
+} // namespace
+
+QStringList ArchiveCopy::copiedTables(Database& from, Database& to)
+{
+    const QStringList target = to.dialect().tables(to);
+    QStringList tables;
+    for (const QString& table : from.dialect().tables(from)) {
+        if (target.contains(table, Qt::CaseInsensitive) && !kNotCopied.contains(table, Qt::CaseInsensitive))
+            tables << table;
+    }
+    return tables;
+}
+
+void ArchiveCopy::copy(Database& from, Database& to, const Progress& progress)
+{
+    const QStringList tables = copiedTables(from, to);
+    if (tables.isEmpty())
+        throw std::runtime_error(QStringLiteral("目标数据库中没有档案的数据表，不能复制。").toStdString());
+    for (const QString& table : tables) {
+        if (rowCount(to, table) > 0)
+            throw std::runtime_error(QStringLiteral("目标数据库的数据表“%1”中已经有数据，档案只能复制到空的数据库中。")
+                                         .arg(table)
+                                         .toStdString());
+    }
+    qint64 total = 0;
+    for (const QString& table : tables)
+        total += rowCount(from, table);
+    qint64 done = 0;
+    int shown = -1;
+    auto rowDone = [&] {
+        ++done;
+        int percent = total > 0 ? int(done * 100 / total) : 100;
+        if (progress && percent != shown)
+            progress(shown = percent);
+    };
+
+    {
+        Transaction transaction(to);
+        for (const QString& table : tables)
+            copyTable(from, to, table, rowDone);
+        to.dialect().syncIds(to);
+        transaction.commit();
+    }
+    DerivedData::ensure(to);
+
+    // Compared column by column, in the target's own columns shared with the source.
+    for (const QString& table : tables) {
+        const QStringList columns = sharedColumns(from, to, table);
+        QStringList terms;
+        for (const QString& column : columns)
+            terms << lengthSum(column);
+        const QString sql = QStringLiteral("select count(*), %1 from %2").arg(terms.join(QStringLiteral(", ")), table);
+        Statement source = from.prepare(sql);
+        Statement copied = to.prepare(sql);
+        if (!source.next() || !copied.next())
+            throw DbError(QStringLiteral("无法核对复制的数据表“%1”。").arg(table));
+        for (int i = 0; i < source.columnCount(); ++i) {
+            if (source.integer(i) != copied.integer(i))
+                throw std::runtime_error(QStringLiteral("复制后核对不符：数据表“%1”的%2不一致，复制的档案不可用。")
+                                             .arg(table, i == 0 ? QStringLiteral("行数") : columns[i - 1])
+                                             .toStdString());
+        }
+    }
+}
