@@ -5,8 +5,8 @@
 
 #include <QDate>
 #include <QFile>
-#include <libpq-fe.h>
 #include <cmath>
+#include <libpq-fe.h>
 #include <memory>
 
 // The schema lives in the core library's resources, which a static library must pull in.

@@ -80,6 +80,94 @@ int patternEnd(const QString& sql, int i)
     }
 }
 
+// The file sorts missing values before every other value, the server after them: each term of
+// an "order by" says which it wants, so the lists come in the file's order. Ids are never
+// missing and keep their plain order, which the primary key's index gives.
+class OrderTerms {
+public:
+    explicit OrderTerms(QString& out)
+        : m_out(out)
+    {
+    }
+
+    void word(const QString& lower, int depth)
+    {
+        if (!m_inOrder) {
+            if (lower == QLatin1String("by") && m_previous == QLatin1String("order")) {
+                m_inOrder = true;
+                m_depth = depth;
+                startTerm();
+            }
+            m_previous = lower;
+            return;
+        }
+        static const QStringList ends { "limit", "offset", "fetch", "for", "union", "except", "intersect", "returning",
+            "window" };
+        if (depth == m_depth && ends.contains(lower)) {
+            finish();
+            m_previous = lower;
+            return;
+        }
+        m_words << lower;
+        m_previous = lower;
+    }
+    void other(int depth)
+    {
+        if (m_inOrder && depth == m_depth)
+            m_words << QString();
+    }
+    // A comma or closing bracket at the depth of the list, or the end of the statement.
+    void comma(int depth)
+    {
+        if (m_inOrder && depth == m_depth) {
+            endTerm();
+            startTerm();
+        }
+    }
+    void closing(int depth)
+    {
+        if (m_inOrder && depth == m_depth)
+            finish();
+    }
+    void finish()
+    {
+        if (!m_inOrder)
+            return;
+        endTerm();
+        m_inOrder = false;
+    }
+
+private:
+    void startTerm()
+    {
+        m_words.clear();
+    }
+    void endTerm()
+    {
+        if (m_words.isEmpty() || m_words.contains(QLatin1String("nulls")))
+            return;
+        const QString last = m_words.last();
+        QStringList key = m_words;
+        if (last == QLatin1String("asc") || last == QLatin1String("desc"))
+            key.removeLast();
+        const bool isId = key == QStringList { QStringLiteral("id") }
+            || (key.size() == 3 && key[1].isEmpty() && key[2] == QLatin1String("id"));
+        if (isId)
+            return;
+        qsizetype at = m_out.size();
+        while (at > 0 && m_out[at - 1].isSpace())
+            --at;
+        m_out.insert(
+            at, last == QLatin1String("desc") ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first"));
+    }
+
+    QString& m_out;
+    QString m_previous;
+    QStringList m_words;
+    bool m_inOrder = false;
+    int m_depth = 0;
+};
+
 } // namespace
 
 ServerSql ServerSql::translate(const QString& sql)
@@ -90,6 +178,8 @@ ServerSql ServerSql::translate(const QString& sql)
     // The file's like ignores the case of Latin letters and has no escape character unless
     // told; the server's would match case and take a backslash as one.
     QList<int> noEscapeAt;
+    OrderTerms order(out);
+    int depth = 0;
     int i = 0;
     while (i < sql.size()) {
         if (!noEscapeAt.isEmpty() && noEscapeAt.front() == i) {
@@ -98,6 +188,7 @@ ServerSql ServerSql::translate(const QString& sql)
         }
         const QChar c = sql[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            order.other(depth);
             i = copyQuoted(sql, i, out);
         } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
             int end = sql.indexOf(QLatin1Char('\n'), i);
@@ -105,6 +196,7 @@ ServerSql ServerSql::translate(const QString& sql)
             out += QStringView(sql).mid(i, end - i);
             i = end;
         } else if (c == QLatin1Char('?')) {
+            order.other(depth);
             out += QLatin1Char('$') + QString::number(++result.parameterCount);
             ++i;
         } else if (c == QLatin1Char(':') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char(':')) {
@@ -128,6 +220,7 @@ ServerSql ServerSql::translate(const QString& sql)
                 ++end;
             const QString word = sql.mid(i, end - i);
             result.spelling.insert(word.toLower(), word);
+            order.word(word.toLower(), depth);
             if (word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0) {
                 out += QStringLiteral("ilike");
                 int patternStop = patternEnd(sql, end);
@@ -142,10 +235,24 @@ ServerSql ServerSql::translate(const QString& sql)
             }
             i = end;
         } else {
+            if (c == QLatin1Char('(')) {
+                order.other(depth);
+                ++depth;
+            } else if (c == QLatin1Char(')')) {
+                order.closing(depth);
+                --depth;
+            } else if (c == QLatin1Char(',')) {
+                order.comma(depth);
+            } else if (c == QLatin1Char(';')) {
+                order.finish();
+            } else if (!c.isSpace()) {
+                order.other(depth);
+            }
             out += c;
             ++i;
         }
     }
+    order.finish();
 
     if (!noEscapeAt.isEmpty())
         out += QStringLiteral(" escape ''");

@@ -4,13 +4,16 @@
 #include "db/Database.h"
 
 namespace {
-const QString kMonthDay = QStringLiteral("strftime('%m-%d',BirthDate)");
+// The month and day of a birth date written yyyy-mm-dd (a time may follow); nothing for any
+// other text.
+const QString kMonthDay = QStringLiteral(
+    "case when substr(BirthDate, 5, 1)='-' and substr(BirthDate, 8, 1)='-' then substr(BirthDate, 6, 5) end");
 }
 
 StaffFilter BirthdayReminder::filter(const QDate& from, const QDate& to)
 {
     if (!from.isValid() || !to.isValid() || to < from)
-        return { QStringLiteral("0"), {} };
+        return { QStringLiteral("1=0"), {} };
     if (to >= from.addYears(1))
         return { kMonthDay + QStringLiteral(" is not null"), {} };
     QString s = toMonthDay(from);

@@ -68,6 +68,15 @@ private slots:
                                              << "select 1 from t where Name ilike $1 escape '' order by 1" << 1;
         QTest::newRow("like with escape") << "select 1 from t where a like ? escape '\\'"
                                           << "select 1 from t where a ilike $1 escape '\\'" << 1;
+        QTest::newRow("missing values sort first")
+            << "select a from t order by Name, b desc, id limit ?"
+            << "select a from t order by Name nulls first, b desc nulls last, id limit $1" << 1;
+        QTest::newRow("ids keep the key's order")
+            << "select a from t join u on u.id=t.id where t.id>? order by t.id desc"
+            << "select a from t join u on u.id=t.id where t.id>$1 order by t.id desc" << 1;
+        QTest::newRow("order inside brackets")
+            << "select (select max(b) from u order by c) from t order by 1"
+            << "select (select max(b) from u order by c nulls first) from t order by 1 nulls first" << 0;
         QTest::newRow("like of a joined pattern") << "select 1 from t where a like '%' || ? || '%'"
                                                   << "select 1 from t where a ilike '%' || $1 || '%' escape ''" << 1;
     }
@@ -128,6 +137,18 @@ private slots:
         QCOMPARE(sum.kind(0), Statement::Kind::Integer);
         QCOMPARE(sum.integer(0), 99999999999999LL + 1 + 12345678 - 5);
         QCOMPARE(sum.value(1), QVariant(qint64(99999999999999LL)));
+    }
+
+    // Missing values come before every other value, as the file sorts them.
+    void missingValuesSortFirst()
+    {
+        int number = 0;
+        for (const QVariant& name : { QVariant(QStringLiteral("b")), QVariant(), QVariant(QStringLiteral("a")) })
+            db().execute(
+                QStringLiteral("insert into person (BID, Name) values (?, ?)"), { QString::number(++number), name });
+        QCOMPARE(texts(QStringLiteral("select BID from person order by Name"), {}), (QStringList { "2", "3", "1" }));
+        QCOMPARE(
+            texts(QStringLiteral("select BID from person order by Name desc"), {}), (QStringList { "1", "3", "2" }));
     }
 
     // Dates are text yyyy-mm-dd and compare as such, byte by byte.
