@@ -75,9 +75,10 @@ Result checked(PGresult* raw, PGconn* connection)
     ExecStatusType status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
         return result;
-    QString message = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
-    if (message.startsWith(QLatin1String("ERROR:")))
-        message = message.mid(6).trimmed();
+    // The server's own words, without its severity and the lines that say where it happened.
+    QString message = QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)).trimmed();
+    if (message.isEmpty())
+        message = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
     throw DbError(message.isEmpty() ? connectionError(connection) : message);
 }
 

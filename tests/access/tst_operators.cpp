@@ -5,6 +5,8 @@
 #include "access/ui/AccessCommands.h"
 #include "app/ui/DialogRunner.h"
 #include "db/Database.h"
+#include "db/Dialect.h"
+#include "support/RefusedWrites.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -272,11 +274,8 @@ private slots:
     void the_tree_holds_every_right_once_under_its_heading()
     {
         TestProgramFolder folder;
-        QStringList tableColumns;
-        Statement info = folder.db().prepare(QStringLiteral("pragma table_info(operator)"));
-        while (info.next())
-            tableColumns << info.text(QStringLiteral("name"));
-        tableColumns = tableColumns.mid(3); // id, username, userpass
+        QStringList tableColumns
+            = folder.db().dialect().columns(folder.db(), QStringLiteral("operator")).mid(3); // id, username, userpass
         QStringList treeColumns;
         QStringList headings;
         QString contractAdd;
@@ -408,8 +407,8 @@ private slots:
     {
         TestProgramFolder folder;
         OperatorAccounts::add(folder.db(), kClerk, QStringLiteral("abc"));
-        folder.db().execute(QStringLiteral("create trigger refuse_rights before update of datastart on operator "
-                                           "begin select raise(abort, '磁盘已满'); end"));
+        refuseWrites(folder.db(), QStringLiteral("refuse_rights"), QStringLiteral("operator"),
+            QStringLiteral("update of datastart"), QStringLiteral("磁盘已满"));
         ScriptedMessages shown;
         DialogRunner::setHandler([&](QDialog& dialog) {
             selectOperator(field<QTableWidget>(dialog, "OperatorGrid"), kClerk);

@@ -9,6 +9,7 @@
 #include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -52,6 +53,8 @@ private slots:
 
     void exit_backup_twice_a_day_leaves_one_file_with_the_second_state()
     {
+        if (TestServer::enabled())
+            QSKIP("the exit backup copies the archive file; on a server it is refused (tst_backup_server)");
         TestProgramFolder folder;
         Database& db = folder.db();
         db.execute(QStringLiteral("update baseset set IsExit=1, BackPath='123'"));
@@ -72,6 +75,8 @@ private slots:
 
     void exit_backup_failure_keeps_the_earlier_file_and_is_reported()
     {
+        if (TestServer::enabled())
+            QSKIP("the exit backup copies the archive file; on a server it is refused (tst_backup_server)");
         TestProgramFolder folder;
         Database& db = folder.db();
         QString target = QDir(folder.path()).filePath(QStringLiteral("elsewhere/"));
@@ -121,6 +126,8 @@ private slots:
 
     void missing_database_is_reported_once()
     {
+        if (TestServer::enabled())
+            QSKIP("a server archive has no file to be missing");
         TestProgramFolder folder;
         ScriptedMessages messages;
         QFile::remove(folder.context().folder().databaseFile());
@@ -133,6 +140,8 @@ private slots:
 
     void wrong_key_is_reported_with_the_engine_text()
     {
+        if (TestServer::enabled())
+            QSKIP("a server archive has no key of the program; the server checks its own login");
         TestProgramFolder folder;
         ScriptedMessages messages;
         QSettings ini(folder.context().folder().settingsFile(), QSettings::IniFormat);
@@ -156,6 +165,8 @@ private slots:
     // A program folder copied from a computer whose keyring kept the key.
     void a_key_missing_on_this_computer_is_taken_from_the_recovery_sheet()
     {
+        if (TestServer::enabled())
+            QSKIP("a server archive has no key of the program");
         QFETCH(bool, rightKey);
         TestProgramFolder folder;
         const ProgramFolder programFolder = folder.context().folder();
@@ -328,6 +339,8 @@ private slots:
     // lose their group and other bits when the program opens the folder.
     void files_readable_by_others_are_made_the_users_alone_at_open()
     {
+        if (TestServer::enabled())
+            QSKIP("the modes of the archive file and its backups; a server archive has no file here");
         TestProgramFolder folder;
         const ProgramFolder& program = folder.context().folder();
         QString backup = QDir(program.defaultBackupFolder()).filePath(QStringLiteral("P20260101.mdb"));
@@ -359,6 +372,8 @@ private slots:
 
     void an_archive_or_settings_file_of_another_user_is_refused()
     {
+        if (TestServer::enabled())
+            QSKIP("the owner of the archive file; a server archive has no file here");
         QFETCH(QString, which);
         TestProgramFolder folder;
         const ProgramFolder& program = folder.context().folder();

@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
+#include "support/RefusedWrites.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -88,9 +89,7 @@ QStringList listed(Database& db, const GridSource& source)
 
 void refuseUpdates(Database& db, const QString& table)
 {
-    db.execute(QStringLiteral("create trigger refuse before update on %1 "
-                              "begin select raise(abort, 'refused by test'); end")
-                   .arg(table));
+    refuseWrites(db, QStringLiteral("refuse"), table, QStringLiteral("update"), QStringLiteral("refused by test"));
 }
 
 } // namespace
@@ -300,8 +299,7 @@ private slots:
         QTest::newRow("record deleted meanwhile") << "delete from baseinfo where BID='58'";
         QTest::newRow("resignation deleted meanwhile") << "delete from lzda";
         QTest::newRow("number taken meanwhile") << "insert into baseinfo (BID, Name, sflz) values ('58', '新人', 0)";
-        QTest::newRow("log refuses") << "create trigger refuse before insert on fzda "
-                                        "begin select raise(abort, 'refused by test'); end";
+        QTest::newRow("log refuses") << "refuse inserts into fzda";
     }
 
     void a_reinstatement_that_cannot_change_exactly_one_record_changes_nothing()
@@ -312,7 +310,11 @@ private slots:
         addStaff(db, "58", "王五");
         resign(db, "58", QStringLiteral("辞职"));
         ReinstatementRequest request = reinstatement(db, "58", "王五");
-        db.execute(spoiler);
+        if (spoiler == QLatin1String("refuse inserts into fzda"))
+            refuseWrites(db, QStringLiteral("refuse"), QStringLiteral("fzda"), QStringLiteral("insert"),
+                QStringLiteral("refused by test"));
+        else
+            db.execute(spoiler);
         QStringList before = rows(db, "select id, BID, Name, sflz, Department from baseinfo order by id")
             + rows(db, "select id, Bid from lzda");
 

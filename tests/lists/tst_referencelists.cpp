@@ -4,6 +4,7 @@
 #include "lists/ReferenceList.h"
 #include "lists/ReferenceListCatalogue.h"
 #include "records/FieldCatalogue.h"
+#include "support/RefusedWrites.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -180,8 +181,8 @@ private slots:
         qint64 id = list.add(QStringLiteral("旧值")).entry.id;
         addStaff(db, QStringLiteral("001"), QStringLiteral("WorkType"), QStringLiteral("旧值"), 0);
         // The list row is written after the records: its failure must take the records back.
-        db.execute(QStringLiteral("create trigger refuse before update on worktype_set "
-                                  "begin select raise(abort, 'refused'); end"));
+        refuseWrites(db, QStringLiteral("refuse"), QStringLiteral("worktype_set"), QStringLiteral("update"),
+            QStringLiteral("refused"));
 
         QVERIFY_THROWS_EXCEPTION(DbError, list.rename(id, QStringLiteral("新值")));
         QCOMPARE(valueOf(db, QStringLiteral("WorkType"), QStringLiteral("001")), QStringLiteral("旧值"));

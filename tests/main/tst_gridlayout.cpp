@@ -1,6 +1,7 @@
 #include "app/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Dialect.h"
 #include "main/CaptionSettings.h"
 #include "main/GridLayout.h"
 #include "main/ui/Tfrmgridviewset.h"
@@ -41,9 +42,8 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         QSet<QString> columns;
-        Statement info = db.prepare(QStringLiteral("pragma table_info(baseinfo)"));
-        while (info.next())
-            columns.insert(info.text(QStringLiteral("name")).toLower());
+        for (const QString& column : db.dialect().columns(db, QStringLiteral("baseinfo")))
+            columns.insert(column.toLower());
         for (const FieldDef& field : FieldCatalogue::fields()) {
             QVERIFY2(columns.contains(QString::fromLatin1(field.column).toLower()), field.column);
             if (field.referenceTable)

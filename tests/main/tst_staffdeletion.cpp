@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "main/StaffDeletion.h"
+#include "support/RefusedWrites.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -69,9 +70,8 @@ private slots:
         addEmployee(db, "B1");
         addEmployee(db, "B2");
         // The second employee's rows cannot be deleted from this table.
-        db.execute(QStringLiteral("create trigger refuse before delete on %1 when old.BID='B2' "
-                                  "begin select raise(abort, 'refused by test'); end")
-                       .arg(failingTable));
+        refuseWrites(db, QStringLiteral("refuse"), failingTable, QStringLiteral("delete"),
+            QStringLiteral("refused by test"), QStringLiteral("old.BID='B2'"));
 
         try {
             StaffDeletion::remove(db, { "B1", "B2" });

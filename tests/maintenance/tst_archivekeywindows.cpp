@@ -10,6 +10,7 @@
 #include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -61,6 +62,13 @@ class ArchiveKeyWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // On a server: the key of the archive file; a server archive has none of the program.
+    void init()
+    {
+        if (TestServer::enabled())
+            QSKIP("the key of the archive file; a server archive has none of the program");
+    }
+
     void the_key_page_is_the_administrators_alone_data()
     {
         QTest::addColumn<QString>("operatorName");

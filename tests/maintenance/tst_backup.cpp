@@ -3,9 +3,11 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "maintenance/DatabaseBackup.h"
+#include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -58,6 +60,39 @@ class BackupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // On a server: a backup copies the archive file; a server archive is refused (a_server_archive_is_not_copied_here).
+    void init()
+    {
+        if (TestServer::enabled() && QByteArray(QTest::currentTestFunction()) != "a_server_archive_is_not_copied_here")
+            QSKIP(
+                "a backup copies the archive file; a server archive is refused (a_server_archive_is_not_copied_here)");
+    }
+
+    void a_server_archive_is_not_copied_here()
+    {
+        if (!TestServer::enabled())
+            QSKIP("the refusal of a server archive: runs in the server pass of this test");
+        TestProgramFolder folder;
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("P20260101.mdb"));
+        try {
+            DatabaseBackup::writeTo(folder.db(), file);
+            QFAIL("a server archive was backed up as a file");
+        } catch (const DbError& error) {
+            QCOMPARE(error.message(),
+                QStringLiteral("档案保存在数据库服务器上，不能在本机备份，请由系统管理员在服务器上进行。"));
+        }
+        QVERIFY(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        try {
+            DatabaseRestore::replaceLive(folder.context(), file);
+            QFAIL("a file was restored over a server archive");
+        } catch (const DbError& error) {
+            QCOMPARE(error.message(),
+                QStringLiteral("档案保存在数据库服务器上，不能在本机恢复数据，请由系统管理员在服务器上进行。"));
+        }
+        QVERIFY(folder.db().scalar(QStringLiteral("select count(*) from operator")).toInt() > 0);
+    }
+
     void backup_window_writes_the_days_file_that_opens_with_the_key_and_holds_the_rows()
     {
         TestProgramFolder folder;

@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "support/RefusedWrites.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -132,8 +133,8 @@ private slots:
         Database& db = folder.db();
         fillEveryTable(db);
         // A temporary trigger lives only in this connection and makes the one delete fail.
-        db.execute(QStringLiteral("create temp trigger refuse before delete on main.") + failing
-            + QStringLiteral(" begin select raise(abort, 'locked for the test'); end"));
+        refuseWrites(
+            db, QStringLiteral("refuse"), failing, QStringLiteral("delete"), QStringLiteral("locked for the test"));
         QMap<QString, int> before = rowCounts(db);
         ScriptedMessages messages;
 

@@ -5,6 +5,7 @@
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -81,6 +82,13 @@ class RestoreTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // On a server: a restore replaces the archive file; on a server it is refused (tst_backup_server).
+    void init()
+    {
+        if (TestServer::enabled())
+            QSKIP("a restore replaces the archive file; on a server it is refused (tst_backup_server)");
+    }
+
     void good_restore_replaces_the_data_keeps_the_old_and_reconnects()
     {
         TestProgramFolder folder;

@@ -8,6 +8,7 @@
 #include "records/StaffImport.h"
 #include "sheet/SheetReadError.h"
 #include "sheet/SheetReader.h"
+#include "support/RefusedWrites.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -340,8 +341,8 @@ private slots:
     void a_failure_while_writing_rolls_back_every_row()
     {
         TestProgramFolder folder;
-        folder.db().execute(QStringLiteral("create trigger refuse before insert on baseinfo when new.Name='员工6' "
-                                           "begin select raise(abort, '写入被拒绝'); end"));
+        refuseWrites(folder.db(), QStringLiteral("refuse"), QStringLiteral("baseinfo"), QStringLiteral("insert"),
+            QStringLiteral("写入被拒绝"), QStringLiteral("new.Name='员工6'"));
         QTemporaryDir dir;
         writeXlsx(dir.filePath(QStringLiteral("staff.xlsx")), validSheet());
         StaffImport import(SheetReader::read(dir.filePath(QStringLiteral("staff.xlsx"))));

@@ -3,6 +3,7 @@
 #include "records/NumberProposal.h"
 #include "records/RecordStore.h"
 #include "records/Seniority.h"
+#include "support/RefusedWrites.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -183,9 +184,8 @@ private slots:
         Database& db = folder.db();
         qint64 id = addPerson(db, QStringLiteral("0001"));
         addLinkedRows(db, QStringLiteral("0001"));
-        db.execute(QStringLiteral("create trigger refuse before update on %1 begin "
-                                  "select raise(abort, 'disk says no'); end")
-                       .arg(failingTable));
+        refuseWrites(
+            db, QStringLiteral("refuse"), failingTable, QStringLiteral("update"), QStringLiteral("disk says no"));
         PersonnelRecord changed = RecordStore::load(db, id);
         changed.setValue(QStringLiteral("BID"), QStringLiteral("0005"));
         QVERIFY_THROWS_EXCEPTION(DbError, RecordStore::update(db, changed, QStringLiteral("0001")));
@@ -205,9 +205,8 @@ private slots:
         addLinkedRows(db, QStringLiteral("0001"));
         // Any write to a linked table would fail.
         for (const QString& table : RecordStore::linkedTables())
-            db.execute(QStringLiteral("create trigger refuse_%1 before update on %1 begin "
-                                      "select raise(abort, 'touched'); end")
-                           .arg(table));
+            refuseWrites(
+                db, QStringLiteral("refuse_") + table, table, QStringLiteral("update"), QStringLiteral("touched"));
         PersonnelRecord same = RecordStore::load(db, id);
         same.setValue(QStringLiteral("Phone1"), QStringLiteral("12345"));
         RecordStore::update(db, same, QStringLiteral("0001"));

@@ -5,6 +5,7 @@
 #include "report/ui/ReportCommands.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPreviewDialog.h"
+#include "support/RefusedWrites.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -242,8 +243,8 @@ private slots:
         qint64 bad = addStaff(db, QStringLiteral("0002"), QStringLiteral("坏人"));
         printSelectedStaff(nullptr, 2, { good });
         QCOMPARE(run.dialogs, 1);
-        db.execute(QStringLiteral("create trigger refuse before insert on basetemp when new.Name='坏人' "
-                                  "begin select raise(abort, '复制失败'); end"));
+        refuseWrites(db, QStringLiteral("refuse"), QStringLiteral("basetemp"), QStringLiteral("insert"),
+            QStringLiteral("复制失败"), QStringLiteral("new.Name='坏人'"));
         printSelectedStaff(nullptr, 2, { good, bad });
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.shown().first().kind, MessageKind::Error);

@@ -11,6 +11,7 @@
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ExitBackup.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -252,6 +253,13 @@ class ArchiveKeyTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // On a server: the key of the archive file; a server archive has none of the program.
+    void init()
+    {
+        if (TestServer::enabled())
+            QSKIP("the key of the archive file; a server archive has none of the program");
+    }
+
     void initTestCase()
     {
         PasswordHash::setStrength(PasswordHash::Strength::Minimum);

@@ -8,6 +8,7 @@
 #include "records/RecordStore.h"
 #include "records/StaffImport.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -535,6 +536,13 @@ private:
     }
 
 private slots:
+    // On a server: kills land in the file operations of the archive file; a server keeps its own journal.
+    void init()
+    {
+        if (TestServer::enabled())
+            QSKIP("kills land in the file operations of the archive file; a server keeps its own journal");
+    }
+
     void import_is_all_rows_or_none()
     {
         TestProgramFolder folder;

@@ -3,6 +3,7 @@
 #include "changes/ResignedArchive.h"
 #include "changes/TransferLogModule.h"
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "lists/ReferenceList.h"
 #include "lists/ReferenceListCatalogue.h"
 #include "records/FieldCatalogue.h"
@@ -235,9 +236,8 @@ void addModuleRows(Database& db, const SubrecordModule& module, const QString& t
     own.removeDuplicates();
     // Names come from the module's fixed descriptor.
     bool linked = false;
-    Statement info = db.prepare(QStringLiteral("pragma table_info(%1)").arg(module.table));
-    while (info.next())
-        linked = linked || info.text(1).compare(QLatin1String("BID"), Qt::CaseInsensitive) == 0;
+    for (const QString& column : db.dialect().columns(db, module.table))
+        linked = linked || column.compare(QLatin1String("BID"), Qt::CaseInsensitive) == 0;
     QStringList columns = own;
     if (linked)
         columns.prepend(QStringLiteral("BID"));

@@ -6,6 +6,7 @@
 #include "db/Transaction.h"
 #include "maintenance/ArchiveRekey.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
@@ -229,6 +230,13 @@ private:
     }
 
 private slots:
+    // On a server: the key of the archive file; a server archive has none of the program.
+    void init()
+    {
+        if (TestServer::enabled())
+            QSKIP("the key of the archive file; a server archive has none of the program");
+    }
+
     void a_change_of_key_killed_at_any_moment_leaves_an_archive_that_opens_whole()
     {
         TestProgramFolder test;

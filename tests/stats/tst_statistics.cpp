@@ -3,6 +3,7 @@
 #include "stats/CategoryStatistics.h"
 #include "stats/StatisticsCatalogue.h"
 #include "stats/StatisticsExport.h"
+#include "support/RefusedWrites.h"
 #include "support/TestProgramFolder.h"
 #include "support/XlsxCells.h"
 
@@ -252,8 +253,8 @@ private slots:
         QString file = QDir(folder.path()).filePath(QStringLiteral("统计.xlsx"));
         QStringList titles { QStringLiteral("性别"), QStringLiteral("人数"), QStringLiteral("所占百分比(%)") };
         StatisticsExport::refillScratch(folder.db(), { { "男", "1", "100.00%" } });
-        folder.db().execute(QStringLiteral("create trigger refuse before insert on tjfx when new.tjxm='坏' "
-                                           "begin select raise(abort, 'refused'); end"));
+        refuseWrites(folder.db(), QStringLiteral("refuse"), QStringLiteral("tjfx"), QStringLiteral("insert"),
+            QStringLiteral("refused"), QStringLiteral("new.tjxm='坏'"));
 
         QVERIFY_THROWS_EXCEPTION(DbError,
             StatisticsExport::exportTable(

@@ -9,6 +9,7 @@
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
 #include "support/ListModuleDriver.h"
+#include "support/RefusedWrites.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -267,7 +268,8 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         addStaff(db, "001", "张三");
-        db.execute("create trigger no_updates before update on baseinfo begin select raise(abort, '不能修改'); end");
+        refuseWrites(db, QStringLiteral("no_updates"), QStringLiteral("baseinfo"), QStringLiteral("update"),
+            QStringLiteral("不能修改"));
         SubrecordEntry entry = payment("2019-01-01", "60", "", "0");
         QVERIFY_THROWS_EXCEPTION(DbError, SubrecordStore(db, PartyFeeModule::descriptor()).save(entry));
         QCOMPARE(db.scalar("select count(*) from dfgl").toInt(), 0);
