@@ -219,6 +219,20 @@ ServerSql ServerSql::translate(const QString& sql)
             while (end < sql.size() && isIdentifierPart(sql[end]))
                 ++end;
             const QString word = sql.mid(i, end - i);
+            // "indexed by <index>" tells the file's planner which index to read; the server
+            // plans for itself.
+            if (word.compare(QLatin1String("indexed"), Qt::CaseInsensitive) == 0) {
+                int by = skipSpaces(sql, end);
+                if (sql.mid(by, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0 && by + 2 < sql.size()
+                    && sql[by + 2].isSpace()) {
+                    int name = skipSpaces(sql, by + 2);
+                    int nameEnd = name;
+                    while (nameEnd < sql.size() && isIdentifierPart(sql[nameEnd]))
+                        ++nameEnd;
+                    i = nameEnd;
+                    continue;
+                }
+            }
             result.spelling.insert(word.toLower(), word);
             order.word(word.toLower(), depth);
             if (word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0) {

@@ -9,6 +9,7 @@
 #include "main/ui/MainStatusBar.h"
 #include "main/ui/TfrmMain.h"
 #include "support/DialogScript.h"
+#include "support/JoinedRows.h"
 #include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
@@ -630,7 +631,7 @@ private slots:
         window.runCommand(QStringLiteral("fuzhi"));
         QVERIFY(script.opened().contains("Tfrmfuzhi_move"));
         auto numberOf = [&](const char* table) {
-            return db.scalar(QStringLiteral("select group_concat(BID) from %1").arg(QLatin1String(table))).toString();
+            return joinedRows(db, QStringLiteral("select BID from %1 order by id").arg(QLatin1String(table)));
         };
         if (!confirm) {
             QCOMPARE(db.scalar("select sflz from baseinfo where Name='张三'").toInt(), 1);

@@ -8,6 +8,7 @@
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QFile>
 #include <QtTest>
@@ -27,6 +28,8 @@ private:
 private slots:
     void new_file_is_encrypted_and_opens_only_with_the_key()
     {
+        if (TestServer::enabled())
+            QSKIP("the encryption of the archive file; a server archive is reached over TLS (tst_dialect_server)");
         TestProgramFolder folder;
         QString file = folder.context().folder().databaseFile();
         QFile raw(file);

@@ -4,6 +4,7 @@
 #include "changes/Transfer.h"
 #include "db/Database.h"
 #include "db/DerivedData.h"
+#include "db/Dialect.h"
 #include "lists/ReferenceList.h"
 #include "lists/ReferenceListCatalogue.h"
 #include "main/StaffDeletion.h"
@@ -17,6 +18,7 @@
 #include "sheet/SheetReader.h"
 #include "stats/CategoryStatistics.h"
 #include "stats/StatisticsCatalogue.h"
+#include "support/JoinedRows.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -119,14 +121,14 @@ void resign(Database& db, const QString& bid)
 // Drops the derived structures, as in a file written before they existed.
 void dropDerivedData(Database& db)
 {
-    QStringList names;
-    Statement list = db.prepare(QStringLiteral(
-        "select type, name from sqlite_master where name like 'idx_baseinfo_count_%' or name like 'staff_tally%' "
-        "order by type desc"));
-    while (list.next())
-        names << list.text(0) + QLatin1Char(' ') + list.text(1);
-    for (const QString& item : names)
-        db.execute(QStringLiteral("drop %1").arg(item));
+    const QStringList triggers = db.isLocalFile()
+        ? QStringList { "staff_tally_insert", "staff_tally_delete", "staff_tally_update" }
+        : QStringList { "staff_tally_change on baseinfo" };
+    for (const QString& trigger : triggers)
+        db.execute(QStringLiteral("drop trigger %1").arg(trigger));
+    db.execute(QStringLiteral("drop table staff_tally"));
+    for (const QString& index : DerivedData::countIndexes())
+        db.execute(QStringLiteral("drop index %1").arg(index));
 }
 
 // A backup holding one more current employee than the live file.
@@ -255,9 +257,9 @@ private slots:
         // index holds, so a check against an untouched file would prove nothing.
         QVERIFY(DerivedData::currentStaff(folder.db()) != before
             || folder.db().scalar(QStringLiteral("select count(*) from baseinfo")).toInt() != 4
-            || folder.db().scalar(QStringLiteral("select group_concat(BID||Sex||Nation||Department||gl, ',') "
-                                                 "from baseinfo order by id"))
-                != QVariant(QStringLiteral("A1男汉族生产部1,A2男汉族生产部/一科1,A3女汉族技术部1,R1女汉族技术部1")));
+            || joinedRows(
+                   folder.db(), QStringLiteral("select BID||Sex||Nation||Department||gl from baseinfo order by id"))
+                != QString(QStringLiteral("A1男汉族生产部1,A2男汉族生产部/一科1,A3女汉族技术部1,R1女汉族技术部1")));
     }
 
     void opening_puts_a_wrong_tally_right_and_adds_missing_structures()

@@ -77,6 +77,9 @@ private slots:
         QTest::newRow("order inside brackets")
             << "select (select max(b) from u order by c) from t order by 1"
             << "select (select max(b) from u order by c nulls first) from t order by 1 nulls first" << 0;
+        QTest::newRow("index hints are the file's")
+            << "select id from baseinfo indexed by idx_baseinfo_count_sex where (Sex=?) and sflz=0"
+            << "select id from baseinfo  where (Sex=$1) and sflz=0" << 1;
         QTest::newRow("like of a joined pattern") << "select 1 from t where a like '%' || ? || '%'"
                                                   << "select 1 from t where a ilike '%' || $1 || '%' escape ''" << 1;
     }

@@ -22,6 +22,7 @@
 #include "records/Seniority.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/SubrecordStore.h"
+#include "support/JoinedRows.h"
 #include "support/TestProgramFolder.h"
 
 #include <QImage>
@@ -373,7 +374,7 @@ private slots:
         writes().value(QStringLiteral("password changed"))(db);
         OperatorAccounts::remove(db, QStringLiteral("王五"));
         const QString stored
-            = db.scalar(QStringLiteral("select group_concat(fields, '') from change_history")).toString();
+            = joinedRows(db, QStringLiteral("select fields from change_history order by id"), QString());
         const QString hash
             = db.scalar(QStringLiteral("select userpass from operator where username='管理员'")).toString();
         QVERIFY(!stored.contains(QStringLiteral("secret")));

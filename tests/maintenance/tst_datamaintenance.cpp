@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/Dialect.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "support/RefusedWrites.h"
@@ -14,12 +15,7 @@ const QStringList kEmptied = { "address", "baseinfo", "daily", "dfgl", "fzda", "
 
 QStringList allTables(Database& db)
 {
-    QStringList tables;
-    Statement s = db.prepare(
-        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
-    while (s.next())
-        tables << s.text(0);
-    return tables;
+    return db.dialect().tables(db);
 }
 
 QMap<QString, int> rowCounts(Database& db)

@@ -76,24 +76,18 @@ bool hasWildcard(const QString& text)
 QMap<QString, QByteArray> fingerprint(Database& db)
 {
     QMap<QString, QByteArray> digests;
-    QStringList tables;
-    Statement schema = db.prepare(QStringLiteral("select name, sql from sqlite_master order by name"));
+    QStringList tables = db.dialect().tables(db);
     QCryptographicHash schemaHash(QCryptographicHash::Sha256);
-    while (schema.next()) {
-        schemaHash.addData(schema.text(0).toUtf8() + '\0' + schema.text(1).toUtf8() + '\0');
-        if (schema.text(1).startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
-            tables << schema.text(0);
-    }
+    for (const QString& table : tables)
+        schemaHash.addData((table + QLatin1Char('\0') + db.dialect().columns(db, table).join(u',')).toUtf8() + '\0');
     digests.insert(QStringLiteral("(schema)"), schemaHash.result());
-    // The engine's own counter of AUTOINCREMENT keys moves with every insert.
-    tables.removeAll(QStringLiteral("sqlite_sequence"));
     // The head count kept beside the staff moves with every registration, as the count does.
     tables.removeAll(QStringLiteral("staff_tally"));
     // Every write appends to the change history by design; what it records is pinned elsewhere.
     tables.removeAll(QStringLiteral("change_history"));
     for (const QString& table : tables) {
         // Names come from the engine's own catalogue just read, not from input.
-        Statement rows = db.prepare(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
+        Statement rows = db.prepare(QStringLiteral("select * from %1 order by id").arg(table));
         QCryptographicHash hash(QCryptographicHash::Sha256);
         while (rows.next()) {
             for (int i = 0; i < rows.columnCount(); ++i) {

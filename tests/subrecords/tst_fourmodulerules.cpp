@@ -10,6 +10,7 @@
 #include "subrecords/TrainingModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
+#include "support/JoinedRows.h"
 #include "support/ListModuleDriver.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
@@ -345,9 +346,9 @@ private slots:
             QCOMPARE(column(window, "baseinfo.Name"), QStringList { "张三" });
         });
         QCOMPARE(messages.shown().value(1).text, QStringLiteral("确实要删除〖李四〗的本条工伤记录吗？"));
-        QCOMPARE(db.scalar("select group_concat(Shang_Date || Shang_Degree || coalesce(Hui_Degree, ''), ',') from "
-                           "gongshang order by id")
-                     .toString(),
+        QCOMPARE(joinedRows(db,
+                     "select Shang_Date || Shang_Degree || coalesce(Hui_Degree, '') from "
+                     "gongshang order by id"),
             QStringLiteral("2019-01-01轻伤,2019-03-01重伤痊愈"));
     }
 };

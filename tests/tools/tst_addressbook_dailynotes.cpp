@@ -9,6 +9,7 @@
 #include "subrecords/ui/SubrecordCommands.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
+#include "support/JoinedRows.h"
 #include "support/ListModuleDriver.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
@@ -246,8 +247,7 @@ private slots:
             QCOMPARE(window.model()->footerText(0), QStringLiteral("合计："));
             QCOMPARE(window.model()->footerText(1), QStringLiteral("1"));
         });
-        QCOMPARE(
-            db.scalar("select group_concat(name || MobilePhone) from address").toString(), QStringLiteral("王芳137"));
+        QCOMPARE(joinedRows(db, "select name || MobilePhone from address order by id"), QStringLiteral("王芳137"));
     }
 
     void empty_lists_say_so_data()
@@ -469,8 +469,7 @@ private slots:
             press(window, "DeleteBtn");
             QCOMPARE(messages.lastText(), QStringLiteral("确实要删除选中的这条日常记事数据吗？"));
         });
-        QCOMPARE(
-            db.scalar("select group_concat(DailyTitle) from daily").toString(), QStringLiteral("元旦前,最后一天,之后"));
+        QCOMPARE(joinedRows(db, "select DailyTitle from daily order by id"), QStringLiteral("元旦前,最后一天,之后"));
     }
 };
 
