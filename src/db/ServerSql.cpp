@@ -233,6 +233,18 @@ ServerSql ServerSql::translate(const QString& sql)
                     continue;
                 }
             }
+            if (word.compare(QLatin1String("not"), Qt::CaseInsensitive) == 0) {
+                int next = skipSpaces(sql, end);
+                int nextEnd = next;
+                while (nextEnd < sql.size() && isIdentifierPart(sql[nextEnd]))
+                    ++nextEnd;
+                int after = skipSpaces(sql, nextEnd);
+                if (sql.mid(next, nextEnd - next).compare(QLatin1String("indexed"), Qt::CaseInsensitive) == 0
+                    && sql.mid(after, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) != 0) {
+                    i = nextEnd;
+                    continue;
+                }
+            }
             result.spelling.insert(word.toLower(), word);
             order.word(word.toLower(), depth);
             if (word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0) {

@@ -14,6 +14,7 @@
 
 void DatabaseMaintenance::compact(Database& db)
 {
+    DatabaseBackup::requireLocalFile(db, QStringLiteral("压缩和修复"));
     if (db.inTransaction() || db.hasActiveStatements())
         throw DbError(QStringLiteral("数据库正在使用中，暂时不能压缩和修复，请关闭其它窗口后再试。"));
     db.execute(QStringLiteral("VACUUM;"));

@@ -68,7 +68,9 @@ QList<QPair<QString, qint64>> groupsOfStatistics(Database& db, const StatCategor
 // through the indexes must equal the same groups read from the rows.
 bool derivedDataIsExact(Database& db, QString& why)
 {
-    QString integrity = db.scalar(QStringLiteral("pragma integrity_check")).toString();
+    // A server keeps its indexes with the rows itself; the file's are compared entry by entry.
+    QString integrity
+        = db.isLocalFile() ? db.scalar(QStringLiteral("pragma integrity_check")).toString() : QStringLiteral("ok");
     if (integrity != QLatin1String("ok")) {
         why = integrity;
         return false;

@@ -80,6 +80,8 @@ private slots:
         QTest::newRow("index hints are the file's")
             << "select id from baseinfo indexed by idx_baseinfo_count_sex where (Sex=?) and sflz=0"
             << "select id from baseinfo  where (Sex=$1) and sflz=0" << 1;
+        QTest::newRow("no index at all") << "select count(*) from baseinfo not indexed where sflz=0"
+                                         << "select count(*) from baseinfo  where sflz=0" << 0;
         QTest::newRow("like of a joined pattern") << "select 1 from t where a like '%' || ? || '%'"
                                                   << "select 1 from t where a ilike '%' || $1 || '%' escape ''" << 1;
     }

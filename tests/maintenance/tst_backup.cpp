@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "maintenance/DatabaseBackup.h"
+#include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "support/ScriptedMessages.h"
@@ -90,6 +91,19 @@ private slots:
             QCOMPARE(error.message(),
                 QStringLiteral("档案保存在数据库服务器上，不能在本机恢复数据，请由系统管理员在服务器上进行。"));
         }
+        try {
+            DatabaseMaintenance::compact(folder.db());
+            QFAIL("a server archive was compacted as a file");
+        } catch (const DbError& error) {
+            QCOMPARE(error.message(),
+                QStringLiteral("档案保存在数据库服务器上，不能在本机压缩和修复，请由系统管理员在服务器上进行。"));
+        }
+        folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('留下')"));
+        auto failure = DatabaseMaintenance::initialise(
+            folder.db(), target.path(), {}, QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
+        QVERIFY(failure);
+        QVERIFY(failure->message.startsWith(QStringLiteral("无法在初始化前保存现有数据的副本，数据初始化没有进行！")));
+        QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from daily")).toInt(), 1);
         QVERIFY(folder.db().scalar(QStringLiteral("select count(*) from operator")).toInt() > 0);
     }
 

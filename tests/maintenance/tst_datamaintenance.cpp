@@ -5,6 +5,7 @@
 #include "support/RefusedWrites.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QtTest>
 
@@ -46,6 +47,14 @@ class DataMaintenanceTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // On a server both are the administrator's, on the server (refused here: tst_backup_server).
+    void init()
+    {
+        if (TestServer::enabled())
+            QSKIP("compaction and initialisation work on the archive file and its safety copy; on a server they "
+                  "are refused (tst_backup_server)");
+    }
+
     void compaction_asks_then_frees_the_unused_space()
     {
         TestProgramFolder folder;
