@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/FileDialect.h"
+#include "db/NetworkShare.h"
 #include "db/PgConnection.h"
 #include "db/ServerConnect.h"
 #include "db/ServerDialect.h"
@@ -55,6 +56,12 @@ std::unique_ptr<Database> Database::openReadOnly(const QString& path, const QStr
 
 std::unique_ptr<Database> Database::connect(const QString& path, const QString& key, int openFlags)
 {
+    const QString share = NetworkShare::kindAt(path);
+    if (!share.isEmpty())
+        throw DbError(QStringLiteral("数据库文件“%1”在网络共享文件夹中（%2）。几台电脑同时使用这样的文件会损坏档案，"
+                                     "不能打开。请把档案放到数据库服务器上（见使用说明“多台电脑共用档案”）。")
+                          .arg(path, share),
+            SQLITE_CANTOPEN);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, openFlags, nullptr);
     if (rc != SQLITE_OK) {

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
 #include "db/Dialect.h"
+#include "db/NetworkShare.h"
 #include "db/ServerSql.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -252,6 +253,26 @@ private slots:
         for (const QString& column : dialect.columns(db(), QStringLiteral("person")))
             columns << column.toLower();
         QCOMPARE(columns, (QStringList { "id", "bid", "name", "jf_money", "photo" }));
+    }
+
+    // An archive file on a network share is refused at open: two computers would corrupt it.
+    void networkSharesAreKnown_data()
+    {
+        QTest::addColumn<qlonglong>("magic");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("nfs") << 0x6969LL << "NFS";
+        QTest::newRow("smb") << 0x517BLL << "SMB/CIFS";
+        QTest::newRow("cifs") << qlonglong(0xFF534D42U) << "SMB/CIFS";
+        QTest::newRow("smb2") << qlonglong(0xFE534D42U) << "SMB/CIFS";
+        QTest::newRow("ext4") << 0xEF53LL << "";
+        QTest::newRow("tmpfs") << 0x01021994LL << "";
+    }
+    void networkSharesAreKnown()
+    {
+        QFETCH(qlonglong, magic);
+        QFETCH(QString, kind);
+        QCOMPARE(NetworkShare::kindOf(long(magic)), kind);
+        QCOMPARE(NetworkShare::kindAt(QDir::temp().filePath(QStringLiteral("x.mdb"))), QString());
     }
 
     // The delivered archive has the same tables and columns, in the same order, on both engines.
