@@ -221,7 +221,7 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         QCOMPARE(
-            db.scalar(QStringLiteral("select strftime('%m-%d', ?)"), { toStoredDate(QDate(1980, 3, 7)) }).toString(),
+            db.scalar(QStringLiteral("select substr(?, 6, 5)"), { toStoredDate(QDate(1980, 3, 7)) }).toString(),
             QStringLiteral("03-07"));
         QVERIFY(toStoredDate(QDate(1999, 12, 31)) < toStoredDate(QDate(2000, 1, 1)));
         QCOMPARE(fromStoredDate(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
