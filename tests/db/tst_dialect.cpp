@@ -66,7 +66,7 @@ private slots:
         QTest::newRow("comment") << "select 1 -- why?\nwhere z=?"
                                  << "select 1 -- why?\nwhere z=$1" << 1;
         QTest::newRow("like without escape") << "select 1 from t where Name like ? order by 1"
-                                             << "select 1 from t where Name ilike $1 escape '' order by 1" << 1;
+                                             << "select 1 from t where Name ilike $1 escape '' order by 1 nulls first" << 1;
         QTest::newRow("like with escape") << "select 1 from t where a like ? escape '\\'"
                                           << "select 1 from t where a ilike $1 escape '\\'" << 1;
         QTest::newRow("missing values sort first")

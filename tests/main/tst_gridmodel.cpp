@@ -73,8 +73,12 @@ private slots:
         db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, sflz) "
                                   "values ('a', ?, null, '', -7, 0)"),
             { longText });
+        // A file written by another tool may hold a fraction in a whole-number column; a server
+        // column holds whole numbers only.
+        const bool fractionKept = db.isLocalFile();
         db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, sflz) "
-                                  "values ('b', 'x', '女', 'A/B', 2.5, 0)"));
+                                  "values ('b', 'x', '女', 'A/B', %1, 0)")
+                       .arg(fractionKept ? QStringLiteral("2.5") : QStringLiteral("25")));
         GridModel model(db);
         std::vector<GridColumn> columns = staffColumns();
         columns.insert(columns.begin() + 3, { QStringLiteral("Department"), QStringLiteral("部门") });
@@ -89,8 +93,9 @@ private slots:
         QCOMPARE(model.value(0, QStringLiteral("gl")).toLongLong(), -7);
         QCOMPARE(model.value(1, QStringLiteral("Sex")).toString(), QStringLiteral("女"));
         QCOMPARE(model.value(1, QStringLiteral("Department")).toString(), QStringLiteral("A/B"));
-        QCOMPARE(model.value(1, QStringLiteral("gl")).toDouble(), 2.5);
-        QCOMPARE(model.data(model.index(1, model.columnOf(QStringLiteral("gl")))).toString(), QStringLiteral("2.5"));
+        QCOMPARE(model.value(1, QStringLiteral("gl")).toDouble(), fractionKept ? 2.5 : 25);
+        QCOMPARE(model.data(model.index(1, model.columnOf(QStringLiteral("gl")))).toString(),
+            fractionKept ? QStringLiteral("2.5") : QStringLiteral("25"));
     }
 
     void title_clicks_sort_by_several_levels_with_marks()

@@ -17,6 +17,7 @@
 #include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -131,6 +132,8 @@ private slots:
 
     void a_locked_database_is_reported_not_thrown()
     {
+        if (TestServer::enabled())
+            QSKIP("a second program holding the archive file's lock; a server's writers wait for each other");
         QFETCH(QString, action);
         TestProgramFolder folder;
         addStaff(folder.db(), QStringLiteral("张三"), {});
