@@ -41,7 +41,7 @@ SubrecordEntry payment(const QString& start, const QString& amount, const QStrin
 
 QString runningValues(Database& db)
 {
-    return db.scalar("select coalesce(df_scjfsj, '-') || ' ' || coalesce(df_ljjfcs, '-') from baseinfo where BID='001'")
+    return db.scalar("select coalesce(df_scjfsj, '-') || ' ' || coalesce(cast(df_ljjfcs as text), '-') from baseinfo where BID='001'")
         .toString();
 }
 

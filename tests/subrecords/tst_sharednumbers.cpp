@@ -200,7 +200,7 @@ private slots:
         });
         auto running = [&](const char* name) {
             return db
-                .scalar("select coalesce(df_scjfsj, '-') || ' ' || coalesce(df_ljjfcs, '-') from baseinfo "
+                .scalar("select coalesce(df_scjfsj, '-') || ' ' || coalesce(cast(df_ljjfcs as text), '-') from baseinfo "
                         "where Name=?",
                     { QString::fromUtf8(name) })
                 .toString();
