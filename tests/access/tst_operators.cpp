@@ -343,6 +343,7 @@ private slots:
         folder.context().session().CurrentOperator = kClerk;
         QVERIFY(hasRight(QStringLiteral("likai")));
         ScriptedMessages shown;
+        shown.answerNext(true);
         DialogRunner::setHandler([&](QDialog& dialog) {
             selectOperator(field<QTableWidget>(dialog, "OperatorGrid"), kClerk);
             auto* tree = field<QTreeWidget>(dialog, "RightTree");
@@ -411,6 +412,7 @@ private slots:
         folder.db().execute(QStringLiteral("create trigger refuse_rights before update of datastart on operator "
                                            "begin select raise(abort, '磁盘已满'); end"));
         ScriptedMessages shown;
+        shown.answerNext(true);
         DialogRunner::setHandler([&](QDialog& dialog) {
             selectOperator(field<QTableWidget>(dialog, "OperatorGrid"), kClerk);
             auto* tree = field<QTreeWidget>(dialog, "RightTree");

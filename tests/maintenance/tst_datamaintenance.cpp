@@ -65,6 +65,7 @@ private slots:
         QCOMPARE(messages.lastText(), QStringLiteral("确实要压缩和修复数据库文件吗？"));
         QCOMPARE(fileSize(folder), before);
 
+        messages.answerNext(true);
         runCompaction(nullptr);
         QCOMPARE(messages.lastText(), QStringLiteral("数据库压缩和修复成功！"));
         QCOMPARE(messages.shown().last().kind, MessageKind::Information);
@@ -79,6 +80,7 @@ private slots:
         Statement reading = folder.db().prepare(QStringLiteral("select DailyTitle from daily"));
         QVERIFY(reading.next());
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         runCompaction(nullptr);
 
@@ -94,6 +96,7 @@ private slots:
         fillEveryTable(db);
         QMap<QString, int> before = rowCounts(db);
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         QVERIFY(runInitialisation(nullptr));
 
@@ -136,6 +139,7 @@ private slots:
             + QStringLiteral(" begin select raise(abort, 'locked for the test'); end"));
         QMap<QString, int> before = rowCounts(db);
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         QVERIFY(!runInitialisation(nullptr));
 
@@ -152,6 +156,7 @@ private slots:
         fillEveryTable(folder.db());
         QMap<QString, int> before = rowCounts(folder.db());
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         QVERIFY(runInitialisation(nullptr));
 
@@ -175,6 +180,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         QVERIFY(!runInitialisation(nullptr));
 
