@@ -5,7 +5,7 @@ set(FUZZED_SOURCES
     sheet/ReaderProcess.cpp sheet/SheetBuilder.cpp sheet/SheetCell.cpp sheet/SheetReadError.cpp
     sheet/SheetReader.cpp sheet/SpreadsheetDates.cpp sheet/XlsReader.cpp sheet/XlsxReader.cpp
     sheet/XlsxSheetParser.cpp sheet/XmlPartReader.cpp sheet/ZipArchive.cpp sheet/ZipEntryStream.cpp
-    xlsreader/XlsSheetSender.cpp
+    xlsreader/XlsSheetSender.cpp xlsreader/CompoundFile.cpp xlsreader/BiffCheck.cpp
     report/ReportError.cpp report/ReportTemplate.cpp report/TemplateJson.cpp
     records/IdNumber.cpp records/RegionCodeTable.cpp records/Photo.cpp)
 list(TRANSFORM FUZZED_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Clock.h"
 #include "maintenance/DatabaseBackup.h"
 
 #include <QDateTime>
@@ -25,14 +26,14 @@ public:
     // still on a key that was delivered with the program moves to a new key of its own (the
     // administrator is then reminded to print the recovery sheet). Throws DbError or
     // std::runtime_error.
-    static std::unique_ptr<Database> open(const ProgramFolder& folder, const Progress& progress = {},
-        const QDateTime& now = QDateTime::currentDateTime());
+    static std::unique_ptr<Database> open(
+        const ProgramFolder& folder, const Progress& progress = {}, const QDateTime& now = Clock::now());
 
     // Moves the folder's archive, which must not be open elsewhere in this program, to newKey.
     // Throws; the archive then opens with the key it had, or with the new one, and open()
     // tries the change again unless it is abandoned.
     static void change(const ProgramFolder& folder, ArchiveKeyStore& store, const QString& newKey,
-        const Progress& progress = {}, const QDateTime& now = QDateTime::currentDateTime());
+        const Progress& progress = {}, const QDateTime& now = Clock::now());
     // Gives up a change that failed before the archive's file was replaced.
     static void abandon(const ProgramFolder& folder);
 

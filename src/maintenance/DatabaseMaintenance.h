@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Clock.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -36,7 +38,7 @@ public:
     // Then empties every table of emptiedTables() in one transaction: either all are empty
     // afterwards or, on a failure, every table is as it was. Progress gets the tables done.
     static std::optional<InitialisationFailure> initialise(Database& db, const QString& safetyFolder,
-        const std::function<void(int done)>& progress = {}, const QDateTime& now = QDateTime::currentDateTime());
+        const std::function<void(int done)>& progress = {}, const QDateTime& now = Clock::now());
 
     // Where initialise keeps the data it is about to delete.
     static QString safetyCopyName(const QDateTime& now);

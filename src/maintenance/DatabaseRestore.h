@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Clock.h"
 #include "maintenance/DatabaseBackup.h"
 
 #include <QDateTime>
@@ -31,7 +32,7 @@ public:
     // A file encrypted with another key than the archive's (fileKey, empty for the archive's
     // own) is installed as a copy encrypted with the archive's key.
     static QString replaceLive(AppContext& context, const QString& file, const DatabaseBackup::Progress& progress = {},
-        const QDateTime& now = QDateTime::currentDateTime(), const QString& fileKey = {});
+        const QDateTime& now = Clock::now(), const QString& fileKey = {});
 
     // Where the replaced data is kept.
     static QString keptCopyName(const QDateTime& now);

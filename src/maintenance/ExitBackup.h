@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Clock.h"
+
 #include <QDate>
 #include <QString>
 
@@ -15,5 +17,5 @@ struct ExitBackupResult {
 
 class ExitBackup {
 public:
-    static ExitBackupResult run(Database& db, const ProgramFolder& folder, const QDate& today = QDate::currentDate());
+    static ExitBackupResult run(Database& db, const ProgramFolder& folder, const QDate& today = Clock::today());
 };

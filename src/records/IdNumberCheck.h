@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Clock.h"
+
 #include <QDate>
 #include <QString>
 
@@ -24,7 +26,7 @@ struct IdNumberCheck {
     QString regionCode;
     QChar expectedCheck; // the right check character when problem is CheckDigit
 
-    static IdNumberCheck of(const QString& text, const QDate& today = QDate::currentDate());
+    static IdNumberCheck of(const QString& text, const QDate& today = Clock::today());
 
     bool isEmpty() const;
     bool isValid() const; // a real number (not empty)

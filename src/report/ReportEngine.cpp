@@ -1,5 +1,6 @@
 #include "report/ReportEngine.h"
 
+#include "app/Clock.h"
 #include "report/ReportError.h"
 #include "report/ReportPainter.h"
 
@@ -199,7 +200,7 @@ QString ReportEngine::expand(const ReportObject& object, int row, int page)
         else if (key == QLatin1String("pages"))
             result += QString::number(pageCount());
         else if (key == QLatin1String("date"))
-            result += QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+            result += Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
         else if (key == QLatin1String("line"))
             result += row >= 0 ? QString::number(row + 1) : QString();
         else if (key == QLatin1String("count"))

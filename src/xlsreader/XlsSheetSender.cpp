@@ -1,13 +1,18 @@
 #include "XlsSheetSender.h"
 
+#include "BiffCheck.h"
+#include "CompoundFile.h"
 #include "sheet/XlsRecordFormat.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <freexl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace XlsRecordFormat;
 
@@ -75,6 +80,51 @@ private:
     size_t m_used = 0;
 };
 
+constexpr off_t kMaxFileBytes = off_t(256) * 1024 * 1024;
+
+bool readWhole(const char* path, std::vector<std::uint8_t>& bytes)
+{
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info { };
+    bool read = fstat(fd, &info) == 0 && info.st_size <= kMaxFileBytes;
+    if (read) {
+        bytes.resize(std::size_t(info.st_size));
+        std::size_t got = 0;
+        while (read && got < bytes.size()) {
+            ssize_t part = pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
+            if (part < 0 && errno == EINTR)
+                continue;
+            read = part > 0;
+            got += read ? std::size_t(part) : 0;
+        }
+    }
+    close(fd);
+    return read;
+}
+
+// FreeXL trusts the lengths written inside the file, and fuzzing finds files that make it read
+// past its buffers. It only gets to see files whose container and workbook records have been
+// walked here first, strictly. 0 when sound, else the FailureReason + 1 to report.
+int structureFailure(const char* path)
+{
+    std::vector<std::uint8_t> bytes;
+    CompoundFile file;
+    if (!readWhole(path, bytes) || !file.open(bytes.data(), bytes.size()))
+        return OpenFailed + 1;
+    for (const std::u16string& name : { std::u16string(u"Workbook"), std::u16string(u"Book") }) {
+        std::vector<std::vector<std::uint8_t>> streams;
+        if (!file.readStreams(name, streams))
+            return OpenFailed + 1;
+        for (const std::vector<std::uint8_t>& stream : streams) {
+            if (!BiffCheck::isSound(stream))
+                return SheetUnreadable + 1;
+        }
+    }
+    return 0;
+}
+
 // Opens the file and selects its first sheet; 0 or a FailureReason + 1.
 int openFirstSheet(
     const char* path, bool metadataOnly, const void** handle, unsigned* rows, unsigned short* columns, int* status)
@@ -129,6 +179,8 @@ bool sendCell(RecordWriter& out, const void* handle, unsigned row, unsigned shor
 int sendXlsFirstSheet(int fd, const char* path)
 {
     RecordWriter out(fd);
+    if (int failure = structureFailure(path))
+        return out.fail(FailureReason(failure - 1), FREEXL_CRAFTED_FILE);
     for (bool metadataOnly : { true, false }) {
         const void* handle = nullptr;
         unsigned rows = 0;

@@ -342,6 +342,7 @@ private slots:
         folder.context().session().CurrentOperator = kClerk;
         QVERIFY(hasRight(QStringLiteral("likai")));
         ScriptedMessages shown;
+        shown.answerNext(true);
         DialogRunner::setHandler([&](QDialog& dialog) {
             selectOperator(field<QTableWidget>(dialog, "OperatorGrid"), kClerk);
             auto* tree = field<QTreeWidget>(dialog, "RightTree");
@@ -410,6 +411,7 @@ private slots:
         refuseWrites(folder.db(), QStringLiteral("refuse_rights"), QStringLiteral("operator"),
             QStringLiteral("update of datastart"), QStringLiteral("磁盘已满"));
         ScriptedMessages shown;
+        shown.answerNext(true);
         DialogRunner::setHandler([&](QDialog& dialog) {
             selectOperator(field<QTableWidget>(dialog, "OperatorGrid"), kClerk);
             auto* tree = field<QTreeWidget>(dialog, "RightTree");

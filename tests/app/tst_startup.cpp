@@ -179,6 +179,7 @@ private slots:
             ini.setValue(QStringLiteral("database/archive"), QStringLiteral("from-another-computer"));
         }
         ScriptedMessages messages;
+        messages.answerNext(true);
         DialogScript script;
         const QString typed = rightKey ? ArchiveKey::groupedLines(key).join(QLatin1Char(' ')) : ArchiveKey::generate();
         script.on(QStringLiteral("TfrmFileKey"), [&](QDialog& dialog) {

@@ -178,6 +178,8 @@ private slots:
         addTransfer(db, "001", "2026-03-01", "同一天"); // the same values twice
         const SubrecordModule& log = TransferLogModule::descriptor();
         ScriptedMessages messages;
+        messages.answerNext(true);
+        messages.answerNext(true);
         DialogScript script;
         inModule(script, log, [&](SubrecordListWindow& window) {
             window.grid()->selectRow(1);

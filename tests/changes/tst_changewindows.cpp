@@ -362,6 +362,8 @@ private slots:
         TfrmMain window(loggedIn());
         start(window);
         ScriptedMessages messages;
+        messages.answerNext(true);
+        messages.answerNext(true);
         DialogScript script;
         inArchive(window, script, [&](Tfrmlizhi_history& archive) {
             selectRows(archive.grid(), { 0, 1, 2 });
@@ -395,6 +397,7 @@ private slots:
         DialogScript script;
         inArchive(window, script, [&](Tfrmlizhi_history& archive) {
             messages.answerNext(false);
+            messages.answerNext(true);
             press(archive, "DeleteBtn");
             QCOMPARE(messages.lastText(), QStringLiteral("确实要删除〖张三〗的本条离职历史信息记录吗？"));
             QCOMPARE(archive.model()->rowCount(), 1);

@@ -151,6 +151,7 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         ScriptedMessages messages;
+        messages.answerNext(true);
         DialogScript script;
         QStringList topLevel, underWorkshop, afterDelete;
         QString rootCaption, parentLabel, modifyCaption, prefilled, refusal;

@@ -302,6 +302,7 @@ private slots:
             selection->select(
                 window.grid()->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         ScriptedMessages messages;
+        messages.answerNext(true);
         window.runCommand(QStringLiteral("isdelete"));
         QCOMPARE(messages.shown().size(), 2);
         QCOMPARE(messages.shown().first().kind, MessageKind::Question);
@@ -326,6 +327,7 @@ private slots:
         window.grid()->view()->setCurrentIndex(window.grid()->model()->index(3, 0));
         ScriptedMessages messages;
         messages.answerNext(false);
+        messages.answerNext(true);
         window.runCommand(QStringLiteral("isdelete"));
         QCOMPARE(messages.lastText(),
             QStringLiteral("删除员工档案数据，会同时删除所有与该员工相关联的数据！\n\n"

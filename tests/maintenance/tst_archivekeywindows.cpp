@@ -8,6 +8,7 @@
 #include "maintenance/ui/Tfrmqitacanshu.h"
 #include "report/ui/ReportPreviewDialog.h"
 #include "support/DialogScript.h"
+#include "support/FixedToday.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
@@ -17,6 +18,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
 
 // The administrator's side of the archive's key: the page 档案密钥 of the parameters window,
 // the recovery sheet, the change of key, the reminder after a new key, and the restore of a
@@ -60,6 +64,8 @@ DialogScript::Step savePdf(const QString& pdf)
 
 class ArchiveKeyWindowsTest : public QObject {
     Q_OBJECT
+
+    FixedToday m_today { kToday };
 
 private slots:
     // On a server: the key of the archive file; a server archive has none of the program.
@@ -111,7 +117,7 @@ private slots:
         QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("档案密钥恢复单")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("澄川市示范单位")), qPrintable(text));
-        QVERIFY2(text.contains(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(text));
+        QVERIFY2(text.contains(kToday.toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(text));
         for (const QString& line : ArchiveKey::groupedLines(folder.db().key()))
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in ") + text));
         QVERIFY(!store.recoverySheetDue());
@@ -124,6 +130,7 @@ private slots:
         const QString oldKey = folder.db().key();
         const QString live = folder.context().folder().databaseFile();
         ScriptedMessages messages;
+        messages.answerNext(true);
         QTemporaryDir dir;
         DialogScript script;
         script.on(QStringLiteral("ReportPreviewDialog"), savePdf(dir.filePath(QStringLiteral("new.pdf"))));
@@ -197,6 +204,7 @@ private slots:
         setMarker(folder.db(), QStringLiteral("live"));
 
         ScriptedMessages messages;
+        messages.answerNext(true);
         DialogScript script;
         script.on(QStringLiteral("Tfrmrestore"), [&](QDialog& dialog) {
             dialog.findChild<QLineEdit*>(QStringLiteral("RestorePathEdt"))->setText(backup);

@@ -6,6 +6,7 @@
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "support/FixedToday.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
@@ -16,6 +17,9 @@
 #include <QToolButton>
 #include <QtTest>
 #include <sys/stat.h>
+
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
 
 namespace {
 
@@ -59,6 +63,8 @@ void screenshot(QWidget& window, const QString& name)
 
 class BackupTest : public QObject {
     Q_OBJECT
+
+    FixedToday m_today { kToday };
 
 private slots:
     // On a server: a backup copies the archive file; a server archive is refused (a_server_archive_is_not_copied_here).
@@ -114,19 +120,19 @@ private slots:
         QDir().mkpath(target);
         folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('kept')"));
         ScriptedMessages messages;
+        messages.answerNext(true);
         BackupDriver driver(target);
 
         openBackup(nullptr);
 
-        QString file = target + DatabaseBackup::dailyFileName(QDate::currentDate());
+        QString file = target + DatabaseBackup::dailyFileName(kToday);
         QCOMPARE(messages.lastText(), QStringLiteral("数据已成功备份为〖") + file + QStringLiteral("〗文件！"));
         QVERIFY(messages.contains(QStringLiteral("确实要备份数据吗？")));
         QVERIFY(!contents(file).startsWith("SQLite format 3"));
         auto copy = Database::open(file, folder.context().settings().databaseKey);
         QCOMPARE(dailyRows(*copy, QStringLiteral("kept")), 1);
         QCOMPARE(folder.db().scalar(QStringLiteral("select BackPath from baseset")).toString(), target);
-        QCOMPARE(
-            QDir(target).entryList(QDir::Files), QStringList { DatabaseBackup::dailyFileName(QDate::currentDate()) });
+        QCOMPARE(QDir(target).entryList(QDir::Files), QStringList { DatabaseBackup::dailyFileName(kToday) });
     }
 
     void backup_while_another_connection_writes_holds_only_committed_rows()
@@ -210,7 +216,9 @@ private slots:
         QString target = QDir(folder.path()).filePath(QStringLiteral("archive/"));
         QDir().mkpath(target);
         ScriptedMessages messages;
-        QString file = target + DatabaseBackup::dailyFileName(QDate::currentDate());
+        messages.answerNext(true);
+        messages.answerNext(true);
+        QString file = target + DatabaseBackup::dailyFileName(kToday);
         {
             BackupDriver driver(target);
             openBackup(nullptr);

@@ -71,6 +71,7 @@ private slots:
         QCOMPARE(messages.lastText(), QStringLiteral("确实要压缩和修复数据库文件吗？"));
         QCOMPARE(fileSize(folder), before);
 
+        messages.answerNext(true);
         runCompaction(nullptr);
         QCOMPARE(messages.lastText(), QStringLiteral("数据库压缩和修复成功！"));
         QCOMPARE(messages.shown().last().kind, MessageKind::Information);
@@ -85,6 +86,7 @@ private slots:
         Statement reading = folder.db().prepare(QStringLiteral("select DailyTitle from daily"));
         QVERIFY(reading.next());
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         runCompaction(nullptr);
 
@@ -100,6 +102,7 @@ private slots:
         fillEveryTable(db);
         QMap<QString, int> before = rowCounts(db);
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         QVERIFY(runInitialisation(nullptr));
 
@@ -142,6 +145,7 @@ private slots:
             db, QStringLiteral("refuse"), failing, QStringLiteral("delete"), QStringLiteral("locked for the test"));
         QMap<QString, int> before = rowCounts(db);
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         QVERIFY(!runInitialisation(nullptr));
 
@@ -158,6 +162,7 @@ private slots:
         fillEveryTable(folder.db());
         QMap<QString, int> before = rowCounts(folder.db());
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         QVERIFY(runInitialisation(nullptr));
 
@@ -181,6 +186,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         ScriptedMessages messages;
+        messages.answerNext(true);
 
         QVERIFY(!runInitialisation(nullptr));
 

@@ -95,6 +95,7 @@ private slots:
         QString backup = goodBackup(folder, QStringLiteral("P20260101.mdb"));
         folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('since backup')"));
         ScriptedMessages messages;
+        messages.answerNext(true);
         RestoreDriver driver(backup);
 
         QCOMPARE(openRestore(nullptr), RestoreOutcome::ProgramMustEnd);
@@ -269,6 +270,7 @@ private slots:
         QString live = folder.context().folder().databaseFile();
         QDir().mkpath(live + QStringLiteral(".restore/blocker")); // the new file cannot be written
         ScriptedMessages messages;
+        messages.answerNext(true);
         RestoreDriver driver(backup);
 
         QCOMPARE(openRestore(nullptr), RestoreOutcome::NotRestored);

@@ -10,6 +10,7 @@
 #include "records/ui/Tfrmbase_add_pz.h"
 #include "report/ui/ReportPreviewDialog.h"
 #include "support/ChildControl.h"
+#include "support/FixedToday.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -22,6 +23,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
+
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
 
 namespace {
 
@@ -109,6 +113,8 @@ struct DialogScript {
 class RecordWindowsTest : public QObject {
     Q_OBJECT
 
+    FixedToday m_today { kToday };
+
 private slots:
     void registration_saves_the_typed_record_and_starts_the_next()
     {
@@ -133,7 +139,7 @@ private slots:
         type(window, "GRJLMemo", QStringLiteral("2001年参加工作\n2010年调入"));
         child<QComboBox>(window, "HkgkEdt")->setCurrentIndex(1);
         pickDate(window, "CJGZDate", QDate(2000, 12, 31));
-        pickDate(window, "InDanWeiDate", QDate(QDate::currentDate().year() - 4, 6, 1));
+        pickDate(window, "InDanWeiDate", QDate(kToday.year() - 4, 6, 1));
         click(window, "BtnSelectDept");
         click(window, "SelectBtn");
         QVERIFY(child<PhotoBox>(window, "Image1")->hasImage());
@@ -143,7 +149,7 @@ private slots:
         QCOMPARE(added, 1);
         qint64 id = RecordStore::findCurrent(db, QStringLiteral("0001")).value_or(0);
         QVERIFY(id > 0);
-        int expectedYears = QDate::currentDate().year() - 2000;
+        int expectedYears = kToday.year() - 2000;
         QCOMPARE(cell(db, QStringLiteral("Name"), id), QStringLiteral("张三"));
         QCOMPARE(cell(db, QStringLiteral("Sex"), id), QStringLiteral("女"));
         QCOMPARE(cell(db, QStringLiteral("Hkgk"), id), QStringLiteral("否"));
@@ -152,7 +158,7 @@ private slots:
         QCOMPARE(cell(db, QStringLiteral("gl"), id), QString::number(expectedYears));
         QCOMPARE(cell(db, QStringLiteral("bdwgl"), id), QStringLiteral("4"));
         QCOMPARE(cell(db, QStringLiteral("reguser"), id), QStringLiteral("管理员"));
-        QCOMPARE(cell(db, QStringLiteral("regdate"), id), QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(cell(db, QStringLiteral("regdate"), id), kToday.toString(Qt::ISODate));
         QCOMPARE(cell(db, QStringLiteral("grjl"), id), QStringLiteral("2001年参加工作\n2010年调入"));
         QCOMPARE(cell(db, QStringLiteral("P_Type"), id), QStringLiteral("jpg"));
         QCOMPARE(RecordStore::load(db, id).photo().image().size(), QSize(90, 120));
@@ -471,9 +477,10 @@ private slots:
         messages.answerNext(false);
         QVERIFY(!recalculateYearsOfService(nullptr));
         QCOMPARE(cell(db, QStringLiteral("gl"), id), QStringLiteral("3"));
+        messages.answerNext(true);
         QVERIFY(recalculateYearsOfService(nullptr));
         QCOMPARE(messages.lastText(), QStringLiteral("已重新计算了各人员的工龄！"));
-        QCOMPARE(cell(db, QStringLiteral("gl"), id), QString::number(QDate::currentDate().year() - 2001));
+        QCOMPARE(cell(db, QStringLiteral("gl"), id), QString::number(kToday.year() - 2001));
         QCOMPARE(cell(db, QStringLiteral("bdwgl"), id), QStringLiteral("2"));
     }
 };

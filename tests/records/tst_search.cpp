@@ -6,6 +6,7 @@
 #include "records/ui/Tfrmbasesearch.h"
 #include "support/ChildControl.h"
 #include "support/DialogScript.h"
+#include "support/FixedToday.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
@@ -17,6 +18,9 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <stdexcept>
+
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
 
 namespace {
 
@@ -76,6 +80,8 @@ void screenshot(QWidget& window, const QString& name)
 
 class SearchTest : public QObject {
     Q_OBJECT
+
+    FixedToday m_today { kToday };
 
 private slots:
     void search_finds_current_staff_by_each_kind_of_item_data()
@@ -203,8 +209,8 @@ private slots:
         item->setCurrentText(QStringLiteral("出生日期"));
         QVERIFY(!child<QLineEdit>(window, "SearchStrEdt")->isVisible());
         QVERIFY(child<DateLineEdit>(window, "DTP1")->isVisible());
-        QCOMPARE(child<DateLineEdit>(window, "DTP1")->date(), QDate::currentDate().addDays(-7));
-        QCOMPARE(child<DateLineEdit>(window, "DTP2")->date(), QDate::currentDate());
+        QCOMPARE(child<DateLineEdit>(window, "DTP1")->date(), kToday.addDays(-7));
+        QCOMPARE(child<DateLineEdit>(window, "DTP2")->date(), kToday);
         screenshot(window, QStringLiteral("search_simple.png"));
 
         item->setCurrentText(QStringLiteral("部门"));
@@ -254,7 +260,7 @@ private slots:
         QCOMPARE(script.opened(), (QStringList { "Tfrmbasesearch", "Tfrmbasesearch_gaoji" }));
         QCOMPARE(refusal, QStringLiteral("请选择查询条件！"));
         QVERIFY(nationItem >= 0);
-        QCOMPARE(rangeStart, QDate::currentDate().addDays(-30));
+        QCOMPARE(rangeStart, kToday.addDays(-30));
         QCOMPARE(list.numbers(), QStringList { "002" });
         QCOMPARE(list.headCount(), 1);
     }

@@ -1,5 +1,6 @@
 #include "report/ReportEngine.h"
 #include "report/ReportTemplate.h"
+#include "support/FixedToday.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -8,10 +9,15 @@
 #include <QtTest>
 #include <unistd.h>
 
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
+
 // Layout, expressions and output of the report engine, on the delivered templates where
 // they show the behaviour.
 class ReportEngineTest : public QObject {
     Q_OBJECT
+
+    FixedToday m_today { kToday };
 
 private:
     static ReportTemplate delivered(const QString& name)
@@ -174,7 +180,7 @@ private slots:
         QTest::newRow("pages") << "第[Page]页/共[Pages]页"
                                << "" << 0 << "第1页/共1页";
         QTest::newRow("date") << "[Date]"
-                              << "" << 0 << QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+                              << "" << 0 << kToday.toString(QStringLiteral("yyyy-MM-dd"));
     }
 
     void expressions()

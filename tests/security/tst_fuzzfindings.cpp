@@ -42,18 +42,29 @@ private slots:
         QCOMPARE(kept.size(), QSize(65500, 1));
     }
 
-    // FreeXL hands iconv a length beyond its own buffer for this file (AddressSanitizer stops the
-    // parser). FreeXL is not ours to mend: the reader must keep the damage in its own process
-    // and answer with a read error; the file holds no sheet that could be read.
-    void xls_that_overruns_the_parser_stays_in_its_process()
+    // .xls files that made FreeXL read past its buffers (AddressSanitizer stopped it): a name
+    // length beyond its directory entry, even in an unused entry or one of no type. FreeXL is
+    // not ours to mend: the reader walks the file's structure first and refuses these before
+    // FreeXL sees them, with a read error that names the file.
+    void xls_that_overruns_the_parser_is_refused_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name length in the workbook's entry") << "freexl_reads_past_its_buffer.xls";
+        QTest::newRow("workbook entry without type") << "freexl_workbook_entry_without_type.xls";
+        QTest::newRow("unused entry's name too long") << "freexl_unused_entry_name_too_long.xls";
+    }
+
+    void xls_that_overruns_the_parser_is_refused()
+    {
+        QFETCH(QString, name);
         QString message;
         try {
-            XlsReader().readFirstSheet(fixturePath("freexl_reads_past_its_buffer.xls"));
+            XlsReader().readFirstSheet(fixturePath(qPrintable(name)));
         } catch (const SheetReadError& error) {
             message = error.message();
         }
-        QVERIFY2(message.contains(QStringLiteral("freexl_reads_past_its_buffer.xls")), qPrintable(message));
+        QVERIFY2(message.contains(name), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("不是有效的 .xls 文件")), qPrintable(message));
     }
 };
 

@@ -310,6 +310,20 @@ private slots:
         QCOMPARE(sheet.text(2, 2), QString());
     }
 
+    // The .xls structure check walks shared strings across CONTINUE records; a real file whose
+    // table spans several records must still read in full.
+    void xls_with_shared_strings_beyond_one_record_reads_in_full()
+    {
+        SheetContent sheet = SheetReader::read(fixturePath(QStringLiteral("long_shared_strings.xls")));
+        QCOMPARE(sheet.rowCount(), 121);
+        QCOMPARE(sheet.text(0, 0), QStringLiteral("姓名"));
+        const QString said = QStringLiteral("很长的一段说明文字").repeated(12);
+        for (int row : { 1, 60, 120 }) {
+            QCOMPARE(sheet.text(row, 0), QStringLiteral("人员%1").arg(row - 1));
+            QCOMPARE(sheet.text(row, 1), said + QString::number(row - 1));
+        }
+    }
+
     void reader_is_chosen_by_extension_in_any_case_and_path_may_be_chinese_data()
     {
         QTest::addColumn<QString>("source");

@@ -5,6 +5,7 @@
 #include "stats/ui/StatsCommands.h"
 #include "stats/ui/TfrmDB_Chart.h"
 #include "support/ChildControl.h"
+#include "support/FixedToday.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -23,6 +24,9 @@
 #include <QValueAxis>
 #include <unistd.h>
 
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
+
 namespace {
 
 void addStaff(
@@ -30,7 +34,7 @@ void addStaff(
 {
     static int number = 0;
     ++number;
-    QString birth = QDate::currentDate().addYears(-35).toString(QStringLiteral("yyyy-MM-dd"));
+    QString birth = kToday.addYears(-35).toString(QStringLiteral("yyyy-MM-dd"));
     db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, bdwgl, BirthDate, sflz, Nation) "
                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         { QString::number(number), QStringLiteral("职工%1").arg(number), sex, department, gl, gl, birth, sflz,
@@ -145,6 +149,8 @@ public:
 
 class StatisticsWindowTest : public QObject {
     Q_OBJECT
+
+    FixedToday m_today { kToday };
 
 private slots:
     void command_opens_the_window_on_its_category()

@@ -289,6 +289,7 @@ private slots:
             press(window, "DeleteBtn");
             QCOMPARE(messages.lastText(), QStringLiteral("确实要删除〖李四〗的本条劳动合同记录吗？"));
             QCOMPARE(column(window, "ldht.BID").size(), 3);
+            messages.answerNext(true);
             press(window, "DeleteBtn");
             QCOMPARE(column(window, "ldht.BID"), (QStringList { "001", "003" }));
         });

@@ -11,11 +11,15 @@
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
 #include "support/JoinedRows.h"
+#include "support/FixedToday.h"
 #include "support/ListModuleDriver.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
+
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
 
 using namespace ListModuleDriver;
 
@@ -23,7 +27,7 @@ namespace {
 
 QString day(int offset)
 {
-    return QDate::currentDate().addDays(offset).toString("yyyy-MM-dd");
+    return kToday.addDays(offset).toString("yyyy-MM-dd");
 }
 
 QStringList names(Database& db, const GridSource& source)
@@ -55,6 +59,8 @@ void addTraining(Database& db, const QString& bid, const QString& name, qint64 u
 class FourModuleRulesTest : public QObject {
     Q_OBJECT
 
+    FixedToday m_today { kToday };
+
 private slots:
     void review_lists_include_both_ends_of_the_period_and_only_their_own_review()
     {
@@ -70,10 +76,10 @@ private slots:
         const SubrecordModule& certificates = CertificateModule::descriptor();
         QCOMPARE(SubrecordQueries::duePeriod(db, certificates), 10);
         SubrecordQueries queries(certificates);
-        QCOMPARE(names(db, queries.due(0, QDate::currentDate(), 10)), (QStringList { "今天", "最后一天" }));
-        QCOMPARE(names(db, queries.due(1, QDate::currentDate(), 10)), QStringList { "第二次" });
-        QCOMPARE(names(db, queries.due(2, QDate::currentDate(), 10)), QStringList {});
-        QCOMPARE(names(db, queries.due(0, QDate::currentDate(), 0)), QStringList { "今天" });
+        QCOMPARE(names(db, queries.due(0, kToday, 10)), (QStringList { "今天", "最后一天" }));
+        QCOMPARE(names(db, queries.due(1, kToday, 10)), QStringList { "第二次" });
+        QCOMPARE(names(db, queries.due(2, kToday, 10)), QStringList {});
+        QCOMPARE(names(db, queries.due(0, kToday, 0)), QStringList { "今天" });
     }
 
     void the_review_button_lists_through_its_menu_and_says_when_nothing_is_due()
@@ -318,6 +324,7 @@ private slots:
         db.execute("insert into gongshang (BID, Shang_Date, Shang_Degree) values ('002', '2019-02-01', '重伤')");
         db.execute("insert into gongshang (BID, Shang_Date, Shang_Degree) values ('001', '2019-03-01', '重伤')");
         ScriptedMessages messages;
+        messages.answerNext(true);
         DialogScript script;
         script.on("Tfrmgongshang_search", [&](QDialog& dialog) {
             return checked(dialog, [&] {

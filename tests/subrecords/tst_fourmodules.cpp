@@ -178,6 +178,7 @@ private slots:
             press(window, "DeleteBtn");
             QCOMPARE(messages.lastText(), module.deleteQuestion("李四"));
             QCOMPARE(column(window, module.numberColumn()), (QStringList { "001", "002" }));
+            messages.answerNext(true);
             press(window, "DeleteBtn");
             QCOMPARE(column(window, module.numberColumn()), QStringList { "001" });
         });

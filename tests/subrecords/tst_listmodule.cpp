@@ -8,12 +8,16 @@
 #include "subrecords/ui/SubrecordEntryDialog.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
+#include "support/FixedToday.h"
 #include "support/ListModuleDriver.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
 #include <QAccessible>
 #include <QtTest>
+
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
 
 using namespace ListModuleDriver;
 
@@ -69,6 +73,8 @@ QStringList listed(Database& db, const GridSource& source, const QString& field)
 
 class ListModuleTest : public QObject {
     Q_OBJECT
+
+    FixedToday m_today { kToday };
 
 private slots:
     void each_field_kind_round_trips_typed_text_to_stored_value_and_back_data()
@@ -179,7 +185,7 @@ private slots:
         ScriptedMessages messages;
         SubrecordEntryDialog dialog(notes, 0);
         QVERIFY(!dialog.findChild<QLineEdit*>("IDEdt"));
-        QCOMPARE(field(dialog, "DateEdt"), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(field(dialog, "DateEdt"), kToday.toString("yyyy-MM-dd"));
         QCOMPARE(dialog.findChild<QComboBox*>("TypeCmb")->currentText(), QStringLiteral("工作"));
         keyIn(dialog, "DateEdt", "2026/3/8");
         QCOMPARE(field(dialog, "DateEdt"), QStringLiteral("2026-03-08"));

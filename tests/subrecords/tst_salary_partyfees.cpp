@@ -239,6 +239,7 @@ private slots:
                 }
                 window.grid()->view()->setCurrentIndex(window.model()->index(words[1].toInt(), 1));
                 if (words[0] == "delete") {
+                    messages.answerNext(true);
                     press(window, "DeleteBtn");
                     continue;
                 }

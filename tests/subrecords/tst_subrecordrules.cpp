@@ -7,9 +7,13 @@
 #include "subrecords/SubrecordModule.h"
 #include "subrecords/SubrecordQueries.h"
 #include "subrecords/SubrecordStore.h"
+#include "support/FixedToday.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
+
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
 
 namespace {
 
@@ -60,6 +64,8 @@ const SubrecordModule& contracts()
 
 class SubrecordRulesTest : public QObject {
     Q_OBJECT
+
+    FixedToday m_today { kToday };
 
 private slots:
     void typed_dates_are_stored_as_yyyy_mm_dd_data()
@@ -231,7 +237,7 @@ private slots:
         Database& db = folder.db();
         db.execute("update baseset set alerhetong=10");
         addStaff(db, "001", "张三");
-        QDate today = QDate::currentDate();
+        QDate today = kToday;
         auto add = [&](const QString& bid, int days) {
             addStaff(db, bid, bid);
             qint64 id = addContract(db, bid, "2019-01-01", "2019-12-31");
@@ -349,7 +355,7 @@ private slots:
         Database& db = folder.db();
         db.execute("update baseset set alerhetong=30");
         addStaff(db, "001", "张三");
-        QString soon = QDate::currentDate().addDays(5).toString("yyyy-MM-dd");
+        QString soon = kToday.addDays(5).toString("yyyy-MM-dd");
         qint64 id = addContract(db, "001", "2019-01-01", "2020-01-01", "End1", soon);
         SubrecordStore store(db, contracts());
         std::optional<SubrecordEntry> entry = store.read(id);
@@ -361,7 +367,7 @@ private slots:
         }
         QVERIFY(!store.save(*entry));
         QVERIFY(db.scalar("select End1 from ldht where id=?", { id }).isNull());
-        QCOMPARE(listed(db, SubrecordQueries(contracts()).due(1, QDate::currentDate(), 30)), QStringList {});
+        QCOMPARE(listed(db, SubrecordQueries(contracts()).due(1, kToday, 30)), QStringList {});
         QCOMPARE(db.scalar("select BID from ldht where id=?", { id }).toString(), QStringLiteral("001"));
     }
 

@@ -1,5 +1,7 @@
 #include "support/ScriptedMessages.h"
 
+#include <QtTest>
+
 ScriptedMessages::ScriptedMessages()
 {
     Messages::setSink(this);
@@ -41,11 +43,17 @@ void ScriptedMessages::clear()
 
 void ScriptedMessages::show(MessageKind kind, QWidget*, const QString& caption, const QString& text)
 {
-    m_shown.append({kind, caption, text});
+    m_shown.append({ kind, caption, text });
 }
 
 bool ScriptedMessages::ask(QWidget*, const QString& caption, const QString& text)
 {
-    m_shown.append({MessageKind::Question, caption, text});
-    return m_answers.isEmpty() ? true : m_answers.takeFirst();
+    m_shown.append({ MessageKind::Question, caption, text });
+    if (m_answers.isEmpty()) {
+        // A question nobody scripted is a fault of the test or of the program: either way the
+        // test must not go on as if the clerk had agreed.
+        QTest::qFail(qPrintable(QStringLiteral("Unexpected question: “%1”").arg(text)), __FILE__, __LINE__);
+        return false;
+    }
+    return m_answers.takeFirst();
 }

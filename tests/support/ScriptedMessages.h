@@ -5,8 +5,9 @@
 #include <QList>
 #include <QString>
 
-// Records every message box instead of showing it, and answers questions from a script
-// (Yes when the script is empty). Installed for its lifetime.
+// Records every message box instead of showing it, and answers questions from a script. A
+// question the script has no answer for fails the running test, naming the question.
+// Installed for its lifetime.
 class ScriptedMessages : public MessageSink {
 public:
     struct Shown {

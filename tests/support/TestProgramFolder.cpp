@@ -80,7 +80,7 @@ TestProgramFolder::TestProgramFolder()
         QFile::copy(templateDatabase(), folder.databaseFile());
         QFile::setPermissions(folder.databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
     }
-    for (const char* name : {"regioncode.dat", "background.jpg", "人事资料导入模板.xls"}) {
+    for (const char* name : { "regioncode.dat", "background.jpg", "人事资料导入模板.xls" }) {
         QString source = repoFile(QStringLiteral("data/") + QString::fromUtf8(name));
         if (QFile::exists(source))
             QFile::copy(source, folder.file(QString::fromUtf8(name)));

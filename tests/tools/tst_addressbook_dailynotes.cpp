@@ -10,6 +10,7 @@
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
 #include "support/JoinedRows.h"
+#include "support/FixedToday.h"
 #include "support/ListModuleDriver.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
@@ -17,6 +18,9 @@
 #include "tools/DailyNotesModule.h"
 
 #include <QtTest>
+
+// Every "today" in these tests, fixed so that no result moves at midnight.
+const QDate kToday(2024, 5, 15);
 
 using namespace ListModuleDriver;
 
@@ -76,6 +80,8 @@ void saveShot(QWidget& widget, const QString& name)
 
 class AddressBookDailyNotesTest : public QObject {
     Q_OBJECT
+
+    FixedToday m_today { kToday };
 
 private slots:
     void both_tool_bars_print_instead_of_designing()
@@ -206,6 +212,7 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         ScriptedMessages messages;
+        messages.answerNext(true);
         DialogScript script;
         int opened = 0;
         script.on("Tfrmtxl_add", [&](QDialog& dialog) {
@@ -391,7 +398,7 @@ private slots:
                 dialog.show();
                 QCOMPARE(dialog.windowTitle(), QStringLiteral("新增日常记事"));
                 QCOMPARE(dialog.focusWidget(), dialog.findChild<QWidget*>("Edtleibie"));
-                QCOMPARE(field(dialog, "DTjsrq"), QDate::currentDate().toString("yyyy-MM-dd"));
+                QCOMPARE(field(dialog, "DTjsrq"), kToday.toString("yyyy-MM-dd"));
                 keyIn(dialog, "DTjsrq", "2026-3-8");
                 keyIn(dialog, "Edtleibie", "会议");
                 press(dialog, "BtnSave");
@@ -434,6 +441,7 @@ private slots:
         addNote(db, "2026-01-05", "会议", "最后一天");
         addNote(db, "2026-01-06", "会议", "之后");
         ScriptedMessages messages;
+        messages.answerNext(true);
         DialogScript script;
         script.on("Tfrmrcjs_search", [&](QDialog& dialog) {
             return checked(dialog, [&] {

@@ -1,5 +1,6 @@
 #include "app/ui/DateLineEdit.h"
 
+#include "app/Clock.h"
 #include "app/DateEntry.h"
 #include "app/TextRules.h"
 #include "app/ui/AccessibleNames.h"
@@ -218,7 +219,7 @@ void DateLineEdit::showCalendar()
         connect(m_calendar, &QCalendarWidget::activated, this, pick);
     }
     QDate shown = date();
-    m_calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    m_calendar->setSelectedDate(shown.isValid() ? shown : Clock::today());
     m_calendar->move(mapToGlobal(QPoint(0, height())));
     m_calendar->show();
     m_calendar->setFocus();

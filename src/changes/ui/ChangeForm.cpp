@@ -1,5 +1,6 @@
 #include "changes/ui/ChangeForm.h"
 
+#include "app/Clock.h"
 #include "app/ui/DateLineEdit.h"
 
 #include <QDate>
@@ -23,7 +24,7 @@ DateLineEdit* datePicker(QWidget* parent, const QString& name)
 {
     auto* picker = new DateLineEdit(parent);
     picker->setObjectName(name);
-    picker->setDate(QDate::currentDate());
+    picker->setDate(Clock::today());
     return picker;
 }
 

@@ -1,6 +1,7 @@
 #include "changes/ui/Tfrmdiaodong.h"
 
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DateLineEdit.h"
 #include "app/ui/EntryKeys.h"
@@ -93,7 +94,7 @@ void Tfrmdiaodong::buildUi()
 
 void Tfrmdiaodong::FormShow(const QString& bid)
 {
-    m_date->setDate(QDate::currentDate());
+    m_date->setDate(Clock::today());
     m_operator->setText(app().session().CurrentOperator);
     try {
         m_after->fillLists();

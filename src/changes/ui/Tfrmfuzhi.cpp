@@ -1,6 +1,7 @@
 #include "changes/ui/Tfrmfuzhi.h"
 
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/LiveDatabase.h"
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
@@ -147,7 +148,7 @@ DataGrid* Tfrmfuzhi::grid() const
 
 void Tfrmfuzhi::FormShow()
 {
-    m_date->setDate(QDate::currentDate());
+    m_date->setDate(Clock::today());
     m_operator->setText(app().session().CurrentOperator);
     try {
         m_after->fillLists();

@@ -1,6 +1,7 @@
 #include "changes/ui/Tfrmlizhi.h"
 
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DateLineEdit.h"
 #include "app/ui/EntryKeys.h"
@@ -86,7 +87,7 @@ void Tfrmlizhi::buildUi()
 
 void Tfrmlizhi::FormShow(const QString& bid)
 {
-    m_date->setDate(QDate::currentDate());
+    m_date->setDate(Clock::today());
     m_operator->setText(app().session().CurrentOperator);
     try {
         m_reason->addItems(RecordFormDescription::referenceValues(app().db(), QStringLiteral("ligang_set")));

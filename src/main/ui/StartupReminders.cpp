@@ -1,6 +1,7 @@
 #include "main/ui/StartupReminders.h"
 
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/TextRules.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
@@ -133,7 +134,7 @@ void remindProbation(QWidget* parent, Database& db, const ReminderSettings& sett
 
 void runStartupReminders(MainList& list)
 {
-    runStartupRemindersOn(list, QDate::currentDate());
+    runStartupRemindersOn(list, Clock::today());
 }
 
 void runStartupRemindersOn(MainList& list, const QDate& today)

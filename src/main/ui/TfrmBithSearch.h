@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Clock.h"
+
 #include <QDate>
 #include <QWidget>
 
@@ -17,8 +19,7 @@ class TfrmBithSearch : public QWidget {
 public:
     // Hides the main list and opens the window unless it is open already; the open window.
     // The period runs from `firstDay` (today when invalid) to today plus the days ahead.
-    static TfrmBithSearch* open(
-        MainList& list, const QDate& today = QDate::currentDate(), const QDate& firstDay = QDate());
+    static TfrmBithSearch* open(MainList& list, const QDate& today = Clock::today(), const QDate& firstDay = QDate());
     static TfrmBithSearch* instance();
 
     ~TfrmBithSearch() override;

@@ -2,6 +2,7 @@
 
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/LiveDatabase.h"
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/Messages.h"
@@ -177,8 +178,8 @@ void TfrmMain::runFirstShow()
         return;
     }
     m_status->showOperator(session.CurrentOperator);
-    m_status->showToday(QDate::currentDate());
-    setLunarLine(lunarStatusLine(QDate::currentDate()));
+    m_status->showToday(Clock::today());
+    setLunarLine(lunarStatusLine(Clock::today()));
     loadGridLayout();
     m_grid->applyColumns();
     rebuildTree();

@@ -1,6 +1,7 @@
 #include "main/ui/Tfrmtuixiu.h"
 
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
@@ -186,6 +187,6 @@ void Tfrmtuixiu::ExportBtnClick()
 
 void openRetirementList(QWidget* parent)
 {
-    Tfrmtuixiu window(QDate::currentDate(), parent);
+    Tfrmtuixiu window(Clock::today(), parent);
     DialogRunner::run(window);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Clock.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -15,7 +17,7 @@ class QTableView;
 class Tfrmtuixiu : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrmtuixiu(const QDate& today = QDate::currentDate(), QWidget* parent = nullptr);
+    explicit Tfrmtuixiu(const QDate& today = Clock::today(), QWidget* parent = nullptr);
 
     QTableView* grid() const;
     QAbstractItemModel* model() const;

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/ArchiveKey.h"
 #include "app/ArchiveKeyStore.h"
+#include "app/Clock.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -81,8 +82,8 @@ bool ArchiveKeyPage::showRecoverySheet(QWidget* parent)
     std::unique_ptr<ReportEngine> engine;
     try {
         BusyCursor busy;
-        engine = std::make_unique<ReportEngine>(
-            RecoverySheet::engine(archiveTitle(), app().db().key(), QDate::currentDate()));
+        engine
+            = std::make_unique<ReportEngine>(RecoverySheet::engine(archiveTitle(), app().db().key(), Clock::today()));
         engine->pageCount();
     } catch (const std::exception& error) {
         Messages::error(parent, errorText(error));

@@ -1,6 +1,7 @@
 #include "maintenance/ui/Tfrmbackup.h"
 
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/EntryKeys.h"
@@ -94,7 +95,7 @@ void Tfrmbackup::BackupBtnClick()
         Messages::error(this, error.message());
         return;
     }
-    QString target = BackupFolder::targetFile(path, QDate::currentDate());
+    QString target = BackupFolder::targetFile(path, Clock::today());
     if (!writeBackup(target)) {
         Messages::error(this, QStringLiteral("备份失败！"), QStringLiteral("提示"));
         return;

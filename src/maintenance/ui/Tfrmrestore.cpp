@@ -1,18 +1,19 @@
 #include "maintenance/ui/Tfrmrestore.h"
 
 #include "app/AppContext.h"
+#include "app/ArchiveKey.h"
+#include "app/ArchiveKeyStore.h"
+#include "app/Clock.h"
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
+#include "app/ui/DialogRunner.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/FileChoosers.h"
 #include "maintenance/ui/TfrmFileKey.h"
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
-#include "app/ui/DialogRunner.h"
-#include "db/Database.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -153,7 +154,7 @@ bool Tfrmrestore::replaceLive(const QString& file, const QString& key)
                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                     return true;
                 },
-                QDateTime::currentDateTime(), key);
+                Clock::now(), key);
         } catch (const DbError& error) {
             failure = error.message();
         } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "records/ui/IdNumberInput.h"
 
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/TextRules.h"
 #include "app/ui/Messages.h"
 #include "records/IdNumber.h"
@@ -93,7 +94,7 @@ void IdNumberInput::offerBirthDateAndSex(const IdNumberCheck& number)
     QStringList disagreements;
     QString birth = m_form->text(QStringLiteral("BirthDate")).trimmed();
     // A registration starts with today in the date field: nobody registered is born today.
-    if (birth.isEmpty() || fromStoredDate(birth) == QDate::currentDate())
+    if (birth.isEmpty() || fromStoredDate(birth) == Clock::today())
         m_form->setDate(QStringLiteral("BirthDate"), number.birthDate);
     else if (fromStoredDate(birth) != number.birthDate)
         disagreements << QStringLiteral("出生日期为%1，与填写的%2不一致").arg(toStoredDate(number.birthDate), birth);

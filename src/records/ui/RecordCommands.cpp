@@ -1,6 +1,7 @@
 #include "records/ui/RecordCommands.h"
 
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
@@ -53,7 +54,7 @@ bool recalculateYearsOfService(QWidget* parent)
     progress.setMinimumDuration(300);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Seniority::recalculateAll(app().db(), QDate::currentDate(), [&progress](int done, int total) {
+        Seniority::recalculateAll(app().db(), Clock::today(), [&progress](int done, int total) {
             progress.setMaximum(total);
             progress.setValue(done);
         });

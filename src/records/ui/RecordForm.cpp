@@ -1,6 +1,7 @@
 #include "records/ui/RecordForm.h"
 
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/TextRules.h"
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/DateLineEdit.h"
@@ -41,7 +42,7 @@ DateLineEdit* dateInput(QWidget* parent)
     auto* edit = new DateLineEdit(parent);
     // Records carried over or imported may have no date here; saving one keeps it so.
     edit->setEmptyAllowed(true);
-    edit->setDate(QDate::currentDate());
+    edit->setDate(Clock::today());
     return edit;
 }
 
@@ -244,7 +245,7 @@ void RecordForm::connectSeniority(const QString& dateColumn, const QString& year
     auto* years = qobject_cast<QLineEdit*>(m_inputs.value(yearsColumn));
     connect(date, &DateLineEdit::left, this, [date, years] {
         if (date->date().isValid())
-            years->setText(QString::number(Seniority::years(date->date(), QDate::currentDate())));
+            years->setText(QString::number(Seniority::years(date->date(), Clock::today())));
     });
 }
 

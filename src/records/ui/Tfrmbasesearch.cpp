@@ -1,5 +1,6 @@
 #include "records/ui/Tfrmbasesearch.h"
 
+#include "app/Clock.h"
 #include "app/ui/DateLineEdit.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
@@ -43,8 +44,8 @@ Tfrmbasesearch::Tfrmbasesearch(StaffSearchTarget target, QWidget* parent)
 void Tfrmbasesearch::start()
 {
     m_fuzzy->setChecked(true);
-    m_to->setDate(QDate::currentDate());
-    m_from->setDate(QDate::currentDate().addDays(-7));
+    m_to->setDate(Clock::today());
+    m_from->setDate(Clock::today().addDays(-7));
     for (const FieldDef* field : FieldCatalogue::searchFields())
         m_item->addItem(QString::fromUtf8(field->searchLabel), QString::fromLatin1(field->column));
     m_item->setCurrentIndex(-1);

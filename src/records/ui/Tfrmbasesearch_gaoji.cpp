@@ -2,6 +2,7 @@
 
 #include "access/OperatorAccounts.h"
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/DateLineEdit.h"
 #include "app/ui/Messages.h"
@@ -227,8 +228,8 @@ QWidget* Tfrmbasesearch_gaoji::dateInput(Criterion& criterion, const QString& na
 {
     criterion.from = SearchRun::dateEdit(this, name + QLatin1Char('1'));
     criterion.to = SearchRun::dateEdit(this, name + QLatin1Char('2'));
-    criterion.from->setDate(QDate::currentDate().addDays(-kDateRangeDays));
-    criterion.to->setDate(QDate::currentDate());
+    criterion.from->setDate(Clock::today().addDays(-kDateRangeDays));
+    criterion.to->setDate(Clock::today());
     auto* holder = new QWidget(this);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
@@ -173,7 +174,7 @@ void TfrmDB_Chart::fillChart()
 {
     StatCategory category = StatisticsCatalogue::categories()[m_position].category;
     try {
-        StatsChartFiller::fill(*m_chart, CategoryStatistics::count(app().db(), category, QDate::currentDate()));
+        StatsChartFiller::fill(*m_chart, CategoryStatistics::count(app().db(), category, Clock::today()));
     } catch (const DbError& error) {
         StatsChartFiller::fill(*m_chart, {});
         Messages::error(this, error.message());
@@ -190,8 +191,8 @@ void TfrmDB_Chart::fillTable()
     m_lines.clear();
     try {
         qint64 total = CategoryStatistics::currentStaff(app().db());
-        m_lines = CategoryStatistics::tableLines(
-            CategoryStatistics::count(app().db(), category, QDate::currentDate()), total);
+        m_lines
+            = CategoryStatistics::tableLines(CategoryStatistics::count(app().db(), category, Clock::today()), total);
     } catch (const DbError& error) {
         Messages::error(this, error.message());
     }

@@ -1,5 +1,6 @@
 #include "subrecords/ui/FieldEditor.h"
 
+#include "app/Clock.h"
 #include "app/TextRules.h"
 #include "app/ui/DateLineEdit.h"
 #include "records/RecordFormDescription.h"
@@ -184,10 +185,10 @@ void FieldEditor::reset()
 {
     switch (m_field.initial) {
     case EntryField::Default::Today:
-        setText(toStoredDate(QDate::currentDate()));
+        setText(toStoredDate(Clock::today()));
         break;
     case EntryField::Default::TodayMinus30:
-        setText(toStoredDate(QDate::currentDate().addDays(-30)));
+        setText(toStoredDate(Clock::today().addDays(-30)));
         break;
     case EntryField::Default::Zero:
         setText(QStringLiteral("0"));
@@ -196,7 +197,7 @@ void FieldEditor::reset()
         setText(m_field.choices.value(0));
         break;
     case EntryField::Default::None:
-        setText(m_field.kind == EntryField::Kind::DatePicker ? toStoredDate(QDate::currentDate()) : QString());
+        setText(m_field.kind == EntryField::Kind::DatePicker ? toStoredDate(Clock::today()) : QString());
         break;
     }
     if (!m_field.fixedValue.isEmpty())

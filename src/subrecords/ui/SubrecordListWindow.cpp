@@ -2,6 +2,7 @@
 
 #include "access/ui/RequireRight.h"
 #include "app/AppContext.h"
+#include "app/Clock.h"
 #include "app/LiveDatabase.h"
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/BusyCursor.h"
@@ -355,7 +356,7 @@ void SubrecordListWindow::showDue(int list)
     try {
         BusyCursor busy;
         int days = SubrecordQueries::duePeriod(app().db(), m_module, list);
-        m_model->setSource(SubrecordQueries(m_module).due(list, QDate::currentDate(), days));
+        m_model->setSource(SubrecordQueries(m_module).due(list, Clock::today(), days));
     } catch (const DbError& error) {
         Messages::error(this, error.message());
         return;

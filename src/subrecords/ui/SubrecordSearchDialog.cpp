@@ -1,5 +1,6 @@
 #include "subrecords/ui/SubrecordSearchDialog.h"
 
+#include "app/Clock.h"
 #include "app/Money.h"
 #include "app/ui/DateLineEdit.h"
 #include "app/ui/EntryKeys.h"
@@ -40,10 +41,10 @@ SubrecordSearchDialog::SubrecordSearchDialog(const SubrecordModule& module, QWid
     m_text->setObjectName(QStringLiteral("SearchStrEdt"));
     m_from = new DateLineEdit(group);
     m_from->setObjectName(QStringLiteral("DTP1"));
-    m_from->setDate(QDate::currentDate().addDays(-7));
+    m_from->setDate(Clock::today().addDays(-7));
     m_to = new DateLineEdit(group);
     m_to->setObjectName(QStringLiteral("DTP2"));
-    m_to->setDate(QDate::currentDate());
+    m_to->setDate(Clock::today());
     m_to_label = new QLabel(QStringLiteral("至"), group);
     m_comparison = new QComboBox(group);
     m_comparison->setObjectName(QStringLiteral("TsCmb"));

@@ -1,5 +1,6 @@
 #include "tools/ui/TLssCalendar.h"
 
+#include "app/Clock.h"
 #include "tools/CalendarDay.h"
 #include "tools/LunarCalendar.h"
 #include "tools/ui/CalendarAccessible.h"
@@ -49,7 +50,7 @@ struct TLssCalendar::CellFonts {
 
 TLssCalendar::TLssCalendar(QWidget* parent)
     : QWidget(parent)
-    , m_date(QDate::currentDate())
+    , m_date(Clock::today())
     , m_festivals(MonthViewFestivals::standard())
 {
     setObjectName(QStringLiteral("TLssCalendar"));
@@ -399,7 +400,7 @@ void TLssCalendar::paintCell(QPainter& painter, int index, const CellFonts& font
         focus.backgroundColor = m_colors.highlightBack;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
-    if (day == QDate::currentDate()) {
+    if (day == Clock::today()) {
         painter.setPen(QPen(Qt::red, 2));
         painter.drawRect(cell.adjusted(1, 1, -2, -2));
     }

@@ -1,5 +1,6 @@
 #include "tools/ui/TfrmWNL.h"
 
+#include "app/Clock.h"
 #include "tools/ui/TLssCalendar.h"
 
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ TLssCalendar* TfrmWNL::calendar() const
 void TfrmWNL::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    m_calendar->SetDate(QDate::currentDate());
+    m_calendar->SetDate(Clock::today());
     setFontSizes();
     m_calendar->setFocus();
 }
