@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/SchemaUpgrade.h"
+#include "db/ServerCapture.h"
 #include "db/Statement.h"
 
 #include <QCryptographicHash>
@@ -18,6 +19,11 @@ struct ChangeCapture::State {
     qint64 group = 0;
     QString now; // one time for all entries of a transaction
     bool paused = false;
+    // On a server: what the session was last told (ServerCapture).
+    QStringList told;
+    bool newGroup = false;
+    bool toldInTransaction = false;
+    bool telling = false;
 };
 
 namespace {
@@ -29,6 +35,13 @@ using StatePtr = std::shared_ptr<ChangeCapture::State>;
 std::unordered_map<sqlite3*, std::shared_ptr<ChangeCapture>>& registry()
 {
     static std::unordered_map<sqlite3*, std::shared_ptr<ChangeCapture>> captures;
+    return captures;
+}
+
+// The captures of connections to a server, which have no engine functions to carry them.
+std::unordered_map<const Database*, std::shared_ptr<ChangeCapture>>& serverRegistry()
+{
+    static std::unordered_map<const Database*, std::shared_ptr<ChangeCapture>> captures;
     return captures;
 }
 
@@ -330,8 +343,12 @@ ChangeCapture::ChangeCapture(std::shared_ptr<State> state)
 
 void ChangeCapture::install(Database& db, Options options)
 {
-    if (!db.isLocalFile() || !SchemaUpgrade::hasTable(db, QStringLiteral("change_history")))
+    if (!SchemaUpgrade::hasTable(db, QStringLiteral("change_history")))
         return;
+    if (!db.isLocalFile()) {
+        installOnServer(db, std::move(options));
+        return;
+    }
     auto state = std::make_shared<State>();
     state->handle = db.handle();
     state->options = std::move(options);
@@ -346,6 +363,10 @@ void ChangeCapture::install(Database& db, Options options)
 
 ChangeCapture* ChangeCapture::of(Database& db)
 {
+    if (!db.isLocalFile()) {
+        auto found = serverRegistry().find(&db);
+        return found == serverRegistry().end() ? nullptr : found->second.get();
+    }
     if (!db.handle())
         return nullptr;
     auto found = registry().find(db.handle());
@@ -406,6 +427,95 @@ QString ChangeCapture::lastHash(Database& db)
     return db.scalar(QStringLiteral("select hash from change_history order by id desc limit 1")).toString();
 }
 
+void ChangeCapture::startSegment(Database& db, const QString& kind, const QString& fields, const QString& previousHash)
+{
+    if (!db.isLocalFile()) {
+        ServerCapture::startSegment(db, kind, fields, previousHash);
+        return;
+    }
+    Statement insert = db.prepare(QStringLiteral(
+        "insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, prev, "
+        "hash) select n, a, o, h, k, n, t, null, null, null, 'S', f, p, "
+        "change_seal(p, n, a, o, h, k, n, t, null, null, null, 'S', f) from (select "
+        "coalesce((select max(id) from change_history), 0)+1 as n, change_now() as a, change_operator() as o, "
+        "change_host() as h, ? as k, 'change_history' as t, ? as f, ? as p)"));
+    insert.bindAll({ kind, fields, previousHash });
+    insert.run();
+}
+
+void ChangeCapture::installOnServer(Database& db, Options options)
+{
+    ServerCapture::install(db);
+    auto state = std::make_shared<State>();
+    state->options = std::move(options);
+    serverRegistry()[&db] = std::make_shared<ChangeCapture>(state);
+}
+
+namespace {
+
+// A statement that ends a transaction undoes the settings made inside it.
+bool endsTransaction(const QString& word)
+{
+    return word == QLatin1String("commit") || word == QLatin1String("rollback") || word == QLatin1String("end")
+        || word == QLatin1String("abort");
+}
+
+bool controlsTransaction(const QString& word)
+{
+    return endsTransaction(word) || word == QLatin1String("begin") || word == QLatin1String("start")
+        || word == QLatin1String("savepoint") || word == QLatin1String("release");
+}
+
+} // namespace
+
+void ChangeCapture::forget(Database& db)
+{
+    serverRegistry().erase(&db);
+}
+
+void ChangeCapture::beforeStatement(Database& db, const QString& sql)
+{
+    if (serverRegistry().empty())
+        return;
+    auto found = serverRegistry().find(&db);
+    if (found == serverRegistry().end())
+        return;
+    State& s = *found->second->m_state;
+    if (s.telling)
+        return;
+    const QString word = sql.trimmed().section(QLatin1Char(' '), 0, 0).toLower().remove(QLatin1Char(';'));
+    if (controlsTransaction(word)) {
+        if (endsTransaction(word) && s.toldInTransaction) {
+            s.told.clear();
+            s.toldInTransaction = false;
+        }
+        return;
+    }
+    ServerCapture::Values values;
+    values.operatorName = s.options.operatorName ? s.options.operatorName() : QString();
+    values.host = s.options.host;
+    values.kind = s.kind;
+    values.paused = s.paused;
+    const std::function<QDateTime()>& clock = s.options.clock ? s.options.clock : defaultClock();
+    if (clock)
+        values.clock = clock().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    values.utcOffset = QDateTime::currentDateTime().offsetFromUtc();
+    const QStringList told = values.list();
+    if (told == s.told && !s.newGroup)
+        return;
+    s.telling = true;
+    try {
+        ServerCapture::apply(db, values, s.newGroup);
+    } catch (...) {
+        s.telling = false;
+        throw;
+    }
+    s.telling = false;
+    s.told = told;
+    s.newGroup = false;
+    s.toldInTransaction = s.toldInTransaction || db.inTransaction();
+}
+
 bool ChangeCapture::claimKind(const QString& kind)
 {
     if (!m_state->kind.isEmpty())
@@ -413,6 +523,7 @@ bool ChangeCapture::claimKind(const QString& kind)
     m_state->kind = kind;
     // A change of its own starts a group of its own, even inside a running transaction.
     m_state->group = 0;
+    m_state->newGroup = true;
     return true;
 }
 
@@ -420,6 +531,7 @@ void ChangeCapture::releaseKind()
 {
     m_state->kind.clear();
     m_state->group = 0;
+    m_state->newGroup = true;
 }
 
 QString ChangeCapture::kind() const

@@ -41,6 +41,14 @@ public:
     // The columns that seal() covers, in its order (after "prev").
     static QString sealedColumns();
     static QString lastHash(Database& db);
+    // The entry that starts a new chain segment after the one ending in previousHash.
+    static void startSegment(Database& db, const QString& kind, const QString& fields, const QString& previousHash);
+
+    // On a server: brings the session's values (operator, computer, kind, pause, clock) up to
+    // date before a statement runs, and notes when a transaction's end undoes them.
+    static void beforeStatement(Database& db, const QString& sql);
+    // On a server: the connection closes and its capture goes.
+    static void forget(Database& db);
 
     // The kind of the writes that follow; the outermost writer's kind holds. Returns false
     // when a kind was already set (the caller is part of a larger change).
@@ -55,6 +63,8 @@ public:
     explicit ChangeCapture(std::shared_ptr<State> state);
 
 private:
+    static void installOnServer(Database& db, Options options);
+
     std::shared_ptr<State> m_state;
 };
 

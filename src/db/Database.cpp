@@ -1,5 +1,6 @@
 #include "db/Database.h"
 
+#include "db/ChangeCapture.h"
 #include "db/DbError.h"
 #include "db/FileDialect.h"
 #include "db/NetworkShare.h"
@@ -146,6 +147,8 @@ Statement Database::prepare(const QString& sql)
 {
     if (!m_connection || !m_connection->isOpen())
         throw DbError(QStringLiteral("数据库连接已关闭"));
+    if (m_dialect != &fileDialect())
+        ChangeCapture::beforeStatement(*this, sql);
     return Statement(m_connection->prepare(sql));
 }
 
@@ -197,6 +200,8 @@ QString Database::cipherVersion()
 
 void Database::close()
 {
+    if (m_dialect != &fileDialect())
+        ChangeCapture::forget(*this);
     if (m_connection)
         m_connection->close();
     m_handle = nullptr;

@@ -59,7 +59,7 @@ QString conditions(const ChangeFilter& filter, QVariantList& values)
         parts << QStringLiteral("m.tbl=?");
         values << filter.table;
     }
-    return parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" and "));
+    return parts.isEmpty() ? QStringLiteral("1=1") : parts.join(QStringLiteral(" and "));
 }
 
 void bindList(Statement& statement, const QVariantList& values)
@@ -197,14 +197,7 @@ std::optional<ChainBreak> ChangeHistory::check(Database& db, qint64 newest)
 void ChangeHistory::startSegment(
     Database& db, const QString& kind, const QString& previousHash, const QList<ChangeField>& notes)
 {
-    Statement insert = db.prepare(QStringLiteral(
-        "insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, prev, "
-        "hash) select n, a, o, h, k, n, t, null, null, null, 'S', f, p, "
-        "change_seal(p, n, a, o, h, k, n, t, null, null, null, 'S', f) from (select "
-        "coalesce((select max(id) from change_history), 0)+1 as n, change_now() as a, change_operator() as o, "
-        "change_host() as h, ? as k, 'change_history' as t, ? as f, ? as p)"));
-    insert.bindAll({ kind, ChangeFields::encode(notes), previousHash });
-    insert.run();
+    ChangeCapture::startSegment(db, kind, ChangeFields::encode(notes), previousHash);
 }
 
 QString ChangeHistory::lastHash(Database& db)

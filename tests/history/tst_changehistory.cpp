@@ -30,6 +30,7 @@
 #include <QSysInfo>
 #include <QtTest>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -75,7 +76,7 @@ QList<ChangeEntry> entriesAfter(Database& db, qint64 id)
 
 qint64 lastId(Database& db)
 {
-    return db.scalar(QStringLiteral("select ifnull(max(id), 0) from change_history")).toLongLong();
+    return db.scalar(QStringLiteral("select coalesce(max(id), 0) from change_history")).toLongLong();
 }
 
 // The archive the cases start from, written without history.
@@ -96,6 +97,37 @@ void seed(Database& db)
 PersonnelRecord loaded(Database& db, const QString& bid)
 {
     return RecordStore::load(db, *RecordStore::findCurrent(db, bid));
+}
+
+// Changes the archive as another tool would, past the program: the command-line tool on the
+// file; on a server, a connection of someone allowed to switch the triggers off.
+void tamper(Database& db, const QString& sql)
+{
+    if (!db.isLocalFile()) {
+        std::unique_ptr<Database> outside = Database::openServer(db.server());
+        outside->execute(QStringLiteral("set session_replication_role = replica"));
+        outside->execute(sql);
+        return;
+    }
+    QProcess tool;
+    tool.start(QStringLiteral("sqlcipher"), { db.path() });
+    QVERIFY2(tool.waitForStarted(), "the sqlcipher command line is needed (Debian package sqlcipher)");
+    const QString key = TestProgramFolder::deliveredSettings().databaseKey;
+    tool.write(QStringLiteral("pragma key='%1';\n%2;\n.quit\n").arg(QString(key).replace("'", "''"), sql).toUtf8());
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    QVERIFY2(tool.readAllStandardError().isEmpty(), "the tool's change failed");
+}
+
+// A second connection to the same archive, recording as another operator on another computer.
+std::unique_ptr<Database> secondConnection(Database& db, const QString& operatorName, const QString& host)
+{
+    std::unique_ptr<Database> other = db.isLocalFile()
+        ? Database::open(db.path(), TestProgramFolder::deliveredSettings().databaseKey)
+        : Database::openServer(db.server());
+    ChangeCapture::install(*other, { [operatorName] { return operatorName; }, host });
+    return other;
 }
 
 using Write = std::function<void(Database&)>;
@@ -426,15 +458,9 @@ private slots:
         QCOMPARE(ChangeHistory::count(db), qint64(3));
         QVERIFY(!ChangeHistory::check(db));
 
-        QProcess tool;
-        tool.start(QStringLiteral("sqlcipher"), { db.path() });
-        QVERIFY2(tool.waitForStarted(), "the sqlcipher command line is needed (Debian package sqlcipher)");
-        const QString key = TestProgramFolder::deliveredSettings().databaseKey;
-        tool.write(QStringLiteral("pragma key='%1';\n%2;\n.quit\n").arg(QString(key).replace("'", "''"), sql).toUtf8());
-        tool.closeWriteChannel();
-        QVERIFY(tool.waitForFinished(30000));
-        QCOMPARE(tool.exitCode(), 0);
-        QVERIFY2(tool.readAllStandardError().isEmpty(), "the tool's change failed");
+        tamper(db, sql);
+        if (QTest::currentTestFailed())
+            return;
 
         std::optional<ChainBreak> broken = ChangeHistory::check(db);
         QVERIFY(broken);
@@ -452,7 +478,18 @@ private slots:
         writes().value(QStringLiteral("editing a department"))(db);
         const QString oldEnd = ChangeHistory::lastHash(db);
         QTemporaryDir safety;
-        QVERIFY(!DatabaseMaintenance::initialise(db, safety.path(), {}, kNow));
+        if (db.isLocalFile()) {
+            QVERIFY(!DatabaseMaintenance::initialise(db, safety.path(), {}, kNow));
+        } else {
+            // A server's archive is not emptied from a clerk's computer; the history's part of
+            // an initialisation is the same on both.
+            QVERIFY(DatabaseMaintenance::initialise(db, safety.path(), {}, kNow));
+            QCOMPARE(ChangeHistory::count(db), qint64(1));
+            Transaction transaction(db);
+            ChangeHistory::clearForInitialisation(db);
+            ChangeHistory::startSegment(db, ChangeKind::Initialisation, oldEnd, {});
+            transaction.commit();
+        }
         QCOMPARE(ChangeHistory::count(db), qint64(1));
         QCOMPARE(db.scalar(QStringLiteral("select prev from change_history where id=1")).toString(), oldEnd);
         QCOMPARE(db.scalar(QStringLiteral("select kind from change_history where id=1")).toString(),
@@ -470,7 +507,9 @@ private slots:
         seed(db);
         SchemaUpgrade::addColumnIfMissing(
             db, QStringLiteral("baseinfo"), QStringLiteral("txlb"), QStringLiteral("text"));
-        folder.context().replaceDatabase(Database::open(db.path(), TestProgramFolder::deliveredSettings().databaseKey));
+        folder.context().replaceDatabase(db.isLocalFile()
+                ? Database::open(db.path(), TestProgramFolder::deliveredSettings().databaseKey)
+                : Database::openServer(db.server()));
         Database& reopened = folder.db();
         const qint64 before = lastId(reopened);
         {
@@ -490,6 +529,56 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("select biangeng from operator where username='管理员'")).toInt(), 1);
         OperatorAccounts::add(db, QStringLiteral("王五"), QStringLiteral("x"));
         QCOMPARE(db.scalar(QStringLiteral("select biangeng from operator where username='王五'")).toInt(), 0);
+    }
+
+    void two_connections_writing_at_once_keep_one_chain()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        seed(db);
+        db.execute(
+            QStringLiteral("insert into baseinfo (BID, Name, Department, sflz) values ('1002', '李四', '办公室', 0)"));
+        const qint64 before = lastId(db);
+        std::unique_ptr<Database> other = secondConnection(db, QStringLiteral("王五"), QStringLiteral("另一台电脑"));
+        constexpr int kRounds = 12;
+        // Each change is two rows in one transaction: its entries must stay one group, in a
+        // chain that the other connection's entries continue and never fork.
+        auto writer = [](Database& connection, QString bid, QString* failure) {
+            try {
+                for (int round = 0; round < kRounds; ++round) {
+                    ChangeScope scope(connection, ChangeKind::Editing);
+                    Transaction transaction(connection);
+                    connection.execute(QStringLiteral("update baseinfo set Department=? where BID=?"),
+                        { QStringLiteral("科室%1").arg(round), bid });
+                    connection.execute(QStringLiteral("insert into ldht (BID, StartDate) values (?, ?)"),
+                        { bid, QStringLiteral("2026-01-%1").arg(round + 10) });
+                    transaction.commit();
+                }
+            } catch (const std::exception& error) {
+                *failure = QString::fromUtf8(error.what());
+            }
+        };
+        QString firstFailure, secondFailure;
+        std::thread first(writer, std::ref(db), QStringLiteral("1001"), &firstFailure);
+        std::thread second(writer, std::ref(*other), QStringLiteral("1002"), &secondFailure);
+        first.join();
+        second.join();
+        QVERIFY2(firstFailure.isEmpty(), qPrintable(firstFailure));
+        QVERIFY2(secondFailure.isEmpty(), qPrintable(secondFailure));
+
+        QCOMPARE(lastId(db) - before, qint64(4 * kRounds));
+        QVERIFY(!ChangeHistory::check(db));
+        const QList<ChangeLine> lines = ChangeHistory::lines(db, {}, 0, 2 * kRounds);
+        QCOMPARE(lines.size(), 2 * kRounds);
+        for (const ChangeLine& line : lines) {
+            QCOMPARE(line.count, 2);
+            const QList<ChangeEntry> group = ChangeHistory::group(db, line.first.group, {});
+            QCOMPARE(group[0].bid, group[1].bid);
+            QCOMPARE(group[0].at, group[1].at);
+            QCOMPARE(group[0].operatorName,
+                group[0].bid == QLatin1String("1001") ? QStringLiteral("管理员") : QStringLiteral("王五"));
+            QCOMPARE(group[1].host, group[0].host);
+        }
     }
 
     void career_line_of_one_person()

@@ -1,8 +1,10 @@
 #include "support/TestServer.h"
 
 #include "app/AppSettings.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DeliveredDatabase.h"
+#include "db/SchemaUpgrade.h"
 #include "support/TestProgramFolder.h"
 
 #include <QCoreApplication>
@@ -90,6 +92,9 @@ QString TestServer::deliveredTemplate()
         {
             auto db = Database::openServer(address(name));
             DeliveredDatabase::buildOnServer(*db, TestProgramFolder::deliveredSettings());
+            // Copies then open with the history's triggers in place instead of making them each.
+            SchemaUpgrade::apply(*db);
+            ChangeCapture::install(*db, {});
         }
         holder.name = name;
     }
