@@ -8,6 +8,7 @@
 #include <vector>
 
 class Database;
+class ServerArchive;
 
 // What every figure gets: the archive, its facts, the open connection the program would use
 // (installed as the program's context), the command-line baseline and the number of runs.
@@ -21,6 +22,8 @@ struct FigureContext {
     QString scratchFolder; // for files a figure writes; emptied afterwards
     QString benchProgram; // this executable, for figures measured in a child process
     QString cacheRoot; // where the archives of other sizes are cached
+    ServerArchive* server = nullptr; // the archive copied onto a server, when one runs
+    QString serverProblem; // why there is none although one was named
 };
 
 // One figure: our time (or bytes) against the baseline's, as medians of several runs.
@@ -72,6 +75,13 @@ FigureResult measureHistorySaveCost(FigureContext& context, FigureResult result)
 FigureResult measureHistorySize(FigureContext& context, FigureResult result);
 FigureResult measureHistoryFirstScreen(FigureContext& context, FigureResult result);
 FigureResult measureHistoryCheck(FigureContext& context, FigureResult result);
+// The same work on the archive copied onto a server, against psql.
+FigureResult measureServerGrid(FigureContext& context, FigureResult result);
+FigureResult measureServerDepartmentFilter(FigureContext& context, FigureResult result);
+FigureResult measureServerNameSearch(FigureContext& context, FigureResult result);
+FigureResult measureServerStatistics(FigureContext& context, FigureResult result);
+FigureResult measureServerStatisticsCategory(FigureContext& context, FigureResult result, int category);
+FigureResult measureServerExport(FigureContext& context, FigureResult result);
 
 // The child process of the memory figure: lists every current employee in the main grid and
 // prints its resident sizes; returns the exit code.

@@ -2,6 +2,33 @@
 
 #include "stats/StatisticsCatalogue.h"
 
+namespace {
+
+// The archive copied onto a server over loopback, each against psql on the same server.
+void addServerFigures(std::vector<Figure>& figures)
+{
+    figures.push_back({ QStringLiteral("server_grid_first_screen"),
+        QStringLiteral("server: main grid, first screen of all staff"), 1.2, measureServerGrid, 0.050 });
+    figures.push_back({ QStringLiteral("server_department_filter"),
+        QStringLiteral("server: main grid, one top-level department"), 1.2, measureServerDepartmentFilter });
+    figures.push_back({ QStringLiteral("server_name_search"), QStringLiteral("server: fuzzy name search"), 1.2,
+        measureServerNameSearch });
+    figures.push_back({ QStringLiteral("server_statistics"), QStringLiteral("server: statistics, all thirteen"), 1.2,
+        measureServerStatistics });
+    for (const StatCategoryDef& def : StatisticsCatalogue::categories()) {
+        int category = int(def.category);
+        QString column = QString::fromLatin1(def.column);
+        figures.push_back({ QStringLiteral("server_statistics_") + column,
+            QStringLiteral("server: statistics by ") + column, 1.2, [category](FigureContext& ctx, FigureResult r) {
+                return measureServerStatisticsCategory(ctx, r, category);
+            } });
+    }
+    figures.push_back({ QStringLiteral("server_export"), QStringLiteral("server: export 10,000 rows to .xlsx"), 1.2,
+        measureServerExport });
+}
+
+} // namespace
+
 std::vector<Figure> allFigures()
 {
     std::vector<Figure> figures {
@@ -44,5 +71,6 @@ std::vector<Figure> allFigures()
             measureHistorySize },
     };
     figures.insert(figures.end(), rest.begin(), rest.end());
+    addServerFigures(figures);
     return figures;
 }

@@ -1,10 +1,8 @@
 #include "ArchiveGenerator.h"
 #include "Figure.h"
+#include "MainGrid.h"
 
 #include "db/Database.h"
-#include "grid/GridModel.h"
-#include "grid/ui/DataGrid.h"
-#include "main/GridLayout.h"
 #include "main/StaffFilter.h"
 #include "records/StaffSearch.h"
 
@@ -18,72 +16,6 @@
 #include <stdexcept>
 
 namespace {
-
-// The main window's grid: its saved layout, the model and the view, offscreen at the size a
-// maximised window gives it.
-class MainGrid {
-public:
-    explicit MainGrid(Database& db)
-        : m_model(db)
-        , m_grid(&m_model)
-    {
-        m_model.setColumns(GridLayout::gridColumns(GridLayout::load(db)));
-        m_model.setFooter({ { QStringLiteral("BID"), GridFooterCell::Kind::Text, QStringLiteral("合计：") },
-            { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
-        m_grid.applyColumns();
-        m_grid.resize(1100, 700);
-        m_grid.show();
-        QCoreApplication::processEvents();
-    }
-
-    // What the window does for a tree click: list the staff, count them, paint the screen.
-    void show(const StaffFilter& filter)
-    {
-        m_model.setSource(filter.currentStaff());
-        m_model.totalRowCount();
-        m_grid.updateFooter();
-        m_grid.grab();
-    }
-
-    void showEverything()
-    {
-        show(StaffFilter::all());
-        m_model.fetchAll();
-        m_grid.grab();
-    }
-
-    // The same columns of the same staff as one plain query, for the command line.
-    QString sql(const QString& condition) const
-    {
-        QStringList fields;
-        for (const GridColumn& column : m_model.columns()) {
-            if (column.visible)
-                fields << column.field;
-        }
-        return QStringLiteral("select id,%1 from baseinfo where %2sflz=0 order by id")
-            .arg(fields.join(QLatin1Char(',')), condition.isEmpty() ? QString() : condition + QStringLiteral(" and "));
-    }
-
-    int shownColumnCount() const
-    {
-        return int(std::count_if(
-            m_model.columns().begin(), m_model.columns().end(), [](const GridColumn& c) { return c.visible; }));
-    }
-
-    QString rawSizeSql() const
-    {
-        QStringList sizes;
-        for (const GridColumn& column : m_model.columns()) {
-            if (column.visible)
-                sizes << QStringLiteral("ifnull(length(cast(%1 as blob)),0)").arg(column.field);
-        }
-        return QStringLiteral("select sum(%1) from baseinfo where sflz=0").arg(sizes.join(QLatin1Char('+')));
-    }
-
-private:
-    GridModel m_model;
-    DataGrid m_grid;
-};
 
 QString literal(QString text)
 {

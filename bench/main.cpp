@@ -2,6 +2,7 @@
 #include "BenchArchive.h"
 #include "BenchReport.h"
 #include "Figure.h"
+#include "ServerArchive.h"
 #include "SlimCopy.h"
 #include "app/AppContext.h"
 #include "db/Database.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -48,8 +50,8 @@ Options parse(QApplication& app)
         QStringLiteral("1") });
     parser.addOption({ QStringLiteral("runs"), QStringLiteral("Runs per figure (the median counts)."),
         QStringLiteral("n"), QStringLiteral("5") });
-    parser.addOption(
-        { QStringLiteral("only"), QStringLiteral("Comma-separated figure names."), QStringLiteral("names") });
+    parser.addOption({ QStringLiteral("only"),
+        QStringLiteral("Comma-separated figure names; name* for every figure starting so."), QStringLiteral("names") });
     parser.addOption(
         { QStringLiteral("folder"), QStringLiteral("Archive folder (grid-memory)."), QStringLiteral("dir") });
     parser.process(app);
@@ -101,6 +103,40 @@ QStringList countedColumns()
     return columns;
 }
 
+// A name ending in '*' selects every figure whose name starts with the rest ("server_*").
+bool selected(const Options& options, const QString& name)
+{
+    if (options.only.isEmpty())
+        return true;
+    for (const QString& wanted : options.only) {
+        if (wanted.endsWith(QLatin1Char('*')) ? name.startsWith(wanted.chopped(1)) : name == wanted)
+            return true;
+    }
+    return false;
+}
+
+// Copies the archive onto the server the environment names, when a server figure is to run.
+std::unique_ptr<ServerArchive> openServer(
+    Database& file, const AppSettings& settings, const Options& options, FigureContext& figures)
+{
+    bool wanted = false;
+    for (const Figure& figure : allFigures())
+        wanted = wanted || (figure.name.startsWith(QLatin1String("server_")) && selected(options, figure.name));
+    if (!wanted)
+        return nullptr;
+    std::unique_ptr<ServerArchive> server;
+    try {
+        if (!CommandLinePsql::available())
+            throw std::runtime_error("psql is missing: the baselines cannot be measured");
+        server = ServerArchive::fromEnvironment(file, settings, options.staff, say);
+    } catch (const std::exception& e) {
+        figures.serverProblem = QString::fromUtf8(e.what());
+        say(QStringLiteral("server: ") + figures.serverProblem);
+    }
+    figures.server = server.get();
+    return server;
+}
+
 FigureResult measureOne(const Figure& figure, FigureContext& context)
 {
     FigureResult result;
@@ -135,10 +171,11 @@ int measureAll(const BenchArchive& archive, const Options& options)
         = SlimCopy::ensure(archive.folder(), cli, archive.databaseKey(), shortColumns(context->db()), countedColumns());
     FigureContext figures { archive, archive.facts(), context->db(), cli, CommandLineSql(slim, archive.databaseKey()),
         options.runs, scratch.path(), QCoreApplication::applicationFilePath(), QDir(options.cache).absolutePath() };
+    std::unique_ptr<ServerArchive> server = openServer(context->db(), context->settings(), options, figures);
     std::vector<FigureResult> results;
     bool failed = false;
     for (const Figure& figure : allFigures()) {
-        if (!options.only.isEmpty() && !options.only.contains(figure.name))
+        if (!selected(options, figure.name))
             continue;
         results.push_back(measureOne(figure, figures));
         // Printed at once too, so that an interrupted run keeps what it measured.

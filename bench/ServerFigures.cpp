@@ -1,0 +1,132 @@
+#include "Figure.h"
+#include "MainGrid.h"
+#include "ServerArchive.h"
+
+#include "db/Database.h"
+#include "main/StaffFilter.h"
+#include "records/FieldCaptions.h"
+#include "records/FieldCatalogue.h"
+#include "records/StaffExport.h"
+#include "records/StaffSearch.h"
+#include "stats/CategoryStatistics.h"
+#include "stats/StatisticsCatalogue.h"
+
+#include <QDate>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kExportRows = 10000;
+
+FigureResult withoutServer(const FigureContext& ctx, FigureResult result)
+{
+    if (ctx.serverProblem.isEmpty())
+        return skipped(result, QStringLiteral("no test server (scripts/bench starts one)"));
+    result.status = FigureResult::Status::Failed;
+    result.note = QStringLiteral("could not measure: ") + ctx.serverProblem;
+    return result;
+}
+
+// Ours: the program's own code on the server connection, timed in the process. Baseline:
+// the statements it sent the server (captured from the server's log during one run), run by
+// psql in one session. Both sides run once untimed first, so statements are prepared and
+// the server's buffers hold the same pages for both.
+FigureResult compareOnServer(
+    FigureContext& ctx, FigureResult result, const std::function<void()>& work, const QString& ours)
+{
+    if (!ctx.server)
+        return withoutServer(ctx, result);
+    work();
+    QStringList sql = ctx.server->capture().capture(work);
+    auto oursRuns = timeRuns(ctx.runs, [&](int) { work(); });
+    auto baseRuns = ctx.server->psql().time(sql, ctx.runs + 1);
+    baseRuns.erase(baseRuns.begin());
+    return measured(result, oursRuns, baseRuns,
+        QStringLiteral("ours: %1; baseline: psql running the %2 statements the program sent, values written in")
+            .arg(ours)
+            .arg(sql.size()));
+}
+
+FigureResult gridOnServer(FigureContext& ctx, FigureResult result, const StaffFilter& filter)
+{
+    if (!ctx.server)
+        return withoutServer(ctx, result);
+    MainGrid grid(ctx.server->db());
+    return compareOnServer(
+        ctx, result, [&] { grid.show(filter); }, QStringLiteral("model, head count and first paint"));
+}
+
+void countAll(Database& db, const QDate& today)
+{
+    for (const StatCategoryDef& def : StatisticsCatalogue::categories())
+        CategoryStatistics::count(db, def.category, today);
+}
+
+QList<qint64> firstStaffIds(Database& db)
+{
+    QList<qint64> ids;
+    Statement query = db.prepare(QStringLiteral("select id from baseinfo where sflz=0 order by id limit ?"));
+    query.bind(1, kExportRows);
+    while (query.next())
+        ids << query.integer(0);
+    return ids;
+}
+
+} // namespace
+
+FigureResult measureServerGrid(FigureContext& ctx, FigureResult result)
+{
+    return gridOnServer(ctx, result, StaffFilter::all());
+}
+
+FigureResult measureServerDepartmentFilter(FigureContext& ctx, FigureResult result)
+{
+    return gridOnServer(ctx, result, StaffFilter::departmentContains(ctx.facts.filterDepartment));
+}
+
+FigureResult measureServerNameSearch(FigureContext& ctx, FigureResult result)
+{
+    return gridOnServer(ctx, result,
+        StaffSearch::filter(
+            { SearchCriterion::matching(QStringLiteral("Name"), ctx.facts.nameFragment) }, SearchMode::Fuzzy));
+}
+
+FigureResult measureServerStatistics(FigureContext& ctx, FigureResult result)
+{
+    if (!ctx.server)
+        return withoutServer(ctx, result);
+    const QDate today = QDate::currentDate();
+    return compareOnServer(
+        ctx, result, [&] { countAll(ctx.server->db(), today); }, QStringLiteral("the thirteen counts"));
+}
+
+FigureResult measureServerStatisticsCategory(FigureContext& ctx, FigureResult result, int category)
+{
+    if (!ctx.server)
+        return withoutServer(ctx, result);
+    const QDate today = QDate::currentDate();
+    return compareOnServer(
+        ctx, result, [&] { CategoryStatistics::count(ctx.server->db(), StatCategory(category), today); },
+        QStringLiteral("the count"));
+}
+
+// The workbook is written on our side only: psql reads the same rows and writes nothing.
+FigureResult measureServerExport(FigureContext& ctx, FigureResult result)
+{
+    if (!ctx.server)
+        return withoutServer(ctx, result);
+    Database& db = ctx.server->db();
+    auto columns = StaffExport::columns(FieldCaptions::load(db));
+    std::vector<const FieldDef*> fields;
+    for (const ExportColumn& column : columns)
+        fields.push_back(column.field);
+    const QString path = ctx.scratchFolder + QStringLiteral("/server.xlsx");
+    return compareOnServer(
+        ctx, result,
+        [&] {
+            QString error = StaffExport::write(path, columns, StaffExport::readRows(db, firstStaffIds(db), fields));
+            if (!error.isEmpty())
+                throw std::runtime_error(error.toStdString());
+        },
+        QStringLiteral("%1 rows x %2 columns read and written to .xlsx").arg(kExportRows).arg(columns.size()));
+}
