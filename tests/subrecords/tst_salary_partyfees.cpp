@@ -150,7 +150,10 @@ private slots:
         SubrecordEntry second = payment("2019-07-01", "45.5", "2019-01-01", "1");
         QVERIFY(!store.save(second));
         QCOMPARE(runningValues(db), QStringLiteral("2019-07-01 2"));
-        QCOMPARE(db.scalar("select typeof(df_ljjfcs) from baseinfo").toString(), QStringLiteral("integer"));
+        // Stored as a whole number, not as the text of one.
+        Statement stored = db.prepare("select df_ljjfcs from baseinfo");
+        QVERIFY(stored.next());
+        QCOMPARE(stored.kind(0), Statement::Kind::Integer);
 
         // Editing the latest payment unchanged leaves the values where the add put them.
         std::optional<SubrecordEntry> latest = store.read(second.id);
