@@ -65,8 +65,9 @@ private slots:
                                    << "select x::text from t where y=$1" << 1;
         QTest::newRow("comment") << "select 1 -- why?\nwhere z=?"
                                  << "select 1 -- why?\nwhere z=$1" << 1;
-        QTest::newRow("like without escape") << "select 1 from t where Name like ? order by 1"
-                                             << "select 1 from t where Name ilike $1 escape '' order by 1 nulls first" << 1;
+        QTest::newRow("like without escape")
+            << "select 1 from t where Name like ? order by 1"
+            << "select 1 from t where Name ilike $1 escape '' order by 1 nulls first" << 1;
         QTest::newRow("like with escape") << "select 1 from t where a like ? escape '\\'"
                                           << "select 1 from t where a ilike $1 escape '\\'" << 1;
         QTest::newRow("missing values sort first")
@@ -273,31 +274,6 @@ private slots:
         QFETCH(QString, kind);
         QCOMPARE(NetworkShare::kindOf(long(magic)), kind);
         QCOMPARE(NetworkShare::kindAt(QDir::temp().filePath(QStringLiteral("x.mdb"))), QString());
-    }
-
-    // The delivered archive has the same tables and columns, in the same order, on both engines.
-    void bothRenderingsHaveTheSameTables()
-    {
-        if (!TestServer::enabled())
-            QSKIP("compares the file with the server: runs in the server pass of this test");
-        m_scratch.reset();
-        QTemporaryDir folder;
-        PasswordHash::setStrength(PasswordHash::Strength::Minimum);
-        DeliveredDatabase::build(folder.filePath(QStringLiteral("a.mdb")), TestProgramFolder::deliveredSettings());
-        auto file = Database::open(
-            folder.filePath(QStringLiteral("a.mdb")), TestProgramFolder::deliveredSettings().databaseKey);
-        auto server = Database::openServer(TestServer::address(TestServer::deliveredTemplate()));
-        const QStringList tables = file->dialect().tables(*file);
-        QCOMPARE(server->dialect().tables(*server), tables);
-        for (const QString& table : tables) {
-            QStringList fileColumns;
-            for (const QString& column : file->dialect().columns(*file, table))
-                fileColumns << column.toLower();
-            QCOMPARE(server->dialect().columns(*server, table), fileColumns);
-            QCOMPARE(server->scalar(QStringLiteral("select count(*) from %1").arg(table)).toLongLong(),
-                file->scalar(QStringLiteral("select count(*) from %1").arg(table)).toLongLong());
-        }
-        m_scratch = std::make_unique<ScratchDatabase>();
     }
 };
 

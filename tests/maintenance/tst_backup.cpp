@@ -67,50 +67,11 @@ class BackupTest : public QObject {
     FixedToday m_today { kToday };
 
 private slots:
-    // On a server: a backup copies the archive file; a server archive is refused (a_server_archive_is_not_copied_here).
+    // On a server: a backup copies the archive file; a server archive is refused (tst_serverarchive).
     void init()
     {
-        if (TestServer::enabled() && QByteArray(QTest::currentTestFunction()) != "a_server_archive_is_not_copied_here")
-            QSKIP(
-                "a backup copies the archive file; a server archive is refused (a_server_archive_is_not_copied_here)");
-    }
-
-    void a_server_archive_is_not_copied_here()
-    {
-        if (!TestServer::enabled())
-            QSKIP("the refusal of a server archive: runs in the server pass of this test");
-        TestProgramFolder folder;
-        QTemporaryDir target;
-        const QString file = target.filePath(QStringLiteral("P20260101.mdb"));
-        try {
-            DatabaseBackup::writeTo(folder.db(), file);
-            QFAIL("a server archive was backed up as a file");
-        } catch (const DbError& error) {
-            QCOMPARE(error.message(),
-                QStringLiteral("档案保存在数据库服务器上，不能在本机备份，请由系统管理员在服务器上进行。"));
-        }
-        QVERIFY(QDir(target.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-        try {
-            DatabaseRestore::replaceLive(folder.context(), file);
-            QFAIL("a file was restored over a server archive");
-        } catch (const DbError& error) {
-            QCOMPARE(error.message(),
-                QStringLiteral("档案保存在数据库服务器上，不能在本机恢复数据，请由系统管理员在服务器上进行。"));
-        }
-        try {
-            DatabaseMaintenance::compact(folder.db());
-            QFAIL("a server archive was compacted as a file");
-        } catch (const DbError& error) {
-            QCOMPARE(error.message(),
-                QStringLiteral("档案保存在数据库服务器上，不能在本机压缩和修复，请由系统管理员在服务器上进行。"));
-        }
-        folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('留下')"));
-        auto failure = DatabaseMaintenance::initialise(
-            folder.db(), target.path(), {}, QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
-        QVERIFY(failure);
-        QVERIFY(failure->message.startsWith(QStringLiteral("无法在初始化前保存现有数据的副本，数据初始化没有进行！")));
-        QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from daily")).toInt(), 1);
-        QVERIFY(folder.db().scalar(QStringLiteral("select count(*) from operator")).toInt() > 0);
+        if (TestServer::enabled())
+            QSKIP("a backup copies the archive file; a server archive is refused (tst_serverarchive)");
     }
 
     void backup_window_writes_the_days_file_that_opens_with_the_key_and_holds_the_rows()
