@@ -132,6 +132,9 @@ public:
             break;
         default:
             m_values[at] = value.toString().toUtf8();
+            // The server keeps no NUL in a text; cutting the text there would lose the rest.
+            if (m_values[at].contains('\0') && m_prepared->parameterTypes[at] != kBytea)
+                throw DbError(QStringLiteral("文字中含有空字符（U+0000），数据库服务器不能保存这样的文字。"));
             break;
         }
     }

@@ -44,7 +44,7 @@ QList<QPair<QString, qint64>> groupsOfRows(Database& db, const StatCategoryDef& 
     const QString column = QString::fromLatin1(def.column);
     Statement rows
         = db.prepare(QStringLiteral("select %1, count(%2) from baseinfo not indexed where sflz=0 group by 1 order by 1")
-                         .arg(def.yearsSuffix ? column : QStringLiteral("ifnull(%1,'')").arg(column),
+                         .arg(def.yearsSuffix ? column : QStringLiteral("coalesce(%1,'')").arg(column),
                              def.yearsSuffix ? column : QStringLiteral("*")));
     while (rows.next())
         groups.append({ rows.text(0), rows.integer(1) });

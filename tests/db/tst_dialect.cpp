@@ -209,6 +209,24 @@ private slots:
         QVERIFY(!row.next());
     }
 
+    // A text with a NUL is kept whole by the file and refused whole by the server, never cut.
+    void textWithNulIsKeptOrRefused()
+    {
+        const QString text = QStringLiteral("前") + QChar(0) + QStringLiteral("后");
+        if (db().isLocalFile()) {
+            db().execute(QStringLiteral("insert into person (BID, Name) values ('1', ?)"), { text });
+            QCOMPARE(db().scalar(QStringLiteral("select Name from person")).toString(), text);
+            return;
+        }
+        try {
+            db().execute(QStringLiteral("insert into person (BID, Name) values ('1', ?)"), { text });
+            QFAIL("a text with a NUL was taken");
+        } catch (const DbError& error) {
+            QCOMPARE(error.message(), QStringLiteral("文字中含有空字符（U+0000），数据库服务器不能保存这样的文字。"));
+        }
+        QCOMPARE(db().scalar(QStringLiteral("select count(*) from person")).toInt(), 0);
+    }
+
     // A write that fails half-way leaves nothing; a failed inner part leaves the outer whole.
     void failedWritesLeaveNothing()
     {

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
 #include "db/Dialect.h"
+#include "db/SchemaUpgrade.h"
 #include "db/Statement.h"
 #include "maintenance/ArchiveCopy.h"
 #include "maintenance/DatabaseBackup.h"
@@ -73,6 +74,8 @@ private slots:
         DeliveredDatabase::build(folder.filePath(QStringLiteral("a.mdb")), TestProgramFolder::deliveredSettings());
         auto file = Database::open(
             folder.filePath(QStringLiteral("a.mdb")), TestProgramFolder::deliveredSettings().databaseKey);
+        // Both as the program opens them: the upgrade steps add what the delivered schema lacks.
+        SchemaUpgrade::apply(*file);
         auto server = Database::openServer(TestServer::address(TestServer::deliveredTemplate()));
         const QStringList tables = file->dialect().tables(*file);
         QCOMPARE(server->dialect().tables(*server), tables);

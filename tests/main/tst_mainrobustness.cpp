@@ -190,6 +190,8 @@ private slots:
     // Windows that check a right themselves, on a click, outside the main command table.
     void a_locked_database_in_a_window_s_own_right_check_is_reported()
     {
+        if (TestServer::enabled())
+            QSKIP("a second program holding the archive file's lock; a server's writers wait for each other");
         TestProgramFolder folder;
         addStaff(folder.db(), QStringLiteral("张三"), {});
         ScriptedMessages messages;

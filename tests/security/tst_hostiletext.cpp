@@ -28,6 +28,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 #include "tools/AddressBookModule.h"
 #include "tools/DailyNotesModule.h"
 #include "tools/PostcodeTable.h"
@@ -62,7 +63,10 @@ QString controlCharacters()
     QString text = QStringLiteral("a");
     for (char16_t c : { 0x01, 0x02, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x1b, 0x7f, 0x85, 0x2028, 0xfeff })
         text += QChar(c);
-    text += QChar(0) + QStringLiteral("z");
+    // A server keeps no NUL in a text (it refuses one: tst_dialect); the file keeps it.
+    if (!TestServer::enabled())
+        text += QChar(0);
+    text += QStringLiteral("z");
     return text;
 }
 
