@@ -54,7 +54,7 @@ private slots:
     void exit_backup_twice_a_day_leaves_one_file_with_the_second_state()
     {
         if (TestServer::enabled())
-            QSKIP("the exit backup copies the archive file; on a server it is refused (tst_backup_server)");
+            QSKIP("the exit backup copies the archive file; on a server it is refused (tst_serverarchive_server)");
         TestProgramFolder folder;
         Database& db = folder.db();
         db.execute(QStringLiteral("update baseset set IsExit=1, BackPath='123'"));
@@ -76,7 +76,7 @@ private slots:
     void exit_backup_failure_keeps_the_earlier_file_and_is_reported()
     {
         if (TestServer::enabled())
-            QSKIP("the exit backup copies the archive file; on a server it is refused (tst_backup_server)");
+            QSKIP("the exit backup copies the archive file; on a server it is refused (tst_serverarchive_server)");
         TestProgramFolder folder;
         Database& db = folder.db();
         QString target = QDir(folder.path()).filePath(QStringLiteral("elsewhere/"));

@@ -20,6 +20,7 @@
 #include "stats/StatisticsCatalogue.h"
 #include "support/JoinedRows.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QtTest>
 #include <functional>
@@ -239,6 +240,10 @@ private slots:
     void every_write_path_keeps_the_derived_data_exact()
     {
         QFETCH(WritePath, write);
+        const QByteArray row = QTest::currentDataTag();
+        if (TestServer::enabled() && (row.startsWith("initialisation") || row.startsWith("restore")))
+            QSKIP("initialisation and restore work on the archive file; on a server they are refused "
+                  "(tst_serverarchive_server)");
         TestProgramFolder folder;
         Database& db = folder.db();
         addEmployee(db, QStringLiteral("A1"), QStringLiteral("男"), QStringLiteral("生产部"));

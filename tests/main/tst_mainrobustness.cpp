@@ -211,6 +211,8 @@ private slots:
 
     void windows_left_open_read_the_restored_file()
     {
+        if (TestServer::enabled())
+            QSKIP("a restore replaces the archive file; on a server it is refused (tst_serverarchive_server)");
         TestProgramFolder folder;
         Database& before = folder.db();
         before.execute(QStringLiteral("insert into department_set (id, pid, department, department_bak, haschild) "

@@ -47,12 +47,12 @@ class DataMaintenanceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // On a server both are the administrator's, on the server (refused here: tst_backup_server).
+    // On a server both are the administrator's, on the server (refused here: tst_serverarchive_server).
     void init()
     {
         if (TestServer::enabled())
             QSKIP("compaction and initialisation work on the archive file and its safety copy; on a server they "
-                  "are refused (tst_backup_server)");
+                  "are refused (tst_serverarchive_server)");
     }
 
     void compaction_asks_then_frees_the_unused_space()

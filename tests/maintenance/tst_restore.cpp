@@ -82,11 +82,11 @@ class RestoreTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // On a server: a restore replaces the archive file; on a server it is refused (tst_backup_server).
+    // On a server: a restore replaces the archive file; on a server it is refused (tst_serverarchive_server).
     void init()
     {
         if (TestServer::enabled())
-            QSKIP("a restore replaces the archive file; on a server it is refused (tst_backup_server)");
+            QSKIP("a restore replaces the archive file; on a server it is refused (tst_serverarchive_server)");
     }
 
     void good_restore_replaces_the_data_keeps_the_old_and_reconnects()

@@ -37,19 +37,21 @@ std::unique_ptr<Database> administration()
     return Database::openServer(TestServer::address(QStringLiteral("postgres")));
 }
 
-// Removes the process's template when the process ends.
-struct TemplateHolder {
-    QString name;
-    ~TemplateHolder()
-    {
-        if (!name.isEmpty()) {
-            try {
-                TestServer::dropDatabase(name);
-            } catch (...) {
-            }
-        }
+// The process's template, removed when the application object goes (before the program's
+// own statics, which the removal still needs).
+QString& templateName()
+{
+    static QString name;
+    return name;
+}
+
+void dropTemplate()
+{
+    try {
+        TestServer::dropDatabase(templateName());
+    } catch (...) {
     }
-};
+}
 
 } // namespace
 
@@ -86,8 +88,7 @@ void TestServer::dropDatabase(const QString& name)
 
 QString TestServer::deliveredTemplate()
 {
-    static TemplateHolder holder;
-    if (holder.name.isEmpty()) {
+    if (templateName().isEmpty()) {
         const QString name = createDatabase();
         {
             auto db = Database::openServer(address(name));
@@ -96,9 +97,10 @@ QString TestServer::deliveredTemplate()
             SchemaUpgrade::apply(*db);
             ChangeCapture::install(*db, {});
         }
-        holder.name = name;
+        templateName() = name;
+        qAddPostRoutine(dropTemplate);
     }
-    return holder.name;
+    return templateName();
 }
 
 struct ScratchDatabase::Place {
