@@ -55,6 +55,7 @@ QString BenchArchive::fingerprint()
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(resource(QStringLiteral(":/db/schema.sql")));
     hash.addData(resource(QStringLiteral(":/db/delivered_rows.sql")));
+    hash.addData(resource(QStringLiteral(":/db/derived_indexes.sql")));
     hash.addData(resource(QStringLiteral(":/db/derived.sql")));
     hash.addData(QByteArray::number(kGeneratorVersion));
     return QString::fromLatin1(hash.result().toHex().left(10));

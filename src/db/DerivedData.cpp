@@ -9,7 +9,7 @@
 
 namespace {
 
-// The columns of derived.sql's indexes, as the index names spell them.
+// The columns of derived_indexes.sql's indexes, as the index names spell them.
 const char* const kCountedColumns[] = { "Sex", "Nation", "Polity", "Marriage", "Literacy", "Specialty", "gl",
     "Department", "Technical", "Business", "WorkType", "bdwgl", "BirthDate", "Name", "Hkgk" };
 
@@ -28,10 +28,15 @@ static void initDerivedResources()
 QString DerivedData::sql(const Database& db)
 {
     initDerivedResources();
-    QFile file(db.isLocalFile() ? QStringLiteral(":/db/derived.sql") : QStringLiteral(":/db/derived_server.sql"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("missing resource " + file.fileName().toStdString());
-    return QString::fromUtf8(file.readAll());
+    QString script;
+    for (const QString& name : { QStringLiteral(":/db/derived_indexes.sql"),
+             db.isLocalFile() ? QStringLiteral(":/db/derived.sql") : QStringLiteral(":/db/derived_server.sql") }) {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("missing resource " + name.toStdString());
+        script += QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+    }
+    return script;
 }
 
 bool DerivedData::complete(Database& db)

@@ -5,7 +5,8 @@
 
 class Database;
 
-// The indexes and the head-count tally that baseinfo's readers rely on for speed (derived.sql).
+// The indexes and the head-count tally that baseinfo's readers rely on for speed
+// (derived_indexes.sql, and the tally of derived.sql or derived_server.sql).
 // A new file gets them with the schema; a file made before them (a restored old backup) gets
 // them when the program opens it, and the tally is checked against the rows at every open.
 class DerivedData {

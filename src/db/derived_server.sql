@@ -1,21 +1,5 @@
--- The same derived structures on a server: the counting indexes, and the tally kept by one
--- trigger function. Each statement may run again on a database that has it.
-create index if not exists idx_baseinfo_count_sex on baseinfo(Sex, sflz);
-create index if not exists idx_baseinfo_count_nation on baseinfo(Nation, sflz);
-create index if not exists idx_baseinfo_count_polity on baseinfo(Polity, sflz);
-create index if not exists idx_baseinfo_count_marriage on baseinfo(Marriage, sflz);
-create index if not exists idx_baseinfo_count_literacy on baseinfo(Literacy, sflz);
-create index if not exists idx_baseinfo_count_specialty on baseinfo(Specialty, sflz);
-create index if not exists idx_baseinfo_count_gl on baseinfo(gl, sflz);
-create index if not exists idx_baseinfo_count_department on baseinfo(Department, sflz);
-create index if not exists idx_baseinfo_count_technical on baseinfo(Technical, sflz);
-create index if not exists idx_baseinfo_count_business on baseinfo(Business, sflz);
-create index if not exists idx_baseinfo_count_worktype on baseinfo(WorkType, sflz);
-create index if not exists idx_baseinfo_count_bdwgl on baseinfo(bdwgl, sflz);
-create index if not exists idx_baseinfo_count_birthdate on baseinfo(BirthDate, sflz);
-create index if not exists idx_baseinfo_count_name on baseinfo(Name, sflz);
-create index if not exists idx_baseinfo_count_hkgk on baseinfo(Hkgk, sflz);
-
+-- The head count kept by one trigger function on a server (the counting indexes:
+-- derived_indexes.sql). Each statement may run again on a database that has it.
 create table if not exists staff_tally (current bigint not null);
 insert into staff_tally (current)
     select (select count(*) from baseinfo where sflz=0) where not exists (select 1 from staff_tally);

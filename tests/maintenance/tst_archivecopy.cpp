@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 #include "db/Statement.h"
 #include "maintenance/ArchiveCopy.h"
+#include "support/JoinedRows.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
@@ -51,15 +52,7 @@ class TestArchiveCopy : public QObject {
         QStringList columns = db.dialect().columns(db, table);
         for (QString& column : columns)
             column = column.toLower();
-        Statement read = db.prepare(QStringLiteral("select %1 from %2 order by 1").arg(columns.join(u','), table));
-        QList<QVariantList> all;
-        while (read.next()) {
-            QVariantList row;
-            for (int i = 0; i < read.columnCount(); ++i)
-                row << read.value(i);
-            all << row;
-        }
-        return all;
+        return tableRows(db, table, columns);
     }
 
 private slots:
