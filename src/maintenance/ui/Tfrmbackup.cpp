@@ -76,6 +76,13 @@ void Tfrmbackup::PathBtnClick()
 
 void Tfrmbackup::BackupBtnClick()
 {
+    // An archive on a server is not copied here: say so before asking for anything.
+    try {
+        DatabaseBackup::requireLocalFile(app().db(), QStringLiteral("备份"));
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+        return;
+    }
     QString path = m_pathEdit->text().trimmed();
     if (path.isEmpty()) {
         Messages::information(this, QStringLiteral("请选择数据备份路径！"));

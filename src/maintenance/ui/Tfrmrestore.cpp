@@ -11,6 +11,7 @@
 #include "app/ui/Messages.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/FileChoosers.h"
 #include "maintenance/ui/TfrmFileKey.h"
@@ -91,6 +92,12 @@ void Tfrmrestore::FileBtnClick()
 
 void Tfrmrestore::RestoreBtnClick()
 {
+    try {
+        DatabaseBackup::requireLocalFile(app().db(), QStringLiteral("恢复数据"));
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+        return;
+    }
     QString file = m_pathEdit->text().trimmed();
     if (file.isEmpty()) {
         Messages::warning(this, QStringLiteral("选择要恢复的备份数据文件！"), QStringLiteral("提示"));
