@@ -18,6 +18,7 @@
 #include "db/DeliveredDatabase.h"
 #include "db/Dialect.h"
 #include "db/ServerConnect.h"
+#include "db/Transaction.h"
 #include "maintenance/ArchiveCopy.h"
 
 #include <QCoreApplication>
@@ -106,8 +107,12 @@ int serverMain(const QStringList& args)
         auto source = Database::openReadOnly(file, chosenKey(args));
         if (!server->dialect().tables(*server).isEmpty())
             throw std::runtime_error("the server database already holds tables; upload only into an empty one");
+        // Tables and rows in one transaction: a copy that fails leaves the database empty, so
+        // the upload can simply be tried again.
+        Transaction transaction(*server);
         DeliveredDatabase::createTables(*server);
         ArchiveCopy::copy(*source, *server);
+        transaction.commit();
         std::printf("makedb: uploaded %s and checked the copy\n", qPrintable(file));
         return 0;
     }
