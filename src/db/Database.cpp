@@ -143,6 +143,11 @@ const Dialect& Database::dialect() const
     return *m_dialect;
 }
 
+ConnectionBackend& Database::backend() const
+{
+    return *m_connection;
+}
+
 Statement Database::prepare(const QString& sql)
 {
     if (!m_connection || !m_connection->isOpen())

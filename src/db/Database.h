@@ -38,6 +38,9 @@ public:
     // The file's engine handle, for the few file services that need it (nullptr on a server).
     sqlite3* handle() const;
     const Dialect& dialect() const;
+    // The engine's own connection, for the data layer's services that only one engine has
+    // (the server's change notices, its writer's lock, reconnecting).
+    ConnectionBackend& backend() const;
 
     Statement prepare(const QString& sql);
 
