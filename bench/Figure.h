@@ -82,6 +82,8 @@ FigureResult measureServerNameSearch(FigureContext& context, FigureResult result
 FigureResult measureServerStatistics(FigureContext& context, FigureResult result);
 FigureResult measureServerStatisticsCategory(FigureContext& context, FigureResult result, int category);
 FigureResult measureServerExport(FigureContext& context, FigureResult result);
+// The archive file uploaded with makedb and downloaded again, compared row by row.
+FigureResult measureServerRoundTrip(FigureContext& context, FigureResult result);
 
 // The child process of the memory figure: lists every current employee in the main grid and
 // prints its resident sizes; returns the exit code.

@@ -25,6 +25,8 @@ void addServerFigures(std::vector<Figure>& figures)
     }
     figures.push_back({ QStringLiteral("server_export"), QStringLiteral("server: export 10,000 rows to .xlsx"), 1.2,
         measureServerExport });
+    figures.push_back({ QStringLiteral("server_upload_roundtrip"),
+        QStringLiteral("server: upload the archive file and download it (information)"), 0, measureServerRoundTrip });
 }
 
 } // namespace

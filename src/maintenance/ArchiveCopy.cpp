@@ -7,7 +7,9 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -44,24 +46,53 @@ qint64 rowCount(Database& db, const QString& table)
     return db.scalar(QStringLiteral("select count(*) from %1").arg(table)).toLongLong();
 }
 
+// Values per insert statement: many rows travel in one statement, since on a server each
+// statement is a round trip.
+constexpr int kValuesPerInsert = 900; // the file's engine takes 999 at most
+constexpr int kRowsPerInsert = 100;
+
+QString insertRows(const QString& table, const QString& list, int columns, int rows)
+{
+    QStringList marks;
+    for (int i = 0; i < columns; ++i)
+        marks << QStringLiteral("?");
+    const QString row = QStringLiteral("(") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+    QStringList values;
+    for (int i = 0; i < rows; ++i)
+        values << row;
+    return QStringLiteral("insert into %1 (%2) values %3").arg(table, list, values.join(QStringLiteral(", ")));
+}
+
 void copyTable(Database& from, Database& to, const QString& table, const std::function<void()>& rowDone)
 {
     const QStringList columns = sharedColumns(from, to, table);
     if (columns.isEmpty())
         return;
     const QString list = columns.join(QStringLiteral(", "));
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
+    const int width = int(columns.size());
+    const int batch = std::clamp(kValuesPerInsert / width, 1, kRowsPerInsert);
     Statement read = from.prepare(QStringLiteral("select %1 from %2 order by 1").arg(list, table));
-    Statement write = to.prepare(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, list, marks.join(QStringLiteral(", "))));
-    while (read.next()) {
+    Statement full = to.prepare(insertRows(table, list, width, batch));
+    std::vector<QVariant> pending;
+    pending.reserve(size_t(batch) * size_t(width));
+    auto flush = [&](Statement& write) {
         write.reset();
-        for (int i = 0; i < int(columns.size()); ++i)
-            write.bind(i + 1, read.value(i));
+        for (size_t i = 0; i < pending.size(); ++i)
+            write.bind(int(i) + 1, pending[i]);
         write.run();
-        rowDone();
+        for (size_t i = 0; i < pending.size() / size_t(width); ++i)
+            rowDone();
+        pending.clear();
+    };
+    while (read.next()) {
+        for (int i = 0; i < width; ++i)
+            pending.push_back(read.value(i));
+        if (pending.size() == size_t(batch) * size_t(width))
+            flush(full);
+    }
+    if (!pending.empty()) {
+        Statement rest = to.prepare(insertRows(table, list, width, int(pending.size()) / width));
+        flush(rest);
     }
 }
 
