@@ -1,10 +1,13 @@
 #include "db/PgConnection.h"
 
 #include "db/DbError.h"
+#include "db/NoticeTriggers.h"
 #include "db/ServerSql.h"
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
+#include <QThread>
 #include <cmath>
 #include <libpq-fe.h>
 #include <memory>
@@ -91,6 +94,8 @@ class PgStatement : public StatementBackend {
 public:
     PgStatement(PgConnection& connection, const QString& sql)
         : m_connection(connection)
+        , m_sql(sql)
+        , m_session(connection.session())
         , m_prepared(connection.prepared(sql))
         , m_values(m_prepared->parameterTypes.size())
         , m_isNull(m_prepared->parameterTypes.size(), true)
@@ -316,11 +321,24 @@ private:
             formats[i] = m_prepared->parameterTypes[i] == kBytea ? 1 : 0;
         }
         PGconn* connection = m_connection.handle();
-        PGresult* raw = m_prepared->name.isEmpty() ? PQexecParams(connection, m_prepared->text.toUtf8().constData(),
-                            count, nullptr, values.data(), lengths.data(), formats.data(), 0)
-                                                   : PQexecPrepared(connection, m_prepared->name.constData(), count,
-                                                       values.data(), lengths.data(), formats.data(), 0);
-        m_result = checked(raw, connection);
+        // A lone write is a transaction of its own, so that a dropped connection can be answered.
+        const bool ownTransaction = isWrite() && !m_connection.inTransaction();
+        if (ownTransaction)
+            runCommand("begin");
+        try {
+            m_result = send(values, lengths, formats);
+            if (ownTransaction)
+                runCommand("commit");
+        } catch (...) {
+            // Also after a dropped connection: the rollback lets the new session be used again.
+            if (ownTransaction) {
+                try {
+                    runCommand("rollback");
+                } catch (...) {
+                }
+            }
+            throw;
+        }
         m_row = -1;
         const char* tuples = PQcmdTuples(m_result.get());
         m_changes = tuples && *tuples ? QByteArray(tuples).toInt() : 0;
@@ -335,7 +353,44 @@ private:
         }
     }
 
+    bool isWrite() const
+    {
+        if (m_prepared->name.isEmpty())
+            return false;
+        const QString word = m_prepared->text.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+        return word == QLatin1String("insert") || word == QLatin1String("update") || word == QLatin1String("delete");
+    }
+
+    Result send(std::vector<const char*>& values, std::vector<int>& lengths, std::vector<int>& formats)
+    {
+        const int count = int(values.size());
+        PGresult* raw = m_connection.send(m_prepared->text, [&](PGconn* connection) {
+            // Prepared in a session that has ended (a dropped connection): prepared again.
+            if (m_session != m_connection.session()) {
+                m_prepared = m_connection.prepared(m_sql);
+                m_session = m_connection.session();
+            }
+            return m_prepared->name.isEmpty() ? PQexecParams(connection, m_prepared->text.toUtf8().constData(), count,
+                       nullptr, values.data(), lengths.data(), formats.data(), 0)
+                                              : PQexecPrepared(connection, m_prepared->name.constData(), count,
+                                                  values.data(), lengths.data(), formats.data(), 0);
+        });
+        if (!raw)
+            raw = PQmakeEmptyPGresult(nullptr, PGRES_COMMAND_OK);
+        return checked(raw, m_connection.handle());
+    }
+
+    void runCommand(const char* command)
+    {
+        PGresult* raw = m_connection.send(
+            QString::fromLatin1(command), [command](PGconn* connection) { return PQexec(connection, command); });
+        if (raw)
+            checked(raw, m_connection.handle());
+    }
+
     PgConnection& m_connection;
+    QString m_sql;
+    quint64 m_session;
     std::shared_ptr<const PgConnection::Prepared> m_prepared;
     std::vector<QByteArray> m_values;
     std::vector<bool> m_isNull;
@@ -353,6 +408,7 @@ PgConnection::PgConnection(PGconn* connection)
     // The server's notes ("already exists, skipping") are not the clerk's business.
     PQsetNoticeProcessor(
         m_connection, [](void*, const char*) {}, nullptr);
+    listen();
 }
 
 PgConnection::~PgConnection()
@@ -389,11 +445,13 @@ std::shared_ptr<const PgConnection::Prepared> PgConnection::prepared(const QStri
         schemaChanged();
         return prepared;
     }
-    PGconn* connection = handle();
     prepared->name = "s" + QByteArray::number(++m_preparedCount);
+    const QByteArray name = prepared->name;
+    const QByteArray text = prepared->text.toUtf8();
     checked(
-        PQprepare(connection, prepared->name.constData(), prepared->text.toUtf8().constData(), 0, nullptr), connection);
-    Result description = checked(PQdescribePrepared(connection, prepared->name.constData()), connection);
+        send(sql, [&](PGconn* c) { return PQprepare(c, name.constData(), text.constData(), 0, nullptr); }), handle());
+    Result description
+        = checked(send(sql, [&](PGconn* c) { return PQdescribePrepared(c, name.constData()); }), handle());
     prepared->parameterTypes.resize(PQnparams(description.get()));
     for (int i = 0; i < int(prepared->parameterTypes.size()); ++i)
         prepared->parameterTypes[i] = PQparamtype(description.get(), i);
@@ -418,12 +476,11 @@ void PgConnection::schemaChanged()
 bool PgConnection::hasIdColumn(const QString& table)
 {
     if (!m_tablesKnown) {
-        PGconn* connection = handle();
-        Result result = checked(PQexec(connection,
-                                    "select lower(c.relname) from pg_attribute a join pg_class c on c.oid=a.attrelid "
-                                    "where a.attname='id' and not a.attisdropped and c.relkind in ('r','p') "
-                                    "and pg_table_is_visible(c.oid)"),
-            connection);
+        const char* query = "select lower(c.relname) from pg_attribute a join pg_class c on c.oid=a.attrelid "
+                            "where a.attname='id' and not a.attisdropped and c.relkind in ('r','p') "
+                            "and pg_table_is_visible(c.oid)";
+        Result result
+            = checked(send(QString::fromLatin1(query), [query](PGconn* c) { return PQexec(c, query); }), handle());
         for (int row = 0; row < PQntuples(result.get()); ++row)
             m_tablesWithId.insert(QString::fromUtf8(PQgetvalue(result.get(), row, 0)));
         m_tablesKnown = true;
@@ -438,10 +495,12 @@ std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql)
 
 void PgConnection::executeScript(const QString& sql)
 {
-    PGconn* connection = handle();
     schemaChanged();
     // Several statements in one simple query run as one unit unless they say otherwise.
-    checked(PQexec(connection, sql.toUtf8().constData()), connection);
+    const QByteArray text = sql.toUtf8();
+    PGresult* raw = send(sql, [&text](PGconn* c) { return PQexec(c, text.constData()); });
+    if (raw)
+        checked(raw, handle());
 }
 
 qint64 PgConnection::lastInsertId() const
@@ -451,6 +510,11 @@ qint64 PgConnection::lastInsertId() const
 
 bool PgConnection::inTransaction() const
 {
+    // Cut off inside a transaction: open for the caller until it rolls back.
+    if (m_lostTransaction)
+        return true;
+    if (m_connection && PQstatus(m_connection) == CONNECTION_BAD)
+        return m_wasInTransaction;
     return m_connection && PQtransactionStatus(m_connection) != PQTRANS_IDLE;
 }
 
@@ -464,6 +528,12 @@ void PgConnection::close()
 {
     if (!m_connection)
         return;
+    const auto watchers = m_watchers;
+    for (const auto& [id, watcher] : watchers) {
+        if (watcher.closing)
+            watcher.closing();
+    }
+    m_watchers.clear();
     PQfinish(m_connection);
     m_connection = nullptr;
     m_prepared.clear();
@@ -472,4 +542,239 @@ void PgConnection::close()
 bool PgConnection::isOpen() const
 {
     return m_connection != nullptr;
+}
+
+// A dropped connection (server restarted, session ended, cable pulled) is made again with the
+// same parameters; what was in flight either committed or did not, and the clerk is told which.
+namespace {
+
+constexpr int kReconnectTries = 3;
+constexpr int kReconnectPauseMs = 1000;
+constexpr int kCommitWaitRounds = 50;
+constexpr int kCommitWaitMs = 100;
+
+const QString kNotSaved = QStringLiteral("与数据库服务器的连接中断了，这次保存没有完成，数据没有写入。"
+                                         "已经重新连接，请再保存一次。");
+const QString kNotSavedUnreachable = QStringLiteral("与数据库服务器的连接中断了，这次保存没有完成，数据没有写入。"
+                                                    "重新连接没有成功：%1");
+const QString kRetry = QStringLiteral("与数据库服务器的连接中断过，已经重新连接。刚才的操作没有完成，请再试一次。");
+const QString kUnreachable = QStringLiteral("与数据库服务器的连接中断了，重新连接没有成功：%1");
+const QString kCommitUnknown = QStringLiteral("与数据库服务器的连接在保存时中断了，重新连接没有成功，暂时无法确认"
+                                              "这次保存是否完成；连接恢复后会告诉您结果。（%1）");
+const QString kCommitUnchecked = QStringLiteral("与数据库服务器的连接在保存时中断了，已经重新连接，但无法确认这次"
+                                                "保存是否完成，请刷新后查看。");
+const QString kRestored = QStringLiteral("与数据库服务器的连接中断过，已经重新连接。");
+const QString kSaved = QStringLiteral("与数据库服务器的连接在保存时中断过，已经重新连接。刚才的保存已经完成。");
+const QString kEarlierSaved = QStringLiteral("之前连接中断时的那次保存已经完成。");
+const QString kEarlierNotSaved = QStringLiteral("之前连接中断时的那次保存没有完成，数据没有写入，请再保存一次。");
+
+QStringList leadingWords(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s;(]+"));
+    return text.left(40).trimmed().toLower().split(separators, Qt::SkipEmptyParts).mid(0, 2);
+}
+
+QString resultError(PGresult* result, PGconn* connection)
+{
+    QString message
+        = result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)).trimmed() : QString();
+    return message.isEmpty() ? connectionError(connection) : message;
+}
+
+} // namespace
+
+int PgConnection::watch(Watcher watcher)
+{
+    m_watchers.emplace(++m_watcherCount, std::move(watcher));
+    return m_watcherCount;
+}
+
+void PgConnection::unwatch(int id)
+{
+    m_watchers.erase(id);
+}
+
+quint64 PgConnection::session() const
+{
+    return m_session;
+}
+
+PGresult* PgConnection::send(const QString& text, const std::function<PGresult*(PGconn*)>& request)
+{
+    const Attempt attempt = beforeSending(text);
+    PGresult* raw = request(m_connection);
+    if (PQstatus(m_connection) == CONNECTION_BAD) {
+        const QString reason = resultError(raw, m_connection);
+        PQclear(raw);
+        return afterBreak(attempt, reason);
+    }
+    m_wasInTransaction = PQtransactionStatus(m_connection) != PQTRANS_IDLE;
+    tellStatementDone();
+    return raw;
+}
+
+PgConnection::Attempt PgConnection::beforeSending(const QString& text)
+{
+    PGconn* connection = handle();
+    if (PQstatus(connection) == CONNECTION_BAD) {
+        // Broken since the last statement: nothing of this one has gone out yet.
+        m_lostTransaction = m_lostTransaction || m_wasInTransaction;
+        const QString reason = connectionError(connection);
+        if (!reconnect(kReconnectTries))
+            throw DbError((m_lostTransaction ? kNotSavedUnreachable : kUnreachable).arg(reason));
+        tellReconnected(m_lostTransaction ? QString() : kRestored);
+    }
+    const QStringList words = leadingWords(text);
+    const QString word = words.value(0);
+    if (m_lostTransaction) {
+        const bool rollback = (word == QLatin1String("rollback") && words.value(1) != QLatin1String("to"))
+            || word == QLatin1String("abort");
+        const bool commit = word == QLatin1String("commit") || word == QLatin1String("end");
+        if (rollback || commit)
+            m_lostTransaction = false;
+        if (!rollback)
+            throw DbError(kNotSaved);
+    }
+    Attempt attempt;
+    const PGTransactionStatusType status = PQtransactionStatus(connection);
+    attempt.inTransaction = status != PQTRANS_IDLE;
+    attempt.commit = status == PQTRANS_INTRANS && (word == QLatin1String("commit") || word == QLatin1String("end"));
+    if (attempt.commit) {
+        // Taken before the commit goes out, so that a commit cut off can be looked up afterwards.
+        PGresult* raw = PQexec(connection, "select pg_current_xact_id_if_assigned()::text");
+        if (PQstatus(connection) == CONNECTION_BAD) {
+            const QString reason = resultError(raw, connection);
+            PQclear(raw);
+            afterBreak({ true, false, {} }, reason);
+        }
+        Result result = checked(raw, connection);
+        if (PQntuples(result.get()) > 0 && !PQgetisnull(result.get(), 0, 0))
+            attempt.transactionId = PQgetvalue(result.get(), 0, 0);
+    }
+    return attempt;
+}
+
+PGresult* PgConnection::afterBreak(const Attempt& attempt, const QString& reason)
+{
+    const int formerBackend = m_backendPid;
+    if (attempt.inTransaction && !attempt.commit)
+        m_lostTransaction = true;
+    m_wasInTransaction = false;
+    if (!reconnect(kReconnectTries)) {
+        if (attempt.commit && !attempt.transactionId.isEmpty()) {
+            m_pendingCommit = attempt.transactionId;
+            m_pendingBackend = formerBackend;
+            throw DbError(kCommitUnknown.arg(reason));
+        }
+        throw DbError((attempt.inTransaction ? kNotSavedUnreachable : kUnreachable).arg(reason));
+    }
+    if (!attempt.commit) {
+        tellReconnected(QString());
+        throw DbError(attempt.inTransaction ? kNotSaved : kRetry);
+    }
+    // A commit that wrote nothing has nothing to lose.
+    const QString outcome = attempt.transactionId.isEmpty() ? QStringLiteral("committed")
+                                                            : commitOutcome(attempt.transactionId, formerBackend);
+    tellReconnected(outcome == QLatin1String("committed") ? kSaved : QString());
+    if (outcome.isEmpty())
+        throw DbError(kCommitUnchecked);
+    if (outcome != QLatin1String("committed"))
+        throw DbError(kNotSaved);
+    return nullptr;
+}
+
+bool PgConnection::recover()
+{
+    if (!m_connection)
+        return false;
+    if (PQstatus(m_connection) != CONNECTION_BAD)
+        return true;
+    m_lostTransaction = m_lostTransaction || m_wasInTransaction;
+    m_wasInTransaction = false;
+    if (!reconnect(1))
+        return false;
+    // A transaction cut off here is told to the clerk by its next statement.
+    tellReconnected(m_lostTransaction ? QString() : kRestored);
+    return true;
+}
+
+bool PgConnection::reconnect(int tries)
+{
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(kReconnectPauseMs);
+        PQreset(m_connection);
+        if (PQstatus(m_connection) != CONNECTION_OK)
+            continue;
+        // A new session: nothing prepared, nothing listened to yet.
+        ++m_session;
+        m_prepared.clear();
+        schemaChanged();
+        m_wasInTransaction = false;
+        listen();
+        if (!m_pendingCommit.isEmpty()) {
+            const QByteArray pending = std::exchange(m_pendingCommit, {});
+            m_pendingNote = commitOutcome(pending, m_pendingBackend) == QLatin1String("committed") ? kEarlierSaved
+                                                                                                   : kEarlierNotSaved;
+        }
+        return true;
+    }
+    return false;
+}
+
+QString PgConnection::commitOutcome(const QByteArray& transactionId, int formerBackend)
+{
+    auto ask = [this](const char* query, const QByteArray& value) {
+        const char* values[] = { value.constData() };
+        Result result
+            = checked(PQexecParams(m_connection, query, 1, nullptr, values, nullptr, nullptr, 0), m_connection);
+        return PQntuples(result.get()) > 0 ? QString::fromUtf8(PQgetvalue(result.get(), 0, 0)) : QString();
+    };
+    try {
+        // Still in progress: the former session is finishing the commit, or never received it.
+        QString status;
+        for (int wait = 0; wait < kCommitWaitRounds; ++wait) {
+            status = ask("select coalesce(pg_xact_status($1::xid8), '')", transactionId);
+            if (status != QLatin1String("in progress"))
+                return status;
+            QThread::msleep(kCommitWaitMs);
+        }
+        // It is ended, so that a commit delayed on the way cannot make it after the clerk was
+        // told that it did not.
+        ask("select pg_terminate_backend($1::integer, 5000)", QByteArray::number(formerBackend));
+        return ask("select coalesce(pg_xact_status($1::xid8), '')", transactionId);
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+void PgConnection::listen()
+{
+    const QByteArray command = "listen " + NoticeTriggers::channel().toLatin1();
+    PQclear(PQexec(m_connection, command.constData()));
+    m_backendPid = PQbackendPID(m_connection);
+}
+
+void PgConnection::tellReconnected(const QString& note)
+{
+    QString told = note;
+    if (!m_pendingNote.isEmpty())
+        told = told.isEmpty() ? std::exchange(m_pendingNote, {})
+                              : told + QLatin1Char('\n') + std::exchange(m_pendingNote, {});
+    const auto watchers = m_watchers;
+    for (const auto& [id, watcher] : watchers) {
+        if (watcher.reconnected)
+            watcher.reconnected(told);
+    }
+}
+
+void PgConnection::tellStatementDone()
+{
+    if (m_watchers.empty())
+        return;
+    const auto watchers = m_watchers;
+    for (const auto& [id, watcher] : watchers) {
+        if (watcher.statementDone)
+            watcher.statementDone();
+    }
 }
