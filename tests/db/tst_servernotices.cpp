@@ -114,10 +114,12 @@ private slots:
         QFETCH(QString, action);
         TestProgramFolder folder;
         auto other = secondConnection();
-        const qint64 staff = addStaff(*other, QStringLiteral("0101"));
-        QTest::qWait(2 * ChangeNotices::kGatherMs);
         ChangeNotices notices(folder.db());
         Heard heard(notices);
+        const qint64 staff = addStaff(*other, QStringLiteral("0101"));
+        QTRY_COMPARE_WITH_TIMEOUT(heard.tables.size(), 1, 1000);
+        heard.tables.clear();
+        heard.ids.clear();
         QString table = QStringLiteral("baseinfo");
         qint64 id = staff;
         if (action == QLatin1String("insert")) {

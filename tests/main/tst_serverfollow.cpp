@@ -84,12 +84,12 @@ private slots:
         ChangeNotices::setProgram(&notices);
         SubrecordListWindow window(ContractModule::descriptor());
         window.show();
-        QCOMPARE(ListModuleDriver::column(window, QStringLiteral("BID")), QStringList());
+        QCOMPARE(ListModuleDriver::column(window, QStringLiteral("ldht.BID")), QStringList());
         auto other = Database::openServer(folder.db().server());
         other->execute(QStringLiteral("insert into ldht (BID, StartDate, EndDate) values ('0001', ?, ?)"),
             { QStringLiteral("2024-01-01"), QStringLiteral("2026-12-31") });
         QTRY_COMPARE_WITH_TIMEOUT(
-            ListModuleDriver::column(window, QStringLiteral("BID")), QStringList { QStringLiteral("0001") }, 1000);
+            ListModuleDriver::column(window, QStringLiteral("ldht.BID")), QStringList { QStringLiteral("0001") }, 1000);
         ChangeNotices::setProgram(nullptr);
     }
 };
