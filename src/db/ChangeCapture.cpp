@@ -3,6 +3,7 @@
 #include "db/ChangeFields.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/PgConnection.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerCapture.h"
 #include "db/Statement.h"
@@ -449,6 +450,16 @@ void ChangeCapture::installOnServer(Database& db, Options options)
     auto state = std::make_shared<State>();
     state->options = std::move(options);
     serverRegistry()[&db] = std::make_shared<ChangeCapture>(state);
+    // A new session after a dropped connection knows none of the values told to the old one.
+    PgConnection::Watcher watcher;
+    watcher.reconnected = [weak = std::weak_ptr<State>(state)](const QString&) {
+        if (auto lost = weak.lock()) {
+            lost->told.clear();
+            lost->toldInTransaction = false;
+            lost->newGroup = true;
+        }
+    };
+    static_cast<PgConnection&>(db.backend()).watch(std::move(watcher));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
+#include "db/NoticeTriggers.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
 
@@ -145,4 +146,5 @@ void DeliveredDatabase::buildOnServer(Database& db, const AppSettings& settings)
     if (!db.dialect().tables(db).isEmpty())
         throw std::runtime_error("the server database already holds tables; an existing archive is never replaced");
     fill(db, settings);
+    NoticeTriggers::install(db);
 }

@@ -91,6 +91,8 @@ class PgStatement : public StatementBackend {
 public:
     PgStatement(PgConnection& connection, const QString& sql)
         : m_connection(connection)
+        , m_sql(sql)
+        , m_session(connection.session())
         , m_prepared(connection.prepared(sql))
         , m_values(m_prepared->parameterTypes.size())
         , m_isNull(m_prepared->parameterTypes.size(), true)
@@ -316,11 +318,24 @@ private:
             formats[i] = m_prepared->parameterTypes[i] == kBytea ? 1 : 0;
         }
         PGconn* connection = m_connection.handle();
-        PGresult* raw = m_prepared->name.isEmpty() ? PQexecParams(connection, m_prepared->text.toUtf8().constData(),
-                            count, nullptr, values.data(), lengths.data(), formats.data(), 0)
-                                                   : PQexecPrepared(connection, m_prepared->name.constData(), count,
-                                                       values.data(), lengths.data(), formats.data(), 0);
-        m_result = checked(raw, connection);
+        // A lone write is a transaction of its own, so that a dropped connection can be answered.
+        const bool ownTransaction = isWrite() && !m_connection.inTransaction();
+        if (ownTransaction)
+            runCommand("begin");
+        try {
+            m_result = send(values, lengths, formats);
+            if (ownTransaction)
+                runCommand("commit");
+        } catch (...) {
+            // Also after a dropped connection: the rollback lets the new session be used again.
+            if (ownTransaction) {
+                try {
+                    runCommand("rollback");
+                } catch (...) {
+                }
+            }
+            throw;
+        }
         m_row = -1;
         const char* tuples = PQcmdTuples(m_result.get());
         m_changes = tuples && *tuples ? QByteArray(tuples).toInt() : 0;
@@ -335,7 +350,44 @@ private:
         }
     }
 
+    bool isWrite() const
+    {
+        if (m_prepared->name.isEmpty())
+            return false;
+        const QString word = m_prepared->text.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+        return word == QLatin1String("insert") || word == QLatin1String("update") || word == QLatin1String("delete");
+    }
+
+    Result send(std::vector<const char*>& values, std::vector<int>& lengths, std::vector<int>& formats)
+    {
+        const int count = int(values.size());
+        PGresult* raw = m_connection.send(m_prepared->text, [&](PGconn* connection) {
+            // Prepared in a session that has ended (a dropped connection): prepared again.
+            if (m_session != m_connection.session()) {
+                m_prepared = m_connection.prepared(m_sql);
+                m_session = m_connection.session();
+            }
+            return m_prepared->name.isEmpty() ? PQexecParams(connection, m_prepared->text.toUtf8().constData(), count,
+                       nullptr, values.data(), lengths.data(), formats.data(), 0)
+                                              : PQexecPrepared(connection, m_prepared->name.constData(), count,
+                                                  values.data(), lengths.data(), formats.data(), 0);
+        });
+        if (!raw)
+            raw = PQmakeEmptyPGresult(nullptr, PGRES_COMMAND_OK);
+        return checked(raw, m_connection.handle());
+    }
+
+    void runCommand(const char* command)
+    {
+        PGresult* raw = m_connection.send(
+            QString::fromLatin1(command), [command](PGconn* connection) { return PQexec(connection, command); });
+        if (raw)
+            checked(raw, m_connection.handle());
+    }
+
     PgConnection& m_connection;
+    QString m_sql;
+    quint64 m_session;
     std::shared_ptr<const PgConnection::Prepared> m_prepared;
     std::vector<QByteArray> m_values;
     std::vector<bool> m_isNull;
@@ -353,6 +405,7 @@ PgConnection::PgConnection(PGconn* connection)
     // The server's notes ("already exists, skipping") are not the clerk's business.
     PQsetNoticeProcessor(
         m_connection, [](void*, const char*) {}, nullptr);
+    listen();
 }
 
 PgConnection::~PgConnection()
@@ -389,11 +442,13 @@ std::shared_ptr<const PgConnection::Prepared> PgConnection::prepared(const QStri
         schemaChanged();
         return prepared;
     }
-    PGconn* connection = handle();
     prepared->name = "s" + QByteArray::number(++m_preparedCount);
+    const QByteArray name = prepared->name;
+    const QByteArray text = prepared->text.toUtf8();
     checked(
-        PQprepare(connection, prepared->name.constData(), prepared->text.toUtf8().constData(), 0, nullptr), connection);
-    Result description = checked(PQdescribePrepared(connection, prepared->name.constData()), connection);
+        send(sql, [&](PGconn* c) { return PQprepare(c, name.constData(), text.constData(), 0, nullptr); }), handle());
+    Result description
+        = checked(send(sql, [&](PGconn* c) { return PQdescribePrepared(c, name.constData()); }), handle());
     prepared->parameterTypes.resize(PQnparams(description.get()));
     for (int i = 0; i < int(prepared->parameterTypes.size()); ++i)
         prepared->parameterTypes[i] = PQparamtype(description.get(), i);
@@ -418,12 +473,11 @@ void PgConnection::schemaChanged()
 bool PgConnection::hasIdColumn(const QString& table)
 {
     if (!m_tablesKnown) {
-        PGconn* connection = handle();
-        Result result = checked(PQexec(connection,
-                                    "select lower(c.relname) from pg_attribute a join pg_class c on c.oid=a.attrelid "
-                                    "where a.attname='id' and not a.attisdropped and c.relkind in ('r','p') "
-                                    "and pg_table_is_visible(c.oid)"),
-            connection);
+        const char* query = "select lower(c.relname) from pg_attribute a join pg_class c on c.oid=a.attrelid "
+                            "where a.attname='id' and not a.attisdropped and c.relkind in ('r','p') "
+                            "and pg_table_is_visible(c.oid)";
+        Result result
+            = checked(send(QString::fromLatin1(query), [query](PGconn* c) { return PQexec(c, query); }), handle());
         for (int row = 0; row < PQntuples(result.get()); ++row)
             m_tablesWithId.insert(QString::fromUtf8(PQgetvalue(result.get(), row, 0)));
         m_tablesKnown = true;
@@ -438,10 +492,12 @@ std::unique_ptr<StatementBackend> PgConnection::prepare(const QString& sql)
 
 void PgConnection::executeScript(const QString& sql)
 {
-    PGconn* connection = handle();
     schemaChanged();
     // Several statements in one simple query run as one unit unless they say otherwise.
-    checked(PQexec(connection, sql.toUtf8().constData()), connection);
+    const QByteArray text = sql.toUtf8();
+    PGresult* raw = send(sql, [&text](PGconn* c) { return PQexec(c, text.constData()); });
+    if (raw)
+        checked(raw, handle());
 }
 
 qint64 PgConnection::lastInsertId() const
@@ -451,6 +507,11 @@ qint64 PgConnection::lastInsertId() const
 
 bool PgConnection::inTransaction() const
 {
+    // Cut off inside a transaction: open for the caller until it rolls back.
+    if (m_lostTransaction)
+        return true;
+    if (m_connection && PQstatus(m_connection) == CONNECTION_BAD)
+        return m_wasInTransaction;
     return m_connection && PQtransactionStatus(m_connection) != PQTRANS_IDLE;
 }
 
@@ -464,6 +525,12 @@ void PgConnection::close()
 {
     if (!m_connection)
         return;
+    const auto watchers = m_watchers;
+    for (const auto& [id, watcher] : watchers) {
+        if (watcher.closing)
+            watcher.closing();
+    }
+    m_watchers.clear();
     PQfinish(m_connection);
     m_connection = nullptr;
     m_prepared.clear();

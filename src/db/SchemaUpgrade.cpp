@@ -3,6 +3,7 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "db/NoticeTriggers.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -61,12 +62,20 @@ void addChangeHistoryRight(Database& db)
     db.execute(QStringLiteral("update operator set biangeng=1 where username=?"), { QStringLiteral("管理员") });
 }
 
+// On a server, the triggers that tell other programs which rows changed. The program's own
+// role cannot make them: the archive is built or uploaded with them, and this finds them.
+void addChangeNotices(Database& db)
+{
+    NoticeTriggers::ensure(db);
+}
+
 // The upgrade steps, oldest first. A step must be safe to run on a file that already has
 // what it adds.
 const Step kSteps[] = {
     addStatutoryDates,
     addChangeHistory,
     addChangeHistoryRight,
+    addChangeNotices,
 };
 
 } // namespace

@@ -35,6 +35,13 @@ PGconn* connectToServer(const ServerAddress& address)
         keys.push_back("password");
         values.push_back(password.constData());
     }
+    // A pulled cable is noticed within about a minute, idle or in the middle of a statement,
+    // so that the program can reconnect and say what became of the save.
+    for (const auto& [key, value] : { std::pair { "keepalives_idle", "30" }, std::pair { "keepalives_interval", "10" },
+             std::pair { "keepalives_count", "3" }, std::pair { "tcp_user_timeout", "60000" } }) {
+        keys.push_back(key);
+        values.push_back(value);
+    }
     keys.push_back(nullptr);
     values.push_back(nullptr);
 

@@ -10,9 +10,11 @@
 #include "app/ui/Messages.h"
 #include "app/ui/ProgramIcon.h"
 #include "app/ui/StartFolder.h"
+#include "db/ChangeNotices.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "history/ChangeHistory.h"
+#include "main/ui/ArchiveFollower.h"
 #include "main/ui/TfrmMain.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseRestore.h"
@@ -140,10 +142,15 @@ int runProgram(QApplication& application)
         return 1;
     AppContext::setInstance(context.get());
 
+    // On a shared archive the windows follow what the other clerks change.
+    ChangeNotices notices(context->db());
+    ChangeNotices::setProgram(&notices);
     TfrmMain mainWindow;
+    new ArchiveFollower(notices, mainWindow);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &mainWindow, &TfrmMain::bringToFront);
     mainWindow.showMaximized();
     int code = application.exec();
+    ChangeNotices::setProgram(nullptr);
     AppContext::setInstance(nullptr);
     return code;
 }

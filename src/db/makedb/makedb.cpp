@@ -17,6 +17,7 @@
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
 #include "db/Dialect.h"
+#include "db/NoticeTriggers.h"
 #include "db/ServerConnect.h"
 #include "db/Transaction.h"
 #include "maintenance/ArchiveCopy.h"
@@ -112,6 +113,7 @@ int serverMain(const QStringList& args)
         Transaction transaction(*server);
         DeliveredDatabase::createTables(*server);
         ArchiveCopy::copy(*source, *server);
+        NoticeTriggers::install(*server);
         transaction.commit();
         std::printf("makedb: uploaded %s and checked the copy\n", qPrintable(file));
         return 0;

@@ -8,6 +8,7 @@
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
+#include "db/ChangeNotices.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
@@ -53,6 +54,31 @@ SubrecordListWindow::SubrecordListWindow(const SubrecordModule& module, QWidget*
     layout->addWidget(m_grid);
     resize(960, 560);
     showList();
+    followOtherClerks();
+}
+
+// On a shared archive the list is read again when another clerk changes its rows.
+void SubrecordListWindow::followOtherClerks()
+{
+    ChangeNotices* notices = ChangeNotices::program();
+    if (!notices)
+        return;
+    auto follow = [this] {
+        const qint64 key = m_model->rowKey(currentRowWithData());
+        try {
+            m_model->refresh();
+        } catch (const DbError&) {
+            return; // left for the next notice or 刷新: a background re-read does not interrupt
+        }
+        const int row = key > 0 ? m_model->rowOfKey(key) : -1;
+        if (row >= 0)
+            m_grid->selectRow(row);
+    };
+    connect(notices, &ChangeNotices::changed, this, [this, follow](const QStringList& tables) {
+        if (tables.contains(m_module.table.toLower()) || tables.contains(QStringLiteral("baseinfo")))
+            follow();
+    });
+    connect(notices, &ChangeNotices::resynced, this, follow);
 }
 
 namespace {

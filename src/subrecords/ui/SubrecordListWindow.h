@@ -45,6 +45,7 @@ private:
     int currentRowWithData() const;
     bool rowCommandApplies(int row) const;
     void followCurrentRow();
+    void followOtherClerks();
     bool allowed(const QString& right);
 
     const SubrecordModule& m_module;
