@@ -1,4 +1,5 @@
 #include "app/AppContext.h"
+#include "app/ServerPasswordOpen.h"
 
 #include "access/Rights.h"
 #include "db/ChangeCapture.h"
@@ -21,7 +22,24 @@ void installChangeCapture(Database* db, const Session& session)
     if (db)
         ChangeCapture::install(*db, { [&session] { return session.CurrentOperator; }, QSysInfo::machineHostName() });
 }
+
+std::unique_ptr<AppContext> openWith(const ProgramFolder& folder, const QString& password)
+{
+    AppSettings settings = AppSettings::load(folder.settingsFile());
+    settings.server.password = password;
+    auto db = settings.server.isSet() ? Database::openServer(settings.server) : ArchiveRekey::open(folder);
+    settings.server.password.clear();
+    settings.databaseKey = db->key();
+    SchemaUpgrade::apply(*db);
+    DerivedData::ensure(*db);
+    return std::make_unique<AppContext>(folder, settings, std::move(db));
+}
 } // namespace
+
+std::unique_ptr<AppContext> openWithServerPassword(const ProgramFolder& folder, const QString& password)
+{
+    return openWith(folder, password);
+}
 
 AppContext::AppContext(const ProgramFolder& folder, const AppSettings& settings, std::unique_ptr<Database> db)
     : m_folder(folder)
@@ -39,12 +57,7 @@ AppContext::~AppContext()
 
 std::unique_ptr<AppContext> AppContext::open(const ProgramFolder& folder)
 {
-    AppSettings settings = AppSettings::load(folder.settingsFile());
-    auto db = settings.server.isSet() ? Database::openServer(settings.server) : ArchiveRekey::open(folder);
-    settings.databaseKey = db->key();
-    SchemaUpgrade::apply(*db);
-    DerivedData::ensure(*db);
-    return std::make_unique<AppContext>(folder, settings, std::move(db));
+    return openWith(folder, {});
 }
 
 AppContext& AppContext::instance()

@@ -2,10 +2,13 @@
 
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+
+#include <iterator>
 
 namespace {
 
@@ -48,6 +51,11 @@ void addStatutoryDates(Database& db)
 // The change history: one row per changed row of the archive, hash-chained (ChangeCapture).
 void addChangeHistory(Database& db)
 {
+    // Even "if not exists" needs the right to create: on a server only the owner has it.
+    if (SchemaUpgrade::hasTable(db, QStringLiteral("change_history"))
+        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_grp"))
+        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_bid")))
+        return;
     db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
 }
 
@@ -69,23 +77,80 @@ void addChangeNotices(Database& db)
     NoticeTriggers::ensure(db);
 }
 
-// The upgrade steps, oldest first. A step must be safe to run on a file that already has
+// The version the archive's structure has reached: one row, written when the steps ran.
+void addSchemaVersion(Database& db)
+{
+    if (!SchemaUpgrade::hasTable(db, QStringLiteral("schema_version")))
+        db.execute(QStringLiteral("create table schema_version (version integer not null)"));
+}
+
+// The upgrade steps, oldest first; only ever appended to, since the archive's version is the
+// number of steps it has been through. A step must be safe to run on a file that already has
 // what it adds.
 const Step kSteps[] = {
     addStatutoryDates,
     addChangeHistory,
     addChangeHistoryRight,
     addChangeNotices,
+    addSchemaVersion,
 };
 
+void writeVersion(Database& db, int version)
+{
+    db.execute(QStringLiteral("delete from schema_version"));
+    db.execute(QStringLiteral("insert into schema_version (version) values (?)"), { version });
+}
+
+void runSteps(Database& db, int found)
+{
+    for (Step step : kSteps) {
+        if (step)
+            step(db);
+    }
+    if (found != SchemaUpgrade::version())
+        writeVersion(db, SchemaUpgrade::version());
+}
+
 } // namespace
+
+int SchemaUpgrade::version()
+{
+    return int(std::size(kSteps));
+}
+
+int SchemaUpgrade::storedVersion(Database& db)
+{
+    if (!hasTable(db, QStringLiteral("schema_version")))
+        return 0;
+    return db.scalar(QStringLiteral("select max(version) from schema_version")).toInt();
+}
 
 void SchemaUpgrade::apply(Database& db)
 {
     Transaction transaction(db);
-    for (Step step : kSteps) {
-        if (step)
-            step(db);
+    const int found = storedVersion(db);
+    if (found > version())
+        throw DbError(QStringLiteral("档案是由较新版本的程序建立或升级的（档案结构第 %1 版，本程序只认识到第 %2 版），"
+                                     "本程序不能使用它。请向系统管理员索取新版的程序。")
+                          .arg(found)
+                          .arg(version()));
+    // On a server the program's account may not make tables or triggers: the owner made
+    // everything when building, uploading or upgrading the archive, and wrote its version.
+    if (!db.isLocalFile() && found == version()) {
+        transaction.commit();
+        return;
+    }
+    try {
+        runSteps(db, found);
+    } catch (const DbError& error) {
+        if (db.isLocalFile())
+            throw;
+        throw DbError(QStringLiteral("服务器上的档案是由较早版本的程序建立的（档案结构第 %1 版，本程序需要第 %2 版），"
+                                     "本程序的数据库账号无权升级它。请系统管理员在服务器上运行 makedb 的 --upgrade "
+                                     "升级档案后再打开。\n（%3）")
+                          .arg(found)
+                          .arg(version())
+                          .arg(error.message()));
     }
     transaction.commit();
 }

@@ -9,8 +9,15 @@ class Database;
 // that already has it, so every step may run at every open. All steps run in one transaction.
 class SchemaUpgrade {
 public:
-    // Runs every step; throws DbError (nothing is changed then).
+    // Runs every step and records the version reached; throws DbError (nothing is changed
+    // then). An archive of a newer program is refused. On a server an archive of the current
+    // version is left as it is, and one of an older version is refused when the program's
+    // account may not make the missing parts.
     static void apply(Database& db);
+    // The version of the structure this program makes, and the one the archive has reached
+    // (0 for an archive from before versions were recorded).
+    static int version();
+    static int storedVersion(Database& db);
 
     static bool hasTable(Database& db, const QString& table);
     static bool hasColumn(Database& db, const QString& table, const QString& column);

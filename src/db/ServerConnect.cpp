@@ -1,9 +1,12 @@
 #include "db/ServerConnect.h"
 
+#include "db/ConnectedClerks.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ServerPasswordNeeded.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -23,10 +26,12 @@ PGconn* connectToServer(const ServerAddress& address)
     const QByteArray user = address.user.toUtf8();
     const QByteArray password = address.password.toUtf8();
     const QByteArray root = QFile::encodeName(address.rootCertificate);
+    // Names this program and its computer to the other clerks (ConnectedClerks).
+    const QByteArray name = ConnectedClerks::applicationName(QSysInfo::machineHostName()).toUtf8();
     std::vector<const char*> keys { "host", "port", "dbname", "sslmode", "sslrootcert", "client_encoding",
         "application_name", "connect_timeout" };
     std::vector<const char*> values { host.constData(), port.constData(), database.constData(), "verify-full",
-        root.constData(), "UTF8", "chengchuan", "10" };
+        root.constData(), "UTF8", name.constData(), "10" };
     if (!user.isEmpty()) {
         keys.push_back("user");
         values.push_back(user.constData());
@@ -50,7 +55,15 @@ PGconn* connectToServer(const ServerAddress& address)
         throw DbError(QStringLiteral("无法连接数据库服务器：内存不足"));
     if (PQstatus(connection) != CONNECTION_OK) {
         QString reason = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        // No password in the user's password file, or the one typed at start was refused (the
+        // server's words, in English or in its Chinese translation, are all that tells).
+        const bool refused = !password.isEmpty() && PQconnectionUsedPassword(connection)
+            && (reason.contains(QLatin1String("password authentication failed"))
+                || reason.contains(QStringLiteral("Password 认证失败")));
+        const bool asked = PQconnectionNeedsPassword(connection) || refused;
         PQfinish(connection);
+        if (asked)
+            throw ServerPasswordNeeded(reason, !password.isEmpty());
         throw DbError(QStringLiteral("无法连接数据库服务器 %1:%2：%3").arg(address.host).arg(address.port).arg(reason));
     }
     if (!PQsslInUse(connection)) {

@@ -1,5 +1,6 @@
 #include "maintenance/DatabaseBackup.h"
 
+#include "db/ConnectedClerks.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 
@@ -94,7 +95,7 @@ void copyBytes(const QString& from, const QString& to, const DatabaseBackup::Pro
     FileHandle in { ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC) };
     if (in.fd < 0)
         throwSystemError(QStringLiteral("无法读取文件"), from);
-    struct stat info {};
+    struct stat info { };
     if (::fstat(in.fd, &info) != 0)
         throwSystemError(QStringLiteral("无法读取文件"), from);
     // Only the owner may read the archive; a name that exists already (a link planted
@@ -174,7 +175,9 @@ private:
 bool canCopyBytes(Database& db)
 {
     return !db.inTransaction()
-        && db.scalar(QStringLiteral("pragma journal_mode")).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive)
+        && db.scalar(QStringLiteral("pragma journal_mode"))
+               .toString()
+               .compare(QLatin1String("wal"), Qt::CaseInsensitive)
         != 0;
 }
 
@@ -250,8 +253,18 @@ void DatabaseBackup::writeTo(Database& db, const QString& targetFile, const Prog
 
 void DatabaseBackup::requireLocalFile(Database& db, const QString& work)
 {
-    if (!db.isLocalFile())
-        throw DbError(QStringLiteral("档案保存在数据库服务器上，不能在本机%1，请由系统管理员在服务器上进行。").arg(work));
+    if (db.isLocalFile())
+        return;
+    QString text = QStringLiteral("档案保存在数据库服务器上，不能在本机%1，请由系统管理员在服务器上进行。").arg(work);
+    // The administrator needs the others out of the archive first: say who they are.
+    try {
+        const QList<ConnectedClerks::Clerk> others = ConnectedClerks::others(db);
+        if (!others.isEmpty())
+            text += QStringLiteral("\n目前还连接着本档案的有：%1。").arg(ConnectedClerks::describe(others));
+    } catch (const DbError&) {
+        // The refusal stands without the names.
+    }
+    throw DbError(text);
 }
 
 void DatabaseBackup::copyInto(Database& db, const QString& newFile, const Progress& progress)

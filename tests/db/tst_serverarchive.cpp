@@ -42,6 +42,9 @@ class TestServerArchive : public QObject {
             photo.append(char(i % 256));
         db->execute(QStringLiteral("insert into baseinfo (BID, Name, Photo) values ('0003', '李四', ?)"), { photo });
         db->execute(QStringLiteral("insert into baseinfo (BID, Name, sflz) values ('0002', 'O''Brien \\ 100%', 1)"));
+        // As the program leaves it: the upload brings the server's copy up to the program's
+        // structure, so the file compared with the download must be there too.
+        SchemaUpgrade::apply(*db);
         return db;
     }
 

@@ -4,6 +4,7 @@
 #include "access/ui/LoginBanner.h"
 #include "app/AppContext.h"
 #include "app/ui/Messages.h"
+#include "db/ConnectedClerks.h"
 #include "db/DbError.h"
 
 #include <QComboBox>
@@ -77,6 +78,11 @@ LoginOutcome OperatorLoginDialog::outcome() const
 void OperatorLoginDialog::signIn(const QString& name)
 {
     app().session().CurrentOperator = name;
+    try {
+        ConnectedClerks::announce(app().db(), name);
+    } catch (const DbError&) {
+        // Only the list of connected clerks misses the name; the login stands.
+    }
 }
 
 void OperatorLoginDialog::keyPressEvent(QKeyEvent* event)

@@ -5,14 +5,17 @@
 #include "app/ArchiveKey.h"
 #include "app/ArchiveKeyStore.h"
 #include "app/DataFolderSafety.h"
+#include "app/ServerPasswordOpen.h"
 #include "app/SingleInstance.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "app/ui/ProgramIcon.h"
 #include "app/ui/StartFolder.h"
+#include "app/ui/TfrmServerPassword.h"
 #include "db/ChangeNotices.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ServerPasswordNeeded.h"
 #include "history/ChangeHistory.h"
 #include "main/ui/ArchiveFollower.h"
 #include "main/ui/TfrmMain.h"
@@ -22,6 +25,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <optional>
 
 // The history is checked at every start, so an entry changed with another tool is noticed.
 static void warnOfBrokenHistory(Database& db)
@@ -80,6 +84,23 @@ bool takeKeyFromSheet(const ProgramFolder& folder)
     return false;
 }
 
+// The server wants a password the user's password file does not give: asked for in a window
+// (again when refused). Empty when the clerk closes the window: the start ends.
+std::optional<QString> askServerPassword(const ProgramFolder& folder, const ServerPasswordNeeded& needed)
+{
+    ServerAddress server;
+    try {
+        server = AppSettings::load(folder.settingsFile()).server;
+    } catch (const std::exception&) {
+    }
+    TfrmServerPassword window(server.host, server.user);
+    if (needed.typedPasswordRefused())
+        window.showRefused();
+    if (DialogRunner::run(window) != QDialog::Accepted)
+        return std::nullopt;
+    return window.typedPassword();
+}
+
 } // namespace
 
 std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
@@ -94,14 +115,21 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
         Messages::error(nullptr, QStringLiteral("没有找到数据库文件“persondata.mdb”，重新安装软件可能会解决问题。"));
         return nullptr;
     }
-    for (bool first : { true, false }) {
+    QString password; // typed at start, for the server's connection only
+    for (bool first = true;; first = false) {
         try {
             DataFolderSafety::restrictArchiveFiles(folder);
-            std::unique_ptr<AppContext> context = AppContext::open(folder);
+            std::unique_ptr<AppContext> context = openWithServerPassword(folder, password);
             DataFolderSafety::restrictBackups(folder.defaultBackupFolder());
             DataFolderSafety::restrictBackups(BackupFolder::shown(context->db(), folder));
             warnOfBrokenHistory(context->db());
             return context;
+        } catch (const ServerPasswordNeeded& needed) {
+            std::optional<QString> typed = askServerPassword(folder, needed);
+            if (!typed)
+                return nullptr;
+            password = *typed;
+            continue;
         } catch (const std::exception& error) {
             Messages::error(nullptr, failureText(error));
         }

@@ -4,6 +4,11 @@
 //   makedb --server "<connection string>" <settings.ini>         the delivered archive
 //   makedb --server "<connection string>" --upload <file.mdb> (--key-file <file> | --key-stdin)
 //   makedb --server "<connection string>" --download <new.mdb> --key-file <file>
+//   makedb --server "<connection string>" --upgrade          an archive of an earlier version
+//   makedb --server "<connection string>" --grant <role> [--print]
+// The account that builds, uploads or upgrades owns the tables and makes everything that needs
+// the owner (the history's triggers and the version row among them); --grant then gives the
+// program's own account exactly the rights it needs, or --print shows the statements.
 // The download is encrypted with the key in the key file, which is made (mode 600) with a new
 // key when it does not exist yet.
 // The key is read from the file's first line or from standard input, or else generated; it is
@@ -16,9 +21,13 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
+#include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
+#include "db/SchemaUpgrade.h"
+#include "db/ServerCapture.h"
 #include "db/ServerConnect.h"
+#include "db/ServerGrant.h"
 #include "db/Transaction.h"
 #include "maintenance/ArchiveCopy.h"
 
@@ -35,7 +44,9 @@ const char* const kUsage
     = "usage: makedb <settings.ini> <persondata.mdb> [--if-missing] [--key-file <file> | --key-stdin]\n"
       "       makedb --server <connection string> <settings.ini>\n"
       "       makedb --server <connection string> --upload <file.mdb> (--key-file <file> | --key-stdin)\n"
-      "       makedb --server <connection string> --download <new.mdb> --key-file <file>\n";
+      "       makedb --server <connection string> --download <new.mdb> --key-file <file>\n"
+      "       makedb --server <connection string> --upgrade\n"
+      "       makedb --server <connection string> --grant <role> [--print]\n";
 
 QString firstLine(QIODevice& device)
 {
@@ -99,10 +110,48 @@ QString downloadKey(const QStringList& args)
     return key;
 }
 
+// What only the tables' owner can make, made here so that the program, which connects with an
+// account that owns nothing, finds it all at open: the upgrade steps with the version row, the
+// history's triggers, the derived counts. Safe to run again.
+void completeAsOwner(Database& server)
+{
+    SchemaUpgrade::apply(server);
+    ServerCapture::install(server);
+    NoticeTriggers::ensure(server);
+    DerivedData::ensure(server);
+}
+
+// Brings an archive of an earlier version up to this program's.
+int upgrade(Database& server)
+{
+    if (server.dialect().tables(server).isEmpty())
+        throw std::runtime_error("the server database holds no archive to upgrade");
+    const int found = SchemaUpgrade::storedVersion(server);
+    completeAsOwner(server);
+    std::printf("makedb: the archive's structure is at version %d (it was at %d)\n", SchemaUpgrade::version(), found);
+    return 0;
+}
+
+int grant(Database& server, const QStringList& args)
+{
+    const QString role = args.value(args.indexOf(QStringLiteral("--grant")) + 1);
+    if (args.contains(QStringLiteral("--print"))) {
+        std::fputs(ServerGrant::script(server, role).toUtf8().constData(), stdout);
+        return 0;
+    }
+    ServerGrant::grant(server, role);
+    std::printf("makedb: gave %s the program's rights on the archive\n", qPrintable(role));
+    return 0;
+}
+
 int serverMain(const QStringList& args)
 {
     const QString connection = args.value(args.indexOf(QStringLiteral("--server")) + 1);
     auto server = Database::openServer(serverAddressFrom(connection));
+    if (args.contains(QStringLiteral("--grant")))
+        return grant(*server, args);
+    if (args.contains(QStringLiteral("--upgrade")))
+        return upgrade(*server);
     if (args.contains(QStringLiteral("--upload"))) {
         const QString file = args.value(args.indexOf(QStringLiteral("--upload")) + 1);
         auto source = Database::openReadOnly(file, chosenKey(args));
@@ -113,7 +162,7 @@ int serverMain(const QStringList& args)
         Transaction transaction(*server);
         DeliveredDatabase::createTables(*server);
         ArchiveCopy::copy(*source, *server);
-        NoticeTriggers::install(*server);
+        completeAsOwner(*server);
         transaction.commit();
         std::printf("makedb: uploaded %s and checked the copy\n", qPrintable(file));
         return 0;
@@ -139,7 +188,10 @@ int serverMain(const QStringList& args)
         return 0;
     }
     const QString settingsFile = args.value(args.indexOf(QStringLiteral("--server")) + 2);
+    Transaction transaction(*server);
     DeliveredDatabase::buildOnServer(*server, AppSettings::load(settingsFile));
+    completeAsOwner(*server);
+    transaction.commit();
     std::printf("makedb: built the archive on the server\n");
     return 0;
 }

@@ -1,0 +1,92 @@
+#include "db/ConnectedClerks.h"
+
+#include "db/Database.h"
+#include "db/Statement.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QSysInfo>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("chengchuan/");
+constexpr int kLimit = 63; // the server keeps no more of the name
+
+QByteArray encodedOperator(const QString& name)
+{
+    return name.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+} // namespace
+
+QString ConnectedClerks::applicationName(const QString& computer, const QString& operatorName)
+{
+    // The computer's name is cut to leave the operator room; the operator's at whole characters.
+    QByteArray host = computer.toUtf8().toPercentEncoding();
+    if (host.size() > 20) {
+        host.truncate(20);
+        const qsizetype escape = host.lastIndexOf('%');
+        if (escape >= host.size() - 2)
+            host.truncate(escape);
+    }
+    QString name = operatorName;
+    QByteArray who = encodedOperator(name);
+    while (kPrefix.size() + host.size() + 1 + who.size() > kLimit && !name.isEmpty()) {
+        name.chop(1);
+        who = encodedOperator(name);
+    }
+    return kPrefix + QString::fromLatin1(host) + QLatin1Char('/') + QString::fromLatin1(who);
+}
+
+std::optional<ConnectedClerks::Clerk> ConnectedClerks::fromApplicationName(const QString& name)
+{
+    if (!name.startsWith(kPrefix))
+        return std::nullopt;
+    const QStringList parts = name.mid(kPrefix.size()).split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    Clerk clerk;
+    clerk.computer = QString::fromUtf8(QByteArray::fromPercentEncoding(parts[0].toLatin1()));
+    auto decoded = QByteArray::fromBase64Encoding(
+        parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    clerk.operatorName = QString::fromUtf8(*decoded);
+    return clerk;
+}
+
+void ConnectedClerks::announce(Database& db, const QString& operatorName)
+{
+    if (db.isLocalFile())
+        return;
+    db.scalar(QStringLiteral("select set_config('application_name', ?, false)"),
+        { applicationName(QSysInfo::machineHostName(), operatorName) });
+}
+
+QList<ConnectedClerks::Clerk> ConnectedClerks::others(Database& db)
+{
+    QList<Clerk> clerks;
+    if (db.isLocalFile())
+        return clerks;
+    // A second connection of this same program carries this connection's name: not another clerk.
+    Statement rows = db.prepare(QStringLiteral("select application_name from pg_stat_activity "
+                                               "where datname=current_database() and pid<>pg_backend_pid() "
+                                               "and application_name<>current_setting('application_name') "
+                                               "order by backend_start"));
+    while (rows.next()) {
+        std::optional<Clerk> clerk = fromApplicationName(rows.text(0));
+        if (clerk && !clerks.contains(*clerk))
+            clerks << *clerk;
+    }
+    return clerks;
+}
+
+QString ConnectedClerks::describe(const QList<Clerk>& clerks)
+{
+    QStringList names;
+    for (const Clerk& clerk : clerks) {
+        const QString who = clerk.operatorName.isEmpty() ? QStringLiteral("尚未登录的操作员") : clerk.operatorName;
+        names << (clerk.computer.isEmpty() ? who : QStringLiteral("%1（%2）").arg(who, clerk.computer));
+    }
+    return names.join(QStringLiteral("、"));
+}
