@@ -82,6 +82,10 @@ FigureResult measureServerNameSearch(FigureContext& context, FigureResult result
 FigureResult measureServerStatistics(FigureContext& context, FigureResult result);
 FigureResult measureServerStatisticsCategory(FigureContext& context, FigureResult result, int category);
 FigureResult measureServerExport(FigureContext& context, FigureResult result);
+// One clerk alone and four at once on the server (ServerClient): an operation's 99th
+// percentile, or its median (information), four against one.
+FigureResult measureServerClients(FigureContext& context, FigureResult result, const QString& operation);
+FigureResult measureServerClientsMedian(FigureContext& context, FigureResult result, const QString& operation);
 
 // The child process of the memory figure: lists every current employee in the main grid and
 // prints its resident sizes; returns the exit code.
