@@ -75,7 +75,7 @@ Latencies runClients(const FigureContext& ctx, int clients, int rounds)
     return latencies;
 }
 
-// One client alone, then four at once, measured once for all the figures of this file.
+// One client alone and four at once, measured once for all the figures of this file.
 struct ClientsMeasurement {
     Latencies alone;
     Latencies together;
@@ -88,10 +88,17 @@ const ClientsMeasurement& clientsMeasurement(const FigureContext& ctx)
     if (measurement)
         return *measurement;
     measurement.emplace();
+    // Alone and together take turns, so that a change in the machine's load meanwhile falls on
+    // both sides.
     try {
-        const int rounds = kRoundsPerRun * ctx.runs;
-        measurement->alone = runClients(ctx, 1, rounds);
-        measurement->together = runClients(ctx, kClients, rounds);
+        for (int run = 0; run < ctx.runs; ++run) {
+            for (auto [clients, pooled] :
+                { std::pair { 1, &measurement->alone }, std::pair { kClients, &measurement->together } }) {
+                const Latencies latencies = runClients(ctx, clients, kRoundsPerRun);
+                for (auto it = latencies.begin(); it != latencies.end(); ++it)
+                    (*pooled)[it.key()].insert((*pooled)[it.key()].end(), it.value().begin(), it.value().end());
+            }
+        }
     } catch (const std::exception& error) {
         measurement->problem = QString::fromUtf8(error.what());
     }
