@@ -84,6 +84,10 @@ FigureResult measureServerStatisticsCategory(FigureContext& context, FigureResul
 FigureResult measureServerExport(FigureContext& context, FigureResult result);
 // The archive file uploaded with makedb and downloaded again, compared row by row.
 FigureResult measureServerRoundTrip(FigureContext& context, FigureResult result);
+// One clerk alone and four at once on the server (ServerClient): an operation's 99th
+// percentile, or its median (information), four against one.
+FigureResult measureServerClients(FigureContext& context, FigureResult result, const QString& operation);
+FigureResult measureServerClientsMedian(FigureContext& context, FigureResult result, const QString& operation);
 
 // The child process of the memory figure: lists every current employee in the main grid and
 // prints its resident sizes; returns the exit code.

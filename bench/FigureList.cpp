@@ -27,6 +27,18 @@ void addServerFigures(std::vector<Figure>& figures)
         measureServerExport });
     figures.push_back({ QStringLiteral("server_upload_roundtrip"),
         QStringLiteral("server: upload the archive file and download it (information)"), 0, measureServerRoundTrip });
+    const QList<std::pair<QString, QString>> operations { { QStringLiteral("grid"), QStringLiteral("main grid") },
+        { QStringLiteral("filter"), QStringLiteral("department filter") },
+        { QStringLiteral("save"), QStringLiteral("record save") } };
+    for (const auto& [operation, title] : operations) {
+        figures.push_back({ QStringLiteral("server_clients_") + operation,
+            QStringLiteral("server: %1, p99 of 4 clients vs 1").arg(title), 2.0,
+            [operation](FigureContext& ctx, FigureResult r) { return measureServerClients(ctx, r, operation); } });
+        figures.push_back({ QStringLiteral("server_clients_") + operation + QStringLiteral("_median"),
+            QStringLiteral("server: %1, median of 4 clients vs 1 (information)").arg(title), 0,
+            [operation](
+                FigureContext& ctx, FigureResult r) { return measureServerClientsMedian(ctx, r, operation); } });
+    }
 }
 
 } // namespace

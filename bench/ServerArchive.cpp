@@ -63,20 +63,33 @@ ServerArchive::ServerArchive(
 
 ServerArchive::~ServerArchive() = default;
 
-std::unique_ptr<ServerArchive> ServerArchive::fromEnvironment(
-    Database& file, const AppSettings& settings, int staff, const Log& log)
+ServerAddress ServerArchive::environmentAddress()
 {
     ServerAddress address;
     address.host = qEnvironmentVariable("CHENGCHUAN_TEST_PG_HOST");
     address.port = qEnvironmentVariableIntValue("CHENGCHUAN_TEST_PG_PORT");
     address.user = qEnvironmentVariable("CHENGCHUAN_TEST_PG_USER");
     address.rootCertificate = qEnvironmentVariable("CHENGCHUAN_TEST_PG_ROOT_CERT");
-    if (address.host.isEmpty() || address.rootCertificate.isEmpty())
+    if (address.rootCertificate.isEmpty())
+        address.host.clear();
+    return address;
+}
+
+QString ServerArchive::databaseName(int staff)
+{
+    return QStringLiteral("bench_n%1").arg(staff);
+}
+
+std::unique_ptr<ServerArchive> ServerArchive::fromEnvironment(
+    Database& file, const AppSettings& settings, int staff, const Log& log)
+{
+    ServerAddress address = environmentAddress();
+    if (address.host.isEmpty())
         return nullptr;
     QString logFile = qEnvironmentVariable("CHENGCHUAN_BENCH_PG_LOG");
     if (logFile.isEmpty())
         logFile = QFileInfo(address.rootCertificate).dir().filePath(QStringLiteral("server.log"));
-    const QString name = QStringLiteral("bench_n%1").arg(staff);
+    const QString name = databaseName(staff);
     address.database = QStringLiteral("postgres");
     CommandLinePsql admin(address);
     admin.execute({ QStringLiteral("drop database if exists %1 with (force)").arg(name),

@@ -2,6 +2,7 @@
 
 #include "CommandLinePsql.h"
 #include "StatementCapture.h"
+#include "db/ServerAddress.h"
 
 #include <QString>
 #include <functional>
@@ -22,6 +23,11 @@ public:
     static std::unique_ptr<ServerArchive> fromEnvironment(
         Database& file, const AppSettings& settings, int staff, const Log& log);
     ~ServerArchive();
+
+    // The server the environment names, without a database (empty host: none), and the name
+    // of the bench's database for an archive of this many staff.
+    static ServerAddress environmentAddress();
+    static QString databaseName(int staff);
 
     Database& db();
     const CommandLinePsql& psql() const;

@@ -3,6 +3,7 @@
 #include "BenchReport.h"
 #include "Figure.h"
 #include "ServerArchive.h"
+#include "ServerClient.h"
 #include "SlimCopy.h"
 #include "app/AppContext.h"
 #include "db/Database.h"
@@ -33,6 +34,8 @@ struct Options {
     int runs = 5;
     QStringList only;
     QString folder;
+    int client = 0;
+    int rounds = 20;
 };
 
 Options parse(QApplication& app)
@@ -41,7 +44,8 @@ Options parse(QApplication& app)
     parser.setApplicationDescription(
         QStringLiteral("Builds a large archive and measures the program against baselines."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("generate | run | grid-memory"));
+    parser.addPositionalArgument(
+        QStringLiteral("command"), QStringLiteral("generate | run | grid-memory | server-client"));
     parser.addOption({ QStringLiteral("cache"), QStringLiteral("Folder of the cached archives."), QStringLiteral("dir"),
         QStringLiteral("bench-data") });
     parser.addOption({ QStringLiteral("staff"), QStringLiteral("Current staff in the archive."), QStringLiteral("n"),
@@ -54,6 +58,10 @@ Options parse(QApplication& app)
         QStringLiteral("Comma-separated figure names; name* for every figure starting so."), QStringLiteral("names") });
     parser.addOption(
         { QStringLiteral("folder"), QStringLiteral("Archive folder (grid-memory)."), QStringLiteral("dir") });
+    parser.addOption({ QStringLiteral("client"), QStringLiteral("Which clerk (server-client)."), QStringLiteral("k"),
+        QStringLiteral("0") });
+    parser.addOption({ QStringLiteral("rounds"), QStringLiteral("Rounds of the clerk's operations (server-client)."),
+        QStringLiteral("n"), QStringLiteral("20") });
     parser.process(app);
     Options options;
     options.command = parser.positionalArguments().value(0, QStringLiteral("run"));
@@ -62,6 +70,8 @@ Options parse(QApplication& app)
     options.seed = parser.value(QStringLiteral("seed")).toULongLong();
     options.folder = parser.value(QStringLiteral("folder"));
     options.runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    options.client = std::max(0, parser.value(QStringLiteral("client")).toInt());
+    options.rounds = std::max(1, parser.value(QStringLiteral("rounds")).toInt());
     if (parser.isSet(QStringLiteral("only")))
         options.only = parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     return options;
@@ -201,6 +211,9 @@ int main(int argc, char** argv)
         return reportGridMemory(context->db());
     }
     BenchArchive archive(QDir(options.cache).absolutePath(), options.staff, options.seed);
+    // A clerk of the server figures: the archive is ready, the parent made sure.
+    if (options.command == QLatin1String("server-client"))
+        return ServerClient::run(archive, options.client, options.rounds);
     try {
         ensureArchive(archive, options);
         if (options.command == QLatin1String("generate"))
