@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
+#include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
 
@@ -96,6 +97,7 @@ void DeliveredDatabase::fill(Database& db, const AppSettings& settings)
     Transaction transaction(db);
     db.executeScript(db.dialect().renderSchema(schemaSql()));
     db.executeScript(DerivedData::sql(db));
+    RowVersions::ensure(db);
     db.executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
     if (!settings.organisationTitle.trimmed().isEmpty())
         db.execute(QStringLiteral("update baseset set Title=?"), { settings.organisationTitle.trimmed() });
@@ -113,6 +115,7 @@ void DeliveredDatabase::createTables(Database& db)
     db.executeScript(db.dialect().renderSchema(schemaSql()));
     db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
     db.executeScript(DerivedData::sql(db));
+    RowVersions::ensure(db);
     transaction.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "db/RowVersions.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -61,12 +62,19 @@ void addChangeHistoryRight(Database& db)
     db.execute(QStringLiteral("update operator set biangeng=1 where username=?"), { QStringLiteral("管理员") });
 }
 
+// The version of each row a form edits, so that a save over another clerk's change is refused.
+void addRowVersions(Database& db)
+{
+    RowVersions::ensure(db);
+}
+
 // The upgrade steps, oldest first. A step must be safe to run on a file that already has
 // what it adds.
 const Step kSteps[] = {
     addStatutoryDates,
     addChangeHistory,
     addChangeHistoryRight,
+    addRowVersions,
 };
 
 } // namespace
