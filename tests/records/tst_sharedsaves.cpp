@@ -58,7 +58,13 @@ void typeInto(QWidget& window, const char* name, const QString& text)
     auto* edit = child<QLineEdit>(window, name);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
+    for (QChar c : text) {
+        // Characters beyond ASCII arrive as typed text, as from an input method.
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void clickOn(QWidget& window, const char* name)
