@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/PgConnection.h"
+#include "db/RowVersions.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerCapture.h"
 #include "db/Statement.h"
@@ -238,9 +239,10 @@ QStringList columnsOf(Database& db, const QString& table)
 {
     QStringList columns;
     Statement info = db.prepare(QStringLiteral("pragma main.table_info(%1)").arg(quotedName(table)));
-    // The row key is the entry's own (rid), not one of its changed columns.
+    // The row key is the entry's own (rid), not one of its changed columns; a row's version
+    // number is bookkeeping, not a change anyone made.
     while (info.next()) {
-        if (info.integer(5) == 0)
+        if (info.integer(5) == 0 && !RowVersions::isVersionColumn(info.text(1)))
             columns << info.text(1);
     }
     return columns;

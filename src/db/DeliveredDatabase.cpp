@@ -9,6 +9,7 @@
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
+#include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
 
@@ -97,6 +98,7 @@ void DeliveredDatabase::fill(Database& db, const AppSettings& settings)
     Transaction transaction(db);
     db.executeScript(db.dialect().renderSchema(schemaSql()));
     db.executeScript(DerivedData::sql(db));
+    RowVersions::ensure(db);
     db.executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
     if (!settings.organisationTitle.trimmed().isEmpty())
         db.execute(QStringLiteral("update baseset set Title=?"), { settings.organisationTitle.trimmed() });
@@ -114,6 +116,7 @@ void DeliveredDatabase::createTables(Database& db)
     db.executeScript(db.dialect().renderSchema(schemaSql()));
     db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
     db.executeScript(DerivedData::sql(db));
+    RowVersions::ensure(db);
     transaction.commit();
 }
 

@@ -79,6 +79,9 @@ Result checked(PGresult* raw, PGconn* connection)
     QString message = QString::fromUtf8(PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)).trimmed();
     if (message.isEmpty())
         message = QString::fromUtf8(PQresultErrorMessage(result.get())).trimmed();
+    // A lock not had within the wait (lock_timeout): another clerk's write holds it.
+    if (qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "55P03") == 0)
+        message = QStringLiteral("其他操作员正在保存，请稍后再试。");
     throw DbError(message.isEmpty() ? connectionError(connection) : message);
 }
 

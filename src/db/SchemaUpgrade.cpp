@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
+#include "db/RowVersions.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -84,6 +85,12 @@ void addSchemaVersion(Database& db)
         db.execute(QStringLiteral("create table schema_version (version integer not null)"));
 }
 
+// The version of each row a form edits, so that a save over another clerk's change is refused.
+void addRowVersions(Database& db)
+{
+    RowVersions::ensure(db);
+}
+
 // The upgrade steps, oldest first; only ever appended to, since the archive's version is the
 // number of steps it has been through. A step must be safe to run on a file that already has
 // what it adds.
@@ -93,6 +100,7 @@ const Step kSteps[] = {
     addChangeHistoryRight,
     addChangeNotices,
     addSchemaVersion,
+    addRowVersions,
 };
 
 void writeVersion(Database& db, int version)
@@ -125,21 +133,33 @@ int SchemaUpgrade::storedVersion(Database& db)
     return db.scalar(QStringLiteral("select max(version) from schema_version")).toInt();
 }
 
-void SchemaUpgrade::apply(Database& db)
+namespace {
+
+void refuseNewer(int found)
 {
-    Transaction transaction(db);
-    const int found = storedVersion(db);
-    if (found > version())
+    if (found > SchemaUpgrade::version())
         throw DbError(QStringLiteral("档案是由较新版本的程序建立或升级的（档案结构第 %1 版，本程序只认识到第 %2 版），"
                                      "本程序不能使用它。请向系统管理员索取新版的程序。")
                           .arg(found)
-                          .arg(version()));
+                          .arg(SchemaUpgrade::version()));
+}
+
+} // namespace
+
+void SchemaUpgrade::apply(Database& db)
+{
     // On a server the program's account may not make tables or triggers: the owner made
     // everything when building, uploading or upgrading the archive, and wrote its version.
-    if (!db.isLocalFile() && found == version()) {
-        transaction.commit();
-        return;
+    // That is read before any write begins, so a start never queues behind another clerk's save.
+    if (!db.isLocalFile()) {
+        const int stored = storedVersion(db);
+        refuseNewer(stored);
+        if (stored == version())
+            return;
     }
+    Transaction transaction(db);
+    const int found = storedVersion(db);
+    refuseNewer(found);
     try {
         runSteps(db, found);
     } catch (const DbError& error) {

@@ -3,6 +3,7 @@
 #include "access/RightCatalogue.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "db/RowVersions.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -189,6 +190,8 @@ QList<Column> columnsOf(Database& db, const QString& table, bool& hasId)
             hasId = hasId || name == QLatin1String("id");
             continue;
         }
+        if (RowVersions::isVersionColumn(name))
+            continue; // bookkeeping, as in the file's capture
         columns.append({ name, spelling.value(name, name), rows.text(1) });
     }
     return columns;

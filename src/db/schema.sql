@@ -15,6 +15,7 @@ create table baseinfo (
     sflz integer not null default 0, regdate text, reguser text,
     df_scjfsj text, df_ljjfcs integer default 0,
     back1 text, back2 text, back3 text, back4 text, txlb text,
+    row_version integer not null default 0,
     grjl text, jtcy text, xljy text, jckh text, gzjl text,
     Photo blob
 );

@@ -36,6 +36,16 @@ void PersonnelRecord::setId(qint64 id)
     m_id = id;
 }
 
+qint64 PersonnelRecord::version() const
+{
+    return m_version;
+}
+
+void PersonnelRecord::setVersion(qint64 version)
+{
+    m_version = version;
+}
+
 QVariant PersonnelRecord::value(const QString& column) const
 {
     return m_values.value(column);

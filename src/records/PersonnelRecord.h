@@ -16,6 +16,9 @@ public:
 
     qint64 id() const; // 0 until the row is stored
     void setId(qint64 id);
+    // The row's version when it was read or last saved through this record.
+    qint64 version() const;
+    void setVersion(qint64 version);
 
     QVariant value(const QString& column) const;
     QString text(const QString& column) const; // trimmed
@@ -29,6 +32,7 @@ public:
 
 private:
     qint64 m_id = 0;
+    qint64 m_version = 0;
     QHash<QString, QVariant> m_values;
     Photo m_photo;
 };

@@ -5,10 +5,13 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/LinkedTables.h"
+#include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 #include "records/FieldCatalogue.h"
 #include "records/NumberHolder.h"
+#include "records/RecordConflict.h"
+#include "records/RecordRefused.h"
 
 namespace {
 
@@ -70,8 +73,8 @@ RecordProblem RecordStore::check(
 PersonnelRecord RecordStore::load(Database& db, qint64 id)
 {
     const QStringList& columns = PersonnelRecord::columns();
-    Statement select = db.prepare(
-        QStringLiteral("select %1, P_Type, Photo from baseinfo where id=?").arg(columns.join(QLatin1String(", "))));
+    Statement select = db.prepare(QStringLiteral("select %1, P_Type, Photo, %2 from baseinfo where id=?")
+                                      .arg(columns.join(QLatin1String(", ")), RowVersions::column()));
     select.bind(1, id);
     PersonnelRecord record;
     if (!select.next())
@@ -81,6 +84,7 @@ PersonnelRecord RecordStore::load(Database& db, qint64 id)
         record.setValue(columns[i], select.value(i));
     int type = int(columns.size());
     record.setPhoto(Photo::fromStored(select.blob(type + 1), select.text(type)));
+    record.setVersion(select.integer(type + 2));
     return record;
 }
 
@@ -102,26 +106,44 @@ qint64 RecordStore::insert(Database& db, const PersonnelRecord& record)
     const QStringList& columns = PersonnelRecord::columns();
     QString marks = QStringLiteral("?, ").repeated(columns.size() + 2);
     marks.chop(2);
+    // The writer's lock is held from the check to the commit: two clerks registering one
+    // number at the same moment cannot both pass.
+    Transaction transaction(db);
+    if (RecordProblem problem = check(db, record, std::nullopt); problem != RecordProblem::None)
+        throw RecordRefused(problem);
     Statement insert = db.prepare(QStringLiteral("insert into baseinfo (%1, P_Type, Photo) values (%2)")
                                       .arg(columns.join(QLatin1String(", ")), marks));
     bindRecord(insert, record);
     insert.run();
-    return db.lastInsertId();
+    const qint64 id = db.lastInsertId();
+    transaction.commit();
+    return id;
 }
 
-void RecordStore::update(Database& db, const PersonnelRecord& record, const QString& previousNumber)
+void RecordStore::update(Database& db, PersonnelRecord& record, const QString& previousNumber)
 {
     ChangeScope changeScope(db, ChangeKind::Editing);
     const QStringList& columns = PersonnelRecord::columns();
-    QString assignments = columns.join(QLatin1String("=?, ")) + QStringLiteral("=?, P_Type=?, Photo=?");
+    const QString version = RowVersions::column();
+    QString assignments
+        = columns.join(QLatin1String("=?, ")) + QStringLiteral("=?, P_Type=?, Photo=?, %1=?").arg(version);
     Transaction transaction(db);
+    if (RecordProblem problem = check(db, record, previousNumber); problem != RecordProblem::None)
+        throw RecordRefused(problem);
     QString number = record.text(QStringLiteral("BID"));
     if (number != previousNumber)
         renumber(db, previousNumber, number);
-    Statement update = db.prepare(QStringLiteral("update baseinfo set %1 where id=?").arg(assignments));
+    Statement update
+        = db.prepare(QStringLiteral("update baseinfo set %1 where id=? and %2=?").arg(assignments, version));
     bindRecord(update, record);
-    update.bind(int(columns.size()) + 3, record.id());
-    if (update.run() != 1)
-        throw DbError(QStringLiteral("要修改的人事档案已不存在。"));
+    const int next = int(columns.size()) + 3;
+    update.bind(next, record.version() + 1);
+    update.bind(next + 1, record.id());
+    update.bind(next + 2, record.version());
+    if (update.run() != 1) {
+        bool gone = db.scalar(QStringLiteral("select count(*) from baseinfo where id=?"), { record.id() }).toInt() == 0;
+        throw RecordConflict(gone ? RecordConflict::Reason::Deleted : RecordConflict::Reason::Changed);
+    }
     transaction.commit();
+    record.setVersion(record.version() + 1);
 }

@@ -34,9 +34,13 @@ public:
     static std::optional<qint64> findCurrent(Database& db, const QString& number);
     static int currentCount(Database& db);
 
-    // Stores a new current employee and returns its row id. Throws DbError.
+    // Stores a new current employee and returns its row id. The number's check runs again
+    // inside the write (RecordRefused when another clerk took it meanwhile). Throws DbError.
     static qint64 insert(Database& db, const PersonnelRecord& record);
     // Writes the record and, when its number changed from previousNumber, moves the rows of
-    // the linked tables to the new number, all in one transaction. Throws DbError.
-    static void update(Database& db, const PersonnelRecord& record, const QString& previousNumber);
+    // the linked tables to the new number, all in one transaction, with check() run again in
+    // it. Throws RecordConflict when the row changed or went since the record's version was
+    // read, RecordRefused when the check fails now, DbError otherwise. On success the record
+    // carries the row's new version, so it can be saved again.
+    static void update(Database& db, PersonnelRecord& record, const QString& previousNumber);
 };

@@ -294,6 +294,14 @@ int StaffImport::write(Database& db, const Progress& progress) const
         return 0;
     const std::vector<const FieldDef*> fields = importedFields();
     Transaction transaction(db);
+    // The numbers once more under the writer's lock: another clerk may have registered one
+    // of them since the check.
+    for (const Column& column : m_columns) {
+        if (column.field->importCheck != ImportCheck::UniqueNumber)
+            continue;
+        if (std::optional<ImportProblem> problem = checkNumbers(column.sheetColumn, db, {}))
+            throw DbError(problem->message);
+    }
     Statement insert = db.prepare(insertStatement(fields));
     int written = 0;
     for (int row = m_firstRow + 1; row <= m_lastRow; ++row) {

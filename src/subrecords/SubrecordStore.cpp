@@ -266,10 +266,12 @@ std::optional<QDate> SubrecordStore::plusDays(const QString& date, const QString
 std::optional<Refusal> SubrecordStore::save(SubrecordEntry& entry)
 {
     deriveDates(entry);
+    ChangeScope changeScope(m_db, changeKind(entry));
+    // Checked under the writer's lock: what the checks find (the employee still current, one
+    // open leave) still holds when the row is written.
+    Transaction transaction(m_db);
     if (std::optional<Refusal> refusal = check(entry))
         return refusal;
-    ChangeScope changeScope(m_db, changeKind(entry));
-    Transaction transaction(m_db);
     if (m_module.hooks.beforeWrite) {
         if (std::optional<Refusal> refusal = m_module.hooks.beforeWrite(m_db, entry))
             return refusal;

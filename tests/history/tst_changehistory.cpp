@@ -149,7 +149,10 @@ const QHash<QString, Write>& writes()
                 RecordStore::update(db, record, QStringLiteral("1001"));
             } },
         { "editing nothing",
-            [](Database& db) { RecordStore::update(db, loaded(db, QStringLiteral("1001")), QStringLiteral("1001")); } },
+            [](Database& db) {
+                PersonnelRecord record = loaded(db, QStringLiteral("1001"));
+                RecordStore::update(db, record, QStringLiteral("1001"));
+            } },
         { "photo change",
             [](Database& db) {
                 PersonnelRecord record = loaded(db, QStringLiteral("1001"));

@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "lists/ui/ListCommands.h"
 #include "records/NumberProposal.h"
+#include "records/RecordRefused.h"
 #include "records/RecordStore.h"
 #include "records/ui/RecordForm.h"
 #include "records/ui/RecordToolBar.h"
@@ -79,6 +80,10 @@ void TfrmBaseAdd::AddBtnClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         RecordStore::insert(app().db(), record);
         QApplication::restoreOverrideCursor();
+    } catch (const RecordRefused& refused) {
+        QApplication::restoreOverrideCursor();
+        m_form->refuse(refused.problem());
+        return;
     } catch (const DbError& error) {
         QApplication::restoreOverrideCursor();
         Messages::error(this, error.message());

@@ -7,6 +7,7 @@
 #include "history/ui/Tfrmbgjl.h"
 #include "lists/ui/ListCommands.h"
 #include "records/RecordCard.h"
+#include "records/RecordRefused.h"
 #include "records/RecordStore.h"
 #include "records/ui/RecordForm.h"
 #include "records/ui/RecordToolBar.h"
@@ -78,6 +79,7 @@ void TfrmBaseedit::loadRow()
     m_form->showRecord(record);
     m_shown = m_form->collect();
     m_shown.setId(record.id());
+    m_shown.setVersion(record.version());
     m_shownNumber = record.text(QStringLiteral("BID"));
     app().session().CurrentBID = m_shownNumber;
 }
@@ -88,6 +90,7 @@ bool TfrmBaseedit::saveRow()
         return false;
     PersonnelRecord record = m_form->collect();
     record.setId(m_shown.id());
+    record.setVersion(m_shown.version());
     if (m_form->refuse(RecordStore::check(app().db(), record, m_shownNumber)))
         return false;
     if (std::optional<QString> problem = m_form->yearsProblem()) {
@@ -99,12 +102,20 @@ bool TfrmBaseedit::saveRow()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         RecordStore::update(app().db(), record, m_shownNumber);
+    } catch (const RecordRefused& refused) {
+        QApplication::restoreOverrideCursor();
+        m_form->refuse(refused.problem());
+        return false;
     } catch (const DbError& error) {
+        // A record another clerk changed meanwhile among them: what was typed stays.
         QApplication::restoreOverrideCursor();
         Messages::error(this, error.message());
         return false;
     }
     QApplication::restoreOverrideCursor();
+    // What is stored now, at its new version: the form can be saved again.
+    m_shown = record;
+    m_shownNumber = record.text(QStringLiteral("BID"));
     m_savedAny = true;
     return true;
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// The version number of each row a clerk edits in a form: a trigger counts it up on every
+// update of the row, whoever writes it, so that a save can tell whether the row changed since
+// the form read it ("where id=? and row_version=?"). A writer that sets the column itself
+// (the form's own save) is left alone, and knows the new number without reading it back.
+class RowVersions {
+public:
+    // The column's name, the same in every versioned table.
+    static QString column();
+    // The tables whose rows carry a version.
+    static const QStringList& tables();
+    static bool isVersionColumn(const QString& column);
+
+    // Adds the column and its trigger where a table lacks them; does nothing on an archive that
+    // has them (on a server the program's own role could not make them). Throws DbError.
+    static void ensure(Database& db);
+    // Whether every versioned table has its column and trigger.
+    static bool complete(Database& db);
+};

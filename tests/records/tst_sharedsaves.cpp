@@ -1,0 +1,309 @@
+// Two clerks on one archive: a save over the other's change is refused without losing what
+// was typed, writers queue on the writer's lock while readers go on, and a number cannot be
+// registered twice by two clerks at the same moment.
+#include "app/AppContext.h"
+#include "db/ChangeFields.h"
+#include "db/Database.h"
+#include "db/DeliveredDatabase.h"
+#include "db/RowVersions.h"
+#include "db/Transaction.h"
+#include "db/WriterLock.h"
+#include "records/RecordConflict.h"
+#include "records/RecordRefused.h"
+#include "records/RecordStore.h"
+#include "records/ui/TfrmBaseAdd.h"
+#include "records/ui/TfrmBaseedit.h"
+#include "support/ChildControl.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QtTest>
+#include <thread>
+
+namespace {
+
+const QString kChanged = QStringLiteral("该档案已被其他操作员修改，请重新打开。");
+const QString kDeleted = QStringLiteral("该档案已被其他操作员删除，不能保存。");
+const QString kBusy = QStringLiteral("其他操作员正在保存，请稍后再试。");
+const QString kSaved = QStringLiteral("保存成功！");
+
+// A second program on the same archive.
+std::unique_ptr<Database> secondClerk()
+{
+    Database& db = app().db();
+    if (!db.isLocalFile())
+        return Database::openServer(db.server());
+    return Database::open(app().folder().databaseFile(), app().settings().databaseKey);
+}
+
+qint64 addPerson(Database& db, const QString& number, const QString& name)
+{
+    db.execute(
+        QStringLiteral("insert into baseinfo (BID, Name, sflz, gl, bdwgl) values (?, ?, 0, 3, 2)"), { number, name });
+    return db.lastInsertId();
+}
+
+QString cell(Database& db, const QString& column, qint64 id)
+{
+    return db.scalar(QStringLiteral("select %1 from baseinfo where id=?").arg(column), { id }).toString();
+}
+
+// Replaces a field's text as a clerk does: select all, type.
+void typeInto(QWidget& window, const char* name, const QString& text)
+{
+    auto* edit = child<QLineEdit>(window, name);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : text) {
+        // Characters beyond ASCII arrive as typed text, as from an input method.
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void clickOn(QWidget& window, const char* name)
+{
+    auto* button = child<QAbstractButton>(window, name);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+QString fieldText(QWidget& window, const char* name)
+{
+    return child<QLineEdit>(window, name)->text();
+}
+
+// The other clerk changes the telephone number in his own form and saves.
+void otherClerkSaves(Database& other, qint64 id, const QString& phone)
+{
+    PersonnelRecord record = RecordStore::load(other, id);
+    record.setValue(QStringLiteral("Phone1"), phone);
+    RecordStore::update(other, record, record.text(QStringLiteral("BID")));
+}
+
+} // namespace
+
+class SharedSavesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        WriterLock::setWait(0);
+    }
+
+    void a_save_over_another_clerks_change_keeps_the_form_and_its_input_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("changed") << false;
+        QTest::newRow("deleted") << true;
+    }
+
+    void a_save_over_another_clerks_change_keeps_the_form_and_its_input()
+    {
+        QFETCH(bool, deleted);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        const qint64 id = addPerson(db, QStringLiteral("0001"), QStringLiteral("甲"));
+        ScriptedMessages messages;
+        TfrmBaseedit window({ id }, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto other = secondClerk();
+        if (deleted)
+            other->execute(QStringLiteral("delete from baseinfo where id=?"), { id });
+        else
+            otherClerkSaves(*other, id, QStringLiteral("8880000"));
+        typeInto(window, "PhoneEdt", QStringLiteral("5550123"));
+        clickOn(window, "SaveBtn");
+
+        QCOMPARE(messages.lastText(), deleted ? kDeleted : kChanged);
+        QVERIFY(window.isVisible());
+        QCOMPARE(fieldText(window, "PhoneEdt"), QStringLiteral("5550123"));
+        QVERIFY(!window.savedAny());
+        QVERIFY(!db.inTransaction());
+        if (deleted) {
+            QCOMPARE(RecordStore::currentCount(db), 0);
+            return;
+        }
+        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("8880000"));
+
+        // Opened again, the form shows the other clerk's change and saves over it.
+        window.close();
+        TfrmBaseedit reopened({ id }, 0);
+        reopened.show();
+        QCOMPARE(fieldText(reopened, "PhoneEdt"), QStringLiteral("8880000"));
+        typeInto(reopened, "PhoneEdt", QStringLiteral("5550123"));
+        clickOn(reopened, "SaveBtn");
+        QCOMPARE(messages.lastText(), kSaved);
+        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("5550123"));
+    }
+
+    void one_form_saves_again_after_its_own_save()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        const qint64 id = addPerson(db, QStringLiteral("0001"), QStringLiteral("甲"));
+        ScriptedMessages messages;
+        TfrmBaseedit window({ id }, 0);
+        window.show();
+        typeInto(window, "PhoneEdt", QStringLiteral("5550001"));
+        // "下一个" on the last record saves it and stays.
+        clickOn(window, "ToolButton5");
+        QCOMPARE(messages.lastText(), QStringLiteral("已经到最后一条记录了！"));
+        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("5550001"));
+        typeInto(window, "PhoneEdt", QStringLiteral("5550002"));
+        clickOn(window, "SaveBtn");
+        QCOMPARE(messages.lastText(), kSaved);
+        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("5550002"));
+    }
+
+    void every_writer_counts_and_the_record_keeps_its_new_version()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        const qint64 id = addPerson(db, QStringLiteral("0001"), QStringLiteral("甲"));
+        PersonnelRecord mine = RecordStore::load(db, id);
+        PersonnelRecord stale = RecordStore::load(db, id);
+
+        // Saved twice through one record: the second save knows the first one's version.
+        mine.setValue(QStringLiteral("Phone1"), QStringLiteral("1"));
+        RecordStore::update(db, mine, QStringLiteral("0001"));
+        mine.setValue(QStringLiteral("Phone1"), QStringLiteral("2"));
+        RecordStore::update(db, mine, QStringLiteral("0001"));
+        QCOMPARE(RecordStore::load(db, id).version(), mine.version());
+        stale.setValue(QStringLiteral("Phone1"), QStringLiteral("3"));
+        QVERIFY_THROWS_EXCEPTION(RecordConflict, RecordStore::update(db, stale, QStringLiteral("0001")));
+
+        // A write by any other path (a transfer, a renamed list value) counts as a change.
+        PersonnelRecord before = RecordStore::load(db, id);
+        db.execute(QStringLiteral("update baseinfo set Department=? where id=?"), { QStringLiteral("总部"), id });
+        QCOMPARE(RecordStore::load(db, id).version(), before.version() + 1);
+        try {
+            RecordStore::update(db, before, QStringLiteral("0001"));
+            QFAIL("a stale record was saved");
+        } catch (const RecordConflict& conflict) {
+            QCOMPARE(conflict.message(), kChanged);
+        }
+        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("2"));
+        QCOMPARE(cell(db, QStringLiteral("Department"), id), QStringLiteral("总部"));
+    }
+
+    void the_history_does_not_record_the_version()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        const qint64 id = addPerson(db, QStringLiteral("0001"), QStringLiteral("甲"));
+        const auto entries = [&db] { return db.scalar(QStringLiteral("select count(*) from change_history")).toInt(); };
+        const int start = entries();
+        db.execute(QStringLiteral("update baseinfo set Phone1=Phone1 where id=?"), { id });
+        QCOMPARE(entries(), start);
+        PersonnelRecord record = RecordStore::load(db, id);
+        record.setValue(QStringLiteral("Phone1"), QStringLiteral("5550123"));
+        RecordStore::update(db, record, QStringLiteral("0001"));
+        QCOMPARE(entries(), start + 1);
+        const QString fields
+            = db.scalar(QStringLiteral("select fields from change_history order by id desc limit 1")).toString();
+        QStringList columns;
+        for (const ChangeField& field : ChangeFields::decode(fields))
+            columns << field.column;
+        QCOMPARE(columns, QStringList { QStringLiteral("Phone1") });
+    }
+
+    void a_new_archive_has_the_versions_before_the_program_opens_it()
+    {
+        // What makedb builds or uploads into: the program's own role could not add them later.
+        ScratchDatabase scratch;
+        DeliveredDatabase::createTables(scratch.db());
+        QVERIFY(RowVersions::complete(scratch.db()));
+        Database& db = scratch.db();
+        db.execute(QStringLiteral("insert into baseinfo (BID, Name, sflz) values ('0001', '甲', 0)"));
+        db.execute(QStringLiteral("update baseinfo set Name='乙'"));
+        db.execute(QStringLiteral("update baseinfo set Name='丙'"));
+        QCOMPARE(db.scalar(QStringLiteral("select row_version from baseinfo")).toInt(), 2);
+        // Running the step again finds it all there.
+        RowVersions::ensure(db);
+        QCOMPARE(db.scalar(QStringLiteral("select row_version from baseinfo")).toInt(), 2);
+    }
+
+    void two_clerks_registering_one_number_at_once_only_one_succeeds()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        WriterLock::setWait(20000);
+        auto other = secondClerk();
+        ScriptedMessages messages;
+        TfrmBaseAdd window({});
+        window.show();
+        typeInto(window, "IDEdt", QStringLiteral("0007"));
+        typeInto(window, "NameEdt", QStringLiteral("乙"));
+
+        // The other clerk's registration of the same number is written and not yet committed
+        // when this clerk saves; it commits while this save waits for the writer's lock.
+        auto held = std::make_unique<Transaction>(*other);
+        PersonnelRecord first;
+        first.setValue(QStringLiteral("BID"), QStringLiteral("0007"));
+        first.setValue(QStringLiteral("Name"), QStringLiteral("甲"));
+        RecordStore::insert(*other, first);
+        std::thread committer([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            held->commit();
+        });
+        clickOn(window, "AddBtn");
+        committer.join();
+        held.reset();
+
+        QCOMPARE(messages.lastText(), QStringLiteral("编号重复，请检查！"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from baseinfo where BID='0007'")).toInt(), 1);
+        QCOMPARE(
+            db.scalar(QStringLiteral("select Name from baseinfo where BID='0007'")).toString(), QStringLiteral("甲"));
+        QCOMPARE(fieldText(window, "NameEdt"), QStringLiteral("乙"));
+    }
+
+    void a_writer_waits_for_the_other_clerks_write_and_readers_do_not()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        if (db.isLocalFile())
+            QSKIP("the writer's lock of a server; the file's writers queue on the file itself (begin immediate)");
+        const qint64 id = addPerson(db, QStringLiteral("0001"), QStringLiteral("甲"));
+        WriterLock::setWait(300);
+        auto other = secondClerk();
+        auto held = std::make_unique<Transaction>(*other);
+
+        // Reading goes on meanwhile.
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(RecordStore::load(db, id).text(QStringLiteral("Name")), QStringLiteral("甲"));
+        QCOMPARE(RecordStore::currentCount(db), 1);
+        QVERIFY(timer.elapsed() < 300);
+
+        ScriptedMessages messages;
+        TfrmBaseedit window({ id }, 0);
+        window.show();
+        typeInto(window, "PhoneEdt", QStringLiteral("5550123"));
+        timer.restart();
+        clickOn(window, "SaveBtn");
+        QVERIFY(timer.elapsed() >= 250);
+        QCOMPARE(messages.lastText(), kBusy);
+        QVERIFY(window.isVisible());
+        QCOMPARE(fieldText(window, "PhoneEdt"), QStringLiteral("5550123"));
+        QVERIFY(!db.inTransaction());
+        QVERIFY(cell(db, QStringLiteral("Phone1"), id).isEmpty());
+
+        held->commit();
+        held.reset();
+        clickOn(window, "SaveBtn");
+        QCOMPARE(messages.lastText(), kSaved);
+        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("5550123"));
+    }
+};
+
+QTEST_MAIN(SharedSavesTest)
+#include "tst_sharedsaves.moc"
