@@ -80,8 +80,8 @@ private slots:
         QVERIFY2(TestServer::enabled(), "runs on the test server only (tst_servernotices_server)");
     }
 
-    // The archive comes with the triggers; the upgrade step finds them and changes nothing,
-    // and puts back what is missing.
+    // The archive comes with the triggers; opening a current archive changes nothing, and the
+    // owner's upgrade (makedb --upgrade ensures them) puts back what is missing.
     void triggersComeWithTheArchive()
     {
         TestProgramFolder folder;
@@ -95,6 +95,8 @@ private slots:
         db.executeScript(QStringLiteral("drop trigger change_notice on ldht"));
         QVERIFY(!NoticeTriggers::installed(db));
         SchemaUpgrade::apply(db);
+        QVERIFY(!NoticeTriggers::installed(db));
+        NoticeTriggers::ensure(db);
         QVERIFY(NoticeTriggers::installed(db));
         QCOMPARE(db.scalar(count).toLongLong(), before);
     }

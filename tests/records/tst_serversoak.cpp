@@ -6,6 +6,7 @@
 #include "main/StaffDeletion.h"
 #include "records/NumberProposal.h"
 #include "records/RecordConflict.h"
+#include "records/RecordRefused.h"
 #include "records/RecordStore.h"
 #include "subrecords/SubrecordStore.h"
 #include "subrecords/TrainingModule.h"
@@ -38,7 +39,6 @@ constexpr int kSeededTrainings = 12;
 constexpr int kIncrementAttempts = 50;
 
 const QString kBusy = QStringLiteral("其他操作员正在保存，请稍后再试。");
-const QString kGone = QStringLiteral("要修改的人事档案已不存在。");
 const QString kCounted = QStringLiteral("bdwgl");
 
 QString counterNumber(int counter)
@@ -156,7 +156,8 @@ private:
             RecordStore::update(m_db, record, who->number);
             ++m_tally.edits;
         } catch (const DbError& error) {
-            if (error.message() == kGone)
+            auto conflict = dynamic_cast<const RecordConflict*>(&error);
+            if (conflict && conflict->reason() == RecordConflict::Reason::Deleted)
                 ++m_tally.goneEdits;
             else if (worthRetrying(error))
                 ++m_tally.retries;
@@ -185,6 +186,9 @@ private:
         try {
             RecordStore::insert(m_db, record);
             ++m_tally.registrations;
+        } catch (const RecordRefused&) {
+            // Another clerk took the proposed number between the check and the save.
+            ++m_tally.refusedNumbers;
         } catch (const DbError& error) {
             if (!worthRetrying(error))
                 throw;
