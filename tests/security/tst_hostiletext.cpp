@@ -91,7 +91,8 @@ QMap<QString, QByteArray> fingerprint(Database& db)
     tables.removeAll(QStringLiteral("change_history"));
     for (const QString& table : tables) {
         // Names come from the engine's own catalogue just read, not from input.
-        Statement rows = db.prepare(QStringLiteral("select * from %1 order by id").arg(table));
+        const bool hasId = db.dialect().columns(db, table).contains(QStringLiteral("id"), Qt::CaseInsensitive);
+        Statement rows = db.prepare(QStringLiteral("select * from %1 order by %2").arg(table, hasId ? "id" : "1"));
         QCryptographicHash hash(QCryptographicHash::Sha256);
         while (rows.next()) {
             for (int i = 0; i < rows.columnCount(); ++i) {
