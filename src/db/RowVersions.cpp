@@ -49,7 +49,9 @@ QString RowVersions::column()
 
 const QStringList& RowVersions::tables()
 {
-    static const QStringList names = { QStringLiteral("baseinfo") };
+    static const QStringList names = { QStringLiteral("baseinfo"), QStringLiteral("ldht"), QStringLiteral("qingjia"),
+        QStringLiteral("gongzi"), QStringLiteral("dfgl"), QStringLiteral("zhengjian"), QStringLiteral("peixun"),
+        QStringLiteral("gangwei"), QStringLiteral("gongshang") };
     return names;
 }
 

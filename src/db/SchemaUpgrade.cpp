@@ -91,6 +91,12 @@ void addRowVersions(Database& db)
     RowVersions::ensure(db);
 }
 
+// The sub-record rows edited in the entry dialogs get their versions too.
+void addSubrecordRowVersions(Database& db)
+{
+    RowVersions::ensure(db);
+}
+
 // The upgrade steps, oldest first; only ever appended to, since the archive's version is the
 // number of steps it has been through. A step must be safe to run on a file that already has
 // what it adds.
@@ -101,6 +107,7 @@ const Step kSteps[] = {
     addChangeNotices,
     addSchemaVersion,
     addRowVersions,
+    addSubrecordRowVersions,
 };
 
 void writeVersion(Database& db, int version)

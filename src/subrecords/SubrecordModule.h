@@ -129,6 +129,7 @@ struct EntryField {
 struct SubrecordEntry {
     bool adding = true;
     qint64 id = 0; // the row edited
+    qint64 version = 0; // the edited row's version when it was read (RowVersions)
     QString bid;
     QString name;
     QList<std::pair<QString, QString>> values; // (column, trimmed text) in field order

@@ -5,9 +5,11 @@
 #include "app/TextRules.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 #include "records/NumberHolder.h"
+#include "records/RecordConflict.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -156,6 +158,9 @@ std::optional<SubrecordEntry> SubrecordStore::read(qint64 id)
         columns << table + QStringLiteral(".BID") << QStringLiteral("baseinfo.Name");
     for (const EntryField& field : m_module.entryFields)
         columns << table + QLatin1Char('.') + field.column;
+    const bool versioned = RowVersions::tables().contains(table);
+    if (versioned)
+        columns << table + QLatin1Char('.') + RowVersions::column();
     QString sql = m_module.employeeLink
         ? QStringLiteral("select %1 from %2 left join baseinfo on baseinfo.id=%3 where %2.id=?")
         : QStringLiteral("select %1 from %2 where %2.id=?");
@@ -177,6 +182,8 @@ std::optional<SubrecordEntry> SubrecordStore::read(qint64 id)
         const EntryField& field = m_module.entryFields[i];
         entry.values.append({ field.column, shownText(field, statement.value(first + i)) });
     }
+    if (versioned)
+        entry.version = statement.integer(first + int(m_module.entryFields.size()));
     return entry;
 }
 
@@ -318,6 +325,13 @@ void SubrecordStore::write(SubrecordEntry& entry)
         sql = QStringLiteral("insert into %1 (%2) values (%3)")
                   .arg(m_module.table, columns.join(QLatin1Char(',')),
                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    } else if (RowVersions::tables().contains(m_module.table)) {
+        // Written only over the version the dialog read: another clerk's save in between wins.
+        columns << RowVersions::column();
+        values << entry.version + 1;
+        sql = QStringLiteral("update %1 set %2=? where id=? and %3=?")
+                  .arg(m_module.table, columns.join(QStringLiteral("=?,")), RowVersions::column());
+        values << entry.id << entry.version;
     } else {
         sql = QStringLiteral("update %1 set %2=? where id=?").arg(m_module.table, columns.join(QStringLiteral("=?,")));
         values << entry.id;
@@ -325,9 +339,16 @@ void SubrecordStore::write(SubrecordEntry& entry)
     Statement statement = m_db.prepare(sql);
     for (int i = 0; i < values.size(); ++i)
         statement.bind(i + 1, values[i]);
-    statement.run();
-    if (entry.adding)
+    const int changed = statement.run();
+    if (entry.adding) {
         entry.id = m_db.lastInsertId();
+    } else if (changed != 1) {
+        const bool gone
+            = m_db.scalar(QStringLiteral("select count(*) from %1 where id=?").arg(m_module.table), { entry.id })
+                  .toInt()
+            == 0;
+        throw RecordConflict(gone ? RecordConflict::Reason::Deleted : RecordConflict::Reason::Changed);
+    }
 }
 
 void SubrecordStore::remove(qint64 id)

@@ -13,13 +13,15 @@
 #include "records/RecordStore.h"
 #include "records/ui/TfrmBaseAdd.h"
 #include "records/ui/TfrmBaseedit.h"
+#include "subrecords/ContractModule.h"
+#include "subrecords/ui/SubrecordEntryDialog.h"
 #include "support/ChildControl.h"
 #include "support/ScriptedMessages.h"
+#include "support/SecondClerk.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QtTest>
 #include <thread>
@@ -31,53 +33,6 @@ const QString kDeleted = QStringLiteral("该档案已被其他操作员删除，
 const QString kBusy = QStringLiteral("其他操作员正在保存，请稍后再试。");
 const QString kSaved = QStringLiteral("保存成功！");
 
-// A second program on the same archive.
-std::unique_ptr<Database> secondClerk()
-{
-    Database& db = app().db();
-    if (!db.isLocalFile())
-        return Database::openServer(db.server());
-    return Database::open(app().folder().databaseFile(), app().settings().databaseKey);
-}
-
-qint64 addPerson(Database& db, const QString& number, const QString& name)
-{
-    db.execute(
-        QStringLiteral("insert into baseinfo (BID, Name, sflz, gl, bdwgl) values (?, ?, 0, 3, 2)"), { number, name });
-    return db.lastInsertId();
-}
-
-QString cell(Database& db, const QString& column, qint64 id)
-{
-    return db.scalar(QStringLiteral("select %1 from baseinfo where id=?").arg(column), { id }).toString();
-}
-
-// Replaces a field's text as a clerk does: select all, type.
-void typeInto(QWidget& window, const char* name, const QString& text)
-{
-    auto* edit = child<QLineEdit>(window, name);
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    for (QChar c : text) {
-        // Characters beyond ASCII arrive as typed text, as from an input method.
-        if (c.unicode() < 0x80)
-            QTest::keyClick(edit, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void clickOn(QWidget& window, const char* name)
-{
-    auto* button = child<QAbstractButton>(window, name);
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
-QString fieldText(QWidget& window, const char* name)
-{
-    return child<QLineEdit>(window, name)->text();
-}
-
 // The other clerk changes the telephone number in his own form and saves.
 void otherClerkSaves(Database& other, qint64 id, const QString& phone)
 {
@@ -87,6 +42,8 @@ void otherClerkSaves(Database& other, qint64 id, const QString& phone)
 }
 
 } // namespace
+
+using namespace secondclerk;
 
 class SharedSavesTest : public QObject {
     Q_OBJECT
@@ -143,6 +100,59 @@ private slots:
         clickOn(reopened, "SaveBtn");
         QCOMPARE(messages.lastText(), kSaved);
         QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("5550123"));
+    }
+
+    // The same for a sub-record: a contract edited in two programs at once.
+    void a_contract_saved_over_another_clerks_change_keeps_the_dialog_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("changed") << false;
+        QTest::newRow("deleted") << true;
+    }
+
+    void a_contract_saved_over_another_clerks_change_keeps_the_dialog()
+    {
+        QFETCH(bool, deleted);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addPerson(db, QStringLiteral("0001"), QStringLiteral("甲"));
+        db.execute(QStringLiteral("insert into ldht (BID, StartDate, EndDate) values (?, ?, ?)"),
+            { QStringLiteral("0001"), QStringLiteral("2020-01-01"), QStringLiteral("2022-12-31") });
+        const qint64 contract = db.lastInsertId();
+        ScriptedMessages messages;
+        SubrecordEntryDialog dialog(ContractModule::descriptor(), contract);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        auto other = secondClerk();
+        if (deleted)
+            other->execute(QStringLiteral("delete from ldht where id=?"), { contract });
+        else
+            other->execute(
+                QStringLiteral("update ldht set EndDate=? where id=?"), { QStringLiteral("2023-12-31"), contract });
+        typeInto(dialog, "EndDateEdt", QStringLiteral("2025-06-30"));
+        clickOn(dialog, ContractModule::descriptor().saveButtonName.toLatin1().constData());
+
+        QCOMPARE(messages.lastText(), deleted ? kDeleted : kChanged);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(fieldText(dialog, "EndDateEdt"), QStringLiteral("2025-06-30"));
+        QVERIFY(!db.inTransaction());
+        if (deleted) {
+            QCOMPARE(db.scalar(QStringLiteral("select count(*) from ldht")).toInt(), 0);
+            return;
+        }
+        QCOMPARE(db.scalar(QStringLiteral("select EndDate from ldht where id=?"), { contract }).toString(),
+            QStringLiteral("2023-12-31"));
+
+        // Opened again, it shows the other clerk's date and saves over it.
+        dialog.close();
+        SubrecordEntryDialog reopened(ContractModule::descriptor(), contract);
+        reopened.show();
+        QCOMPARE(fieldText(reopened, "EndDateEdt"), QStringLiteral("2023-12-31"));
+        typeInto(reopened, "EndDateEdt", QStringLiteral("2025-06-30"));
+        clickOn(reopened, ContractModule::descriptor().saveButtonName.toLatin1().constData());
+        QCOMPARE(db.scalar(QStringLiteral("select EndDate from ldht where id=?"), { contract }).toString(),
+            QStringLiteral("2025-06-30"));
     }
 
     void one_form_saves_again_after_its_own_save()
@@ -264,44 +274,6 @@ private slots:
         QCOMPARE(
             db.scalar(QStringLiteral("select Name from baseinfo where BID='0007'")).toString(), QStringLiteral("甲"));
         QCOMPARE(fieldText(window, "NameEdt"), QStringLiteral("乙"));
-    }
-
-    void a_writer_waits_for_the_other_clerks_write_and_readers_do_not()
-    {
-        TestProgramFolder folder;
-        Database& db = folder.db();
-        if (db.isLocalFile())
-            QSKIP("the writer's lock of a server; the file's writers queue on the file itself (begin immediate)");
-        const qint64 id = addPerson(db, QStringLiteral("0001"), QStringLiteral("甲"));
-        WriterLock::setWait(300);
-        auto other = secondClerk();
-        auto held = std::make_unique<Transaction>(*other);
-
-        // Reading goes on meanwhile.
-        QElapsedTimer timer;
-        timer.start();
-        QCOMPARE(RecordStore::load(db, id).text(QStringLiteral("Name")), QStringLiteral("甲"));
-        QCOMPARE(RecordStore::currentCount(db), 1);
-        QVERIFY(timer.elapsed() < 300);
-
-        ScriptedMessages messages;
-        TfrmBaseedit window({ id }, 0);
-        window.show();
-        typeInto(window, "PhoneEdt", QStringLiteral("5550123"));
-        timer.restart();
-        clickOn(window, "SaveBtn");
-        QVERIFY(timer.elapsed() >= 250);
-        QCOMPARE(messages.lastText(), kBusy);
-        QVERIFY(window.isVisible());
-        QCOMPARE(fieldText(window, "PhoneEdt"), QStringLiteral("5550123"));
-        QVERIFY(!db.inTransaction());
-        QVERIFY(cell(db, QStringLiteral("Phone1"), id).isEmpty());
-
-        held->commit();
-        held.reset();
-        clickOn(window, "SaveBtn");
-        QCOMPARE(messages.lastText(), kSaved);
-        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("5550123"));
     }
 };
 

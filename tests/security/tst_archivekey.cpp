@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
+#include "db/RowVersions.h"
 #include "maintenance/ArchiveRekey.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
@@ -52,13 +53,18 @@ QByteArray rowSet(Database& db)
     // Opening and restoring add to the change history by design (a new segment, an upgrade's
     // table); what it records is pinned by its own tests.
     tables.removeAll(QStringLiteral("change_history"));
+    // The structure's own bookkeeping, which an upgrade at the first open adds: its version,
+    // and the rows' version numbers (0 for every row it finds).
+    tables.removeAll(QStringLiteral("schema_version"));
     for (const QString& table : tables) {
         // The names come from the file's own schema.
         Statement rows = db.prepare(QStringLiteral("select * from \"%1\" order by rowid").arg(table));
         digest.addData(table.toUtf8());
         while (rows.next()) {
-            for (int column = 0; column < rows.columnCount(); ++column)
-                digest.addData(rows.value(column).toString().toUtf8() + '\x1f');
+            for (int column = 0; column < rows.columnCount(); ++column) {
+                if (!RowVersions::isVersionColumn(rows.columnName(column)))
+                    digest.addData(rows.value(column).toString().toUtf8() + '\x1f');
+            }
         }
     }
     return digest.result();

@@ -225,6 +225,7 @@ void SubrecordEntryDialog::fillStored()
         std::optional<SubrecordEntry> entry = store.read(m_id);
         if (!entry)
             return;
+        m_version = entry->version;
         if (m_number) {
             m_number->setText(entry->bid);
             m_name->setText(entry->name);
@@ -363,6 +364,7 @@ void SubrecordEntryDialog::SureBtnClick()
     entry.adding = adding();
     entry.mode = m_mode;
     entry.id = m_id;
+    entry.version = m_version;
     if (m_number) {
         entry.bid = m_number->text().trimmed();
         entry.name = m_name->text();

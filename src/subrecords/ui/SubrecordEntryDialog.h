@@ -54,6 +54,7 @@ private:
 
     const SubrecordModule& m_module;
     qint64 m_id;
+    qint64 m_version = 0; // of the edited row, as read
     EntryMode m_mode;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_name = nullptr;
