@@ -286,6 +286,13 @@ std::optional<Refusal> SubrecordStore::save(SubrecordEntry& entry)
     write(entry);
     if (m_module.hooks.afterWrite)
         m_module.hooks.afterWrite(m_db, entry);
+    // The row's version as this save leaves it (a hook may have written the row again), so the
+    // same entry saves again without a conflict with itself.
+    if (RowVersions::tables().contains(m_module.table))
+        entry.version
+            = m_db.scalar(QStringLiteral("select %1 from %2 where id=?").arg(RowVersions::column(), m_module.table),
+                      { entry.id })
+                  .toLongLong();
     transaction.commit();
     return std::nullopt;
 }
