@@ -1,4 +1,5 @@
 #include "db/PgConnection.h"
+#include "db/PgResult.h"
 
 #include "db/DbError.h"
 #include "db/ServerSql.h"
@@ -6,7 +7,6 @@
 #include <QDate>
 #include <QFile>
 #include <cmath>
-#include <libpq-fe.h>
 #include <memory>
 
 // The schema lives in the core library's resources, which a static library must pull in.
@@ -53,25 +53,14 @@ QString spelt(const QHash<QString, QString>& statementSpelling, const QString& n
     return schemaSpelling().value(name, name);
 }
 
-struct ResultDeleter {
-    void operator()(PGresult* result) const
-    {
-        PQclear(result);
-    }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-QString connectionError(PGconn* connection)
-{
-    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-}
+using Result = PgResult;
 
 // Throws the server's own message unless the result is one of the good kinds.
 Result checked(PGresult* raw, PGconn* connection)
 {
     Result result(raw);
     if (!result)
-        throw DbError(connectionError(connection));
+        throw DbError(pgConnectionError(connection));
     ExecStatusType status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
         return result;
@@ -82,7 +71,7 @@ Result checked(PGresult* raw, PGconn* connection)
     // A lock not had within the wait (lock_timeout): another clerk's write holds it.
     if (qstrcmp(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE), "55P03") == 0)
         message = QStringLiteral("其他操作员正在保存，请稍后再试。");
-    throw DbError(message.isEmpty() ? connectionError(connection) : message);
+    throw DbError(message.isEmpty() ? pgConnectionError(connection) : message);
 }
 
 bool isNumber(Oid type)

@@ -2,35 +2,24 @@
 // pulled) is made again with the same parameters; what was in flight either committed or did
 // not, and the clerk is told which.
 #include "db/PgConnection.h"
+#include "db/PgResult.h"
 
 #include "db/DbError.h"
 #include "db/NoticeTriggers.h"
 
 #include <QRegularExpression>
 #include <QThread>
-#include <libpq-fe.h>
 #include <memory>
 
 namespace {
 
-struct ResultDeleter {
-    void operator()(PGresult* result) const
-    {
-        PQclear(result);
-    }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
-
-QString connectionError(PGconn* connection)
-{
-    return QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-}
+using Result = PgResult;
 
 QString resultError(PGresult* result, PGconn* connection)
 {
     QString message
         = result ? QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)).trimmed() : QString();
-    return message.isEmpty() ? connectionError(connection) : message;
+    return message.isEmpty() ? pgConnectionError(connection) : message;
 }
 
 // A query of the recovery itself: rows, or DbError with the server's words.
@@ -106,7 +95,7 @@ PgConnection::Attempt PgConnection::beforeSending(const QString& text)
     if (PQstatus(connection) == CONNECTION_BAD) {
         // Broken since the last statement: nothing of this one has gone out yet.
         m_lostTransaction = m_lostTransaction || m_wasInTransaction;
-        const QString reason = connectionError(connection);
+        const QString reason = pgConnectionError(connection);
         if (!reconnect(kReconnectTries))
             throw DbError((m_lostTransaction ? kNotSavedUnreachable : kUnreachable).arg(reason));
         tellReconnected(m_lostTransaction ? QString() : kRestored);
