@@ -7,6 +7,7 @@
 #include "records/ui/Tfrmbasesearch.h"
 #include "stats/CategoryStatistics.h"
 #include "support/ChildControl.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
@@ -19,14 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
-void screenshot(QWidget& window, const QString& name)
-{
-    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(QDir(dir).filePath(name));
-}
 
 const QString kWrongDate = QStringLiteral("请输入正确的日期格式！如：2008-08-08");
 
@@ -251,7 +244,7 @@ private slots:
         QCOMPARE(child<DateLineEdit>(window, "InDanWeiDate")->text(), QStringLiteral("2001/1/15"));
         QVERIFY(!child<DateLineEdit>(window, "CJGZDate")->isMarked());
         QCOMPARE(child<QComboBox>(window, "HkgkEdt")->currentText(), QStringLiteral("待定"));
-        screenshot(window, QStringLiteral("record_kept_values.png"));
+        saveScreenshot(window, QStringLiteral("record_kept_values.png"));
         // Walking through the marked field with Enter is no edit: nothing is refused.
         auto* sex = child<QComboBox>(window, "SexCmb");
         sex->setFocus();
@@ -333,7 +326,7 @@ private slots:
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.show();
-        screenshot(dialog, QStringLiteral("file_dialog.png"));
+        saveScreenshot(dialog, QStringLiteral("file_dialog.png"));
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
         QStringList texts;

@@ -11,6 +11,7 @@
 #include "report/ui/ReportPreviewDialog.h"
 #include "support/ChildControl.h"
 #include "support/FixedToday.h"
+#include "support/PdfText.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -421,10 +422,7 @@ private slots:
         DialogRunner::setHandler(nullptr);
         QCOMPARE(previews, 1);
 
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
-        QVERIFY(text.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("欧阳明月")));
+        QVERIFY(pdfText(pdf, PdfLayout::Reading).contains(QStringLiteral("欧阳明月")));
         QProcess images;
         images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
         QVERIFY(images.waitForFinished(30000));
