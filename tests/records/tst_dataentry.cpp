@@ -10,6 +10,7 @@
 #include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
@@ -59,9 +60,7 @@ void typeDate(QWidget& previous, DateLineEdit& date, Reach how, const QString& k
 
 qint64 addPerson(Database& db, const QString& number, const QString& name)
 {
-    db.execute(
-        QStringLiteral("insert into baseinfo (BID, Name, sflz, gl, bdwgl) values (?, ?, 0, 3, 2)"), { number, name });
-    return db.lastInsertId();
+    return StaffRow(number, name).set("sflz", 0).set("gl", 3).set("bdwgl", 2).addTo(db);
 }
 
 QVariant cell(Database& db, const QString& column, qint64 id)

@@ -13,6 +13,7 @@
 #include "support/FixedToday.h"
 #include "support/PdfText.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
@@ -64,9 +65,7 @@ void pickDate(QWidget& window, const char* name, const QDate& date)
 
 qint64 addPerson(Database& db, const QString& number, const QString& name, int resigned = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, sflz, gl, bdwgl) values (?, ?, ?, 3, 2)"),
-        { number, name, resigned });
-    return db.lastInsertId();
+    return StaffRow(number, name).set("sflz", resigned).set("gl", 3).set("bdwgl", 2).addTo(db);
 }
 
 QString cell(Database& db, const QString& column, qint64 id)
