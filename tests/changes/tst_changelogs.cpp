@@ -11,6 +11,7 @@
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
 #include "support/ListModuleDriver.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -129,8 +130,7 @@ private slots:
             QCOMPARE(window.model()->footerText(1), QStringLiteral("1"));
             emit window.grid()->rowActivated(0); // a double-click edits nothing
             window.resize(1100, 300);
-            if (!qEnvironmentVariableIsEmpty("CHENGCHUAN_SHOT_DIR"))
-                window.grab().save(QDir(qEnvironmentVariable("CHENGCHUAN_SHOT_DIR")).filePath(table + ".png"));
+            saveScreenshot(window, table + ".png");
         });
         QCOMPARE(script.opened(), QStringList { log.listWindow });
         QVERIFY(messages.shown().isEmpty());

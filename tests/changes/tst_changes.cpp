@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "support/RefusedWrites.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -17,10 +18,13 @@ const QDate kDay(2026, 3, 9);
 qint64 addStaff(Database& db, const QString& bid, const QString& name, int sflz = 0,
     const QString& department = QStringLiteral("生产部"))
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Department, WorkType, Business, Technical, sflz) "
-                              "values (?, ?, ?, '车工', '组长', '技师', ?)"),
-        { bid, name, department, sflz });
-    return db.lastInsertId();
+    return StaffRow(bid, name)
+        .set("Department", department)
+        .set("WorkType", QStringLiteral("车工"))
+        .set("Business", QStringLiteral("组长"))
+        .set("Technical", QStringLiteral("技师"))
+        .set("sflz", sflz)
+        .addTo(db);
 }
 
 EmployeePosition current(Database& db, const QString& bid)

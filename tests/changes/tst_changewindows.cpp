@@ -11,7 +11,9 @@
 #include "support/DialogScript.h"
 #include "support/JoinedRows.h"
 #include "support/LoggedInStart.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
@@ -28,10 +30,14 @@ namespace {
 
 qint64 addStaff(Database& db, const QString& bid, const QString& name, const QString& department, int sflz = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, WorkType, Business, Technical, sflz) "
-                              "values (?, ?, '男', ?, '车工', '组长', '技师', ?)"),
-        { bid, name, department, sflz });
-    return db.lastInsertId();
+    return StaffRow(bid, name)
+        .set("Sex", QStringLiteral("男"))
+        .set("Department", department)
+        .set("WorkType", QStringLiteral("车工"))
+        .set("Business", QStringLiteral("组长"))
+        .set("Technical", QStringLiteral("技师"))
+        .set("sflz", sflz)
+        .addTo(db);
 }
 
 void resign(Database& db, const QString& bid)
@@ -106,13 +112,6 @@ void clickRow(DataGrid* grid, int row)
     QTableView* view = grid->view();
     QRect cell = view->visualRect(grid->model()->index(row, 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-void saveShot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name));
 }
 
 QStringList baseTempNames(Database& db)
@@ -266,7 +265,7 @@ private slots:
                 QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
                 QCOMPARE(dialog.focusWidget(), dialog.findChild<QComboBox*>("ZhiChengCmb"));
                 typeInto(dialog, "RemarkEdt", "轮岗");
-                saveShot(dialog, "transfer.png");
+                saveScreenshot(dialog, "transfer.png");
                 press(dialog, "SureBtn");
             });
         });
@@ -304,7 +303,7 @@ private slots:
                 press(dialog, "SureBtn");
                 QCOMPARE(messages.lastText(), QStringLiteral("请填写离职原因！"));
                 typeInto(dialog, "ResonCmb", "回老家发展");
-                saveShot(dialog, "resignation.png");
+                saveScreenshot(dialog, "resignation.png");
                 // Enter leads from the reason to the button, and a second Enter presses it.
                 QTest::keyClick(dialog.findChild<QComboBox*>("ResonCmb"), Qt::Key_Return);
                 QCOMPARE(dialog.focusWidget(), dialog.findChild<QPushButton*>("SureBtn"));
@@ -346,7 +345,7 @@ private slots:
             QCOMPARE(model.data(model.index(0, department), Qt::TextAlignmentRole).toInt() & Qt::AlignLeft,
                 int(Qt::AlignLeft));
             archive.resize(1100, 420);
-            saveShot(archive, "archive.png");
+            saveScreenshot(archive, "archive.png");
         });
     }
 
@@ -514,7 +513,7 @@ private slots:
                 press(dialog, "SureBtn");
                 QCOMPARE(messages.lastText(), QStringLiteral("请填写复职原因！"));
                 typeInto(dialog, "RemarkEdt", "返聘");
-                saveShot(dialog, "reinstatement.png");
+                saveScreenshot(dialog, "reinstatement.png");
                 messages.clear();
                 press(dialog, "SureBtn");
                 QCOMPARE(messages.shown().size(), 2);

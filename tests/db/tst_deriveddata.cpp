@@ -19,6 +19,7 @@
 #include "stats/CategoryStatistics.h"
 #include "stats/StatisticsCatalogue.h"
 #include "support/JoinedRows.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
@@ -31,10 +32,17 @@ const QDate kToday(2024, 6, 30);
 
 void addEmployee(Database& db, const QString& bid, const QString& sex, const QString& department, int sflz = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Nation, Department, BirthDate, JobDate, "
-                              "EmployDate, gl, bdwgl, sflz) values (?, ?, ?, '汉族', ?, '1985-03-04', '2005-07-01', "
-                              "'2010-07-01', 1, 1, ?)"),
-        { bid, QStringLiteral("员工") + bid, sex, department, sflz });
+    StaffRow(bid, QStringLiteral("员工") + bid)
+        .set("Sex", sex)
+        .set("Nation", QStringLiteral("汉族"))
+        .set("Department", department)
+        .set("BirthDate", QStringLiteral("1985-03-04"))
+        .set("JobDate", QStringLiteral("2005-07-01"))
+        .set("EmployDate", QStringLiteral("2010-07-01"))
+        .set("gl", 1)
+        .set("bdwgl", 1)
+        .set("sflz", sflz)
+        .addTo(db);
 }
 
 // The groups of a column read from the rows themselves, past every index. A missing text

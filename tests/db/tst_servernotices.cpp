@@ -5,6 +5,7 @@
 #include "db/PgConnection.h"
 #include "db/SchemaUpgrade.h"
 #include "db/Transaction.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
@@ -45,8 +46,7 @@ class TestServerNotices : public QObject {
 
     static qint64 addStaff(Database& db, const QString& bid)
     {
-        db.execute(QStringLiteral("insert into baseinfo (BID, Name, sflz) values (?, ?, 0)"), { bid, bid });
-        return db.lastInsertId();
+        return StaffRow(bid, bid).set("sflz", 0).addTo(db);
     }
 
     static int backendOf(Database& db)

@@ -5,6 +5,7 @@
 #include "lists/ReferenceListCatalogue.h"
 #include "records/FieldCatalogue.h"
 #include "support/RefusedWrites.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -23,8 +24,7 @@ private:
 
     static void addStaff(Database& db, const QString& bid, const QString& column, const QString& value, int resigned)
     {
-        db.execute(QStringLiteral("insert into baseinfo (BID, Name, sflz, %1) values (?, ?, ?, ?)").arg(column),
-            { bid, QStringLiteral("职工") + bid, resigned, value });
+        StaffRow(bid, QStringLiteral("职工") + bid).set("sflz", resigned).set(column, value).addTo(db);
     }
 
     static QString valueOf(Database& db, const QString& column, const QString& bid)

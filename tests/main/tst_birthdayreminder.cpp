@@ -3,6 +3,7 @@
 #include "main/BirthdayReminder.h"
 #include "main/BirthdaySettings.h"
 #include "main/StartupReminderCounts.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -11,9 +12,12 @@ namespace {
 
 void addStaff(Database& db, const QString& bid, const QString& birthDate, int sflz = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, BirthDate, Department, sflz) "
-                              "values (?, ?, '男', ?, '销售部', ?)"),
-        { bid, QStringLiteral("员工") + bid, birthDate, sflz });
+    StaffRow(bid, QStringLiteral("员工") + bid)
+        .set("Sex", QStringLiteral("男"))
+        .set("BirthDate", birthDate)
+        .set("Department", QStringLiteral("销售部"))
+        .set("sflz", sflz)
+        .addTo(db);
 }
 
 // Everyone the birthday list shows for the period, in list order.

@@ -10,7 +10,10 @@
 #include "main/ui/Tfrmbirthset.h"
 #include "report/ui/ReportPreviewDialog.h"
 #include "support/DialogScript.h"
+#include "support/PdfText.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 #include "support/XlsxCells.h"
 
@@ -32,9 +35,12 @@ const QDate kToday(2026, 12, 20);
 
 void addStaff(Database& db, const QString& bid, const QString& name, const QString& birthDate, int sflz = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, BirthDate, Department, sflz) "
-                              "values (?, ?, '女', ?, '销售部', ?)"),
-        { bid, name, birthDate, sflz });
+    StaffRow(bid, name)
+        .set("Sex", QStringLiteral("女"))
+        .set("BirthDate", birthDate)
+        .set("Department", QStringLiteral("销售部"))
+        .set("sflz", sflz)
+        .addTo(db);
 }
 
 void press(QWidget& window, const QString& name)
@@ -335,10 +341,7 @@ private slots:
         QString pdfText;
         script.on("ReportPreviewDialog", [&](QDialog& dialog) {
             static_cast<ReportPreviewDialog&>(dialog).exportPdf(pdf);
-            QProcess process;
-            process.start("pdftotext", { "-layout", pdf, "-" });
-            process.waitForFinished(30000);
-            pdfText = QString::fromUtf8(process.readAllStandardOutput());
+            pdfText = ::pdfText(pdf);
             return int(QDialog::Rejected);
         });
         press(*birthdays, "PrintBtn");
@@ -486,9 +489,9 @@ private slots:
 
     void screenshot_of_the_birthday_window()
     {
-        // Saved where CHENGCHUAN_SCREENSHOTS says, else in a folder of the test's own.
+        // Saved in the screenshot folder when one is wanted, else in a folder of the test's own.
         QTemporaryDir own;
-        QString folderOut = qEnvironmentVariable("CHENGCHUAN_SCREENSHOTS", own.path());
+        QString folderOut = screenshotFolder(own.path());
         TestProgramFolder folder;
         fillDueEverything(folder.db());
         folder.db().execute("update baseset set ishetong=0, iszhen=0, isjia=0");

@@ -3,6 +3,7 @@
 #include "db/Transaction.h"
 #include "grid/GridModel.h"
 #include "main/StaffFilter.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -14,9 +15,13 @@ private:
     static void addStaff(Database& db, const QString& bid, const QString& name, const QString& sex,
         const QString& department, int gl = 0, int sflz = 0)
     {
-        db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, sflz, grjl) "
-                                  "values (?, ?, ?, ?, ?, ?, 'long text')"),
-            { bid, name, sex, department, gl, sflz });
+        StaffRow(bid, name)
+            .set("Sex", sex)
+            .set("Department", department)
+            .set("gl", gl)
+            .set("sflz", sflz)
+            .set("grjl", QStringLiteral("long text"))
+            .addTo(db);
     }
 
     static std::vector<GridColumn> staffColumns()

@@ -16,6 +16,7 @@
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
@@ -34,12 +35,13 @@ constexpr int kStaff = GridModel::kPageSize + 44;
 void addStaff(Database& db, const QString& name, const QByteArray& photo)
 {
     Transaction transaction(db);
-    Statement insert = db.prepare(QStringLiteral(
-        "insert into baseinfo (BID, Name, Department, Photo, P_Type, sflz) values (?, ?, '销售部', ?, 'jpg', 0)"));
     for (int i = 1; i <= kStaff; ++i) {
-        insert.reset();
-        insert.bindAll({ QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), name, photo });
-        insert.run();
+        StaffRow(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), name)
+            .set("Department", QStringLiteral("销售部"))
+            .set("Photo", photo)
+            .set("P_Type", QStringLiteral("jpg"))
+            .set("sflz", 0)
+            .addTo(db);
     }
     transaction.commit();
 }

@@ -10,7 +10,9 @@
 #include "main/ui/TfrmMain.h"
 #include "main/ui/Tfrmzdsz.h"
 #include "main/ui/Tfrmzdsz_edit.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QHeaderView>
@@ -41,9 +43,14 @@ private:
     static void addStaff(Database& db, const QString& bid, const QString& name, const QString& department,
         const QString& nation = QStringLiteral("汉族"), int sflz = 0)
     {
-        db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Nation, Department, BirthDate, gl, sflz) "
-                                  "values (?, ?, '男', ?, ?, '1985-06-01', 10, ?)"),
-            { bid, name, nation, department, sflz });
+        StaffRow(bid, name)
+            .set("Sex", QStringLiteral("男"))
+            .set("Nation", nation)
+            .set("Department", department)
+            .set("BirthDate", QStringLiteral("1985-06-01"))
+            .set("gl", 10)
+            .set("sflz", sflz)
+            .addTo(db);
     }
 
     static void addDepartment(Database& db, int id, int pid, const QString& name, const QString& path, bool children)
@@ -369,9 +376,9 @@ private slots:
 
     void screenshot_of_the_main_window()
     {
-        // Saved where CHENGCHUAN_SCREENSHOTS says, else in a folder of the test's own.
+        // Saved in the screenshot folder when one is wanted, else in a folder of the test's own.
         QTemporaryDir own;
-        QString folderOut = qEnvironmentVariable("CHENGCHUAN_SCREENSHOTS", own.path());
+        QString folderOut = screenshotFolder(own.path());
         TestProgramFolder folder;
         fillOrganisation(folder.db());
         for (int i = 10; i < 40; ++i)

@@ -11,6 +11,7 @@
 #include "support/ChildControl.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QAbstractButton>
@@ -25,9 +26,12 @@ const QDate kToday(2026, 12, 14);
 
 void addStaff(Database& db, const QString& bid, const QString& birthDate, const QString& category)
 {
-    db.execute(
-        QStringLiteral("insert into baseinfo (BID, Name, Sex, BirthDate, txlb, sflz) values (?, ?, '男', ?, ?, 0)"),
-        { bid, QStringLiteral("员工") + bid, birthDate, category });
+    StaffRow(bid, QStringLiteral("员工") + bid)
+        .set("Sex", QStringLiteral("男"))
+        .set("BirthDate", birthDate)
+        .set("txlb", category)
+        .set("sflz", 0)
+        .addTo(db);
 }
 
 void addContract(Database& db, const QString& bid, const QString& end, const QString& probationEnd = {})

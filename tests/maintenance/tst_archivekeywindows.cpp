@@ -9,6 +9,7 @@
 #include "report/ui/ReportPreviewDialog.h"
 #include "support/DialogScript.h"
 #include "support/FixedToday.h"
+#include "support/PdfText.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
@@ -26,14 +27,6 @@ const QDate kToday(2024, 5, 15);
 // the recovery sheet, the change of key, the reminder after a new key, and the restore of a
 // backup made with another key.
 namespace {
-
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QString marker(Database& db)
 {

@@ -7,6 +7,7 @@
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "support/FixedToday.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
@@ -49,14 +50,6 @@ QByteArray contents(const QString& file)
 int dailyRows(Database& db, const QString& title)
 {
     return db.scalar(QStringLiteral("select count(*) from daily where DailyTitle=?"), { title }).toInt();
-}
-
-// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
-void screenshot(QWidget& window, const QString& name)
-{
-    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -261,7 +254,7 @@ private slots:
             }
             auto* path = dialog.findChild<QLineEdit*>(QStringLiteral("BackPathEdt"));
             before = path->text();
-            screenshot(dialog, QStringLiteral("backup.png"));
+            saveScreenshot(dialog, QStringLiteral("backup.png"));
             dialog.findChild<QToolButton*>(QStringLiteral("PathBtn"))->click();
             after = path->text();
             return int(QDialog::Rejected);

@@ -5,6 +5,7 @@
 #include "maintenance/ui/Tfrmdwmc.h"
 #include "maintenance/ui/Tfrmqitacanshu.h"
 #include "maintenance/ui/WholeNumberEdit.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -45,14 +46,6 @@ QString writeJpeg(const QString& folder, const QString& name)
     QString file = QDir(folder).filePath(name);
     picture.save(file, "JPEG");
     return file;
-}
-
-// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
-void screenshot(QWidget& window, const QString& name)
-{
-    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -265,9 +258,9 @@ private slots:
         QCOMPARE(field<QLineEdit>(window, "PicPathEdt")->text(), background);
         QVERIFY(!field<QLabel>(window, "Image1")->pixmap().isNull());
         window.resize(window.sizeHint());
-        screenshot(window, QStringLiteral("qitacanshu-picture.png"));
+        saveScreenshot(window, QStringLiteral("qitacanshu-picture.png"));
         field<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
-        screenshot(window, QStringLiteral("qitacanshu-other.png"));
+        saveScreenshot(window, QStringLiteral("qitacanshu-other.png"));
     }
 
     void organisation_window_saves_contact_data_but_not_the_name()
@@ -281,7 +274,7 @@ private slots:
             field<QLineEdit>(dialog, "fr")->setText(QStringLiteral(" 张三 "));
             field<QLineEdit>(dialog, "cz")->setText(QStringLiteral("0591-1234567"));
             field<QPlainTextEdit>(dialog, "jj")->setPlainText(QStringLiteral("第一行\n第二行"));
-            screenshot(dialog, QStringLiteral("dwmc.png"));
+            saveScreenshot(dialog, QStringLiteral("dwmc.png"));
             click(dialog, "OKBtn");
             result = dialog.result();
             return result;

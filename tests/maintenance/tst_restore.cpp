@@ -3,6 +3,7 @@
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
@@ -66,14 +67,6 @@ QStringList keptCopies(TestProgramFolder& folder)
 {
     return QDir(folder.context().folder().defaultBackupFolder())
         .entryList({ QStringLiteral("persondata-before-restore-*") }, QDir::Files);
-}
-
-// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
-void screenshot(QWidget& window, const QString& name)
-{
-    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -296,7 +289,7 @@ private slots:
                 return int(QDialog::Accepted);
             }
             dialog.findChild<QToolButton*>(QStringLiteral("FileBtn"))->click();
-            screenshot(dialog, QStringLiteral("restore.png"));
+            saveScreenshot(dialog, QStringLiteral("restore.png"));
             shown = dialog.findChild<QLineEdit*>(QStringLiteral("RestorePathEdt"))->text();
             return int(QDialog::Rejected);
         });

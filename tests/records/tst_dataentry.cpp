@@ -7,8 +7,10 @@
 #include "records/ui/Tfrmbasesearch.h"
 #include "stats/CategoryStatistics.h"
 #include "support/ChildControl.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
@@ -19,14 +21,6 @@
 #include <QtTest>
 
 namespace {
-
-// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
-void screenshot(QWidget& window, const QString& name)
-{
-    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(QDir(dir).filePath(name));
-}
 
 const QString kWrongDate = QStringLiteral("请输入正确的日期格式！如：2008-08-08");
 
@@ -66,9 +60,7 @@ void typeDate(QWidget& previous, DateLineEdit& date, Reach how, const QString& k
 
 qint64 addPerson(Database& db, const QString& number, const QString& name)
 {
-    db.execute(
-        QStringLiteral("insert into baseinfo (BID, Name, sflz, gl, bdwgl) values (?, ?, 0, 3, 2)"), { number, name });
-    return db.lastInsertId();
+    return StaffRow(number, name).set("sflz", 0).set("gl", 3).set("bdwgl", 2).addTo(db);
 }
 
 QVariant cell(Database& db, const QString& column, qint64 id)
@@ -251,7 +243,7 @@ private slots:
         QCOMPARE(child<DateLineEdit>(window, "InDanWeiDate")->text(), QStringLiteral("2001/1/15"));
         QVERIFY(!child<DateLineEdit>(window, "CJGZDate")->isMarked());
         QCOMPARE(child<QComboBox>(window, "HkgkEdt")->currentText(), QStringLiteral("待定"));
-        screenshot(window, QStringLiteral("record_kept_values.png"));
+        saveScreenshot(window, QStringLiteral("record_kept_values.png"));
         // Walking through the marked field with Enter is no edit: nothing is refused.
         auto* sex = child<QComboBox>(window, "SexCmb");
         sex->setFocus();
@@ -333,7 +325,7 @@ private slots:
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.show();
-        screenshot(dialog, QStringLiteral("file_dialog.png"));
+        saveScreenshot(dialog, QStringLiteral("file_dialog.png"));
         auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
         QStringList texts;

@@ -2,6 +2,7 @@
 #include "records/IdNumber.h"
 #include "records/RegionCodeTable.h"
 #include "records/ui/Tfrmshengfenidsearch.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "tools/ui/ToolCommands.h"
@@ -30,14 +31,6 @@ QString writeFile(const QTemporaryDir& dir, const QByteArray& content)
 QString boxText(QWidget& window, const char* name)
 {
     return window.findChild<QLineEdit*>(QString::fromLatin1(name))->text();
-}
-
-// Saves a picture of a window when CHENGCHUAN_SHOT_DIR names a folder, for looking at it.
-void saveShot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -212,7 +205,7 @@ private slots:
         QCOMPARE(boxText(window, "leSex"), QStringLiteral("女"));
         QCOMPARE(boxText(window, "leIDNumType"), QStringLiteral("18位号码"));
         QCOMPARE(boxText(window, "leChecksum"), QStringLiteral("校验正确"));
-        saveShot(window, QStringLiteral("idnumber.png"));
+        saveScreenshot(window, QStringLiteral("idnumber.png"));
 
         number->setText(QStringLiteral("990101800501033"));
         window.findChild<QPushButton*>(QStringLiteral("Btnok"))->click();

@@ -8,8 +8,10 @@
 #include "sheet/SheetWriter.h"
 #include "support/ChildControl.h"
 #include "support/DialogScript.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QCheckBox>
@@ -23,14 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
-void screenshot(QWidget& window, const QString& name)
-{
-    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(QDir(dir).filePath(name));
-}
 
 // A file dialog answered with a path, as if the user had chosen it.
 DialogScript::Step choose(const QString& path)
@@ -63,9 +57,7 @@ int staffCount(Database& db)
 
 void addStaff(Database& db, const QString& bid, const QString& name, const QString& sex, const QString& birth)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, BirthDate, gl, bdwgl, sflz) "
-                              "values (?, ?, ?, ?, 3, 2, 0)"),
-        { bid, name, sex, birth });
+    StaffRow(bid, name).set("Sex", sex).set("BirthDate", birth).set("gl", 3).set("bdwgl", 2).set("sflz", 0).addTo(db);
 }
 
 } // namespace
@@ -91,7 +83,7 @@ private slots:
             child<QToolButton>(window, "BitBtn1")->click();
             count = child<QLabel>(window, "LblCount")->text();
             countShown = child<QLabel>(window, "LblCount")->isVisible();
-            screenshot(window, QStringLiteral("import_window.png"));
+            saveScreenshot(window, QStringLiteral("import_window.png"));
             child<QPushButton>(window, "Btnok")->click();
             return int(QDialog::Rejected);
         });
@@ -224,7 +216,7 @@ private slots:
         script.on(QStringLiteral("SaveDialog"), choose(file));
         script.on(QStringLiteral("Tfrmexporttoexcel"), [&](QDialog& window) {
             window.show();
-            screenshot(window, QStringLiteral("export_window.png"));
+            saveScreenshot(window, QStringLiteral("export_window.png"));
             birthCaption = child<QCheckBox>(window, "Chk_BirthDate")->text();
             child<QRadioButton>(window, "Rad2")->click();
             child<QCheckBox>(window, "Chk_BID")->setChecked(true);

@@ -4,6 +4,7 @@
 #include "records/RecordStore.h"
 #include "records/Seniority.h"
 #include "support/RefusedWrites.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -12,9 +13,7 @@ namespace {
 
 qint64 addPerson(Database& db, const QString& number, int resigned = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, sflz) values (?, ?, ?)"),
-        { number, QStringLiteral("人员") + number, resigned });
-    return db.lastInsertId();
+    return StaffRow(number, QStringLiteral("人员") + number).set("sflz", resigned).addTo(db);
 }
 
 PersonnelRecord record(const QString& number, const QString& name)

@@ -11,7 +11,9 @@
 #include "report/ui/ReportPreviewDialog.h"
 #include "support/ChildControl.h"
 #include "support/FixedToday.h"
+#include "support/PdfText.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QComboBox>
@@ -63,9 +65,7 @@ void pickDate(QWidget& window, const char* name, const QDate& date)
 
 qint64 addPerson(Database& db, const QString& number, const QString& name, int resigned = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, sflz, gl, bdwgl) values (?, ?, ?, 3, 2)"),
-        { number, name, resigned });
-    return db.lastInsertId();
+    return StaffRow(number, name).set("sflz", resigned).set("gl", 3).set("bdwgl", 2).addTo(db);
 }
 
 QString cell(Database& db, const QString& column, qint64 id)
@@ -421,10 +421,7 @@ private slots:
         DialogRunner::setHandler(nullptr);
         QCOMPARE(previews, 1);
 
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), { pdf, QStringLiteral("-") });
-        QVERIFY(text.waitForFinished(30000));
-        QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("欧阳明月")));
+        QVERIFY(pdfText(pdf, PdfLayout::Reading).contains(QStringLiteral("欧阳明月")));
         QProcess images;
         images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
         QVERIFY(images.waitForFinished(30000));

@@ -7,6 +7,7 @@
 #include "support/ChildControl.h"
 #include "support/DialogScript.h"
 #include "support/FixedToday.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
@@ -66,14 +67,6 @@ QStringList numbersFound(Database& db, const StaffFilter& filter)
     while (rows.next())
         numbers << rows.text(0);
     return numbers;
-}
-
-// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
-void screenshot(QWidget& window, const QString& name)
-{
-    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -211,7 +204,7 @@ private slots:
         QVERIFY(child<DateLineEdit>(window, "DTP1")->isVisible());
         QCOMPARE(child<DateLineEdit>(window, "DTP1")->date(), kToday.addDays(-7));
         QCOMPARE(child<DateLineEdit>(window, "DTP2")->date(), kToday);
-        screenshot(window, QStringLiteral("search_simple.png"));
+        saveScreenshot(window, QStringLiteral("search_simple.png"));
 
         item->setCurrentText(QStringLiteral("部门"));
         QVERIFY(child<QLineEdit>(window, "SearchStrEdt")->isVisible());
@@ -235,7 +228,7 @@ private slots:
         int nationItem = -1;
         QDate rangeStart;
         script.on(QStringLiteral("Tfrmbasesearch_gaoji"), [&](QDialog& advanced) {
-            screenshot(advanced, QStringLiteral("search_advanced.png"));
+            saveScreenshot(advanced, QStringLiteral("search_advanced.png"));
             child<QPushButton>(advanced, "SearchBtn")->click();
             refusal = messages.lastText();
             nationItem = child<QComboBox>(advanced, "NationCmb")->findText(QStringLiteral("汉族"));

@@ -9,6 +9,7 @@
 #include "subrecords/ContractModule.h"
 #include "subrecords/ProbationLimit.h"
 #include "subrecords/SubrecordModule.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -33,9 +34,12 @@ SheetContent sheet(const QList<QStringList>& rows)
 
 void addStaff(Database& db, const QString& bid, const QString& birthDate, const QString& category, int sflz = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, BirthDate, txlb, Department, sflz) "
-                              "values (?, ?, ?, ?, '总公司', ?)"),
-        { bid, QStringLiteral("员工") + bid, birthDate, category, sflz });
+    StaffRow(bid, QStringLiteral("员工") + bid)
+        .set("BirthDate", birthDate)
+        .set("txlb", category)
+        .set("Department", QStringLiteral("总公司"))
+        .set("sflz", sflz)
+        .addTo(db);
 }
 
 } // namespace

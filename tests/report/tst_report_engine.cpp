@@ -1,6 +1,7 @@
 #include "report/ReportEngine.h"
 #include "report/ReportTemplate.h"
 #include "support/FixedToday.h"
+#include "support/PdfText.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -34,15 +35,6 @@ private:
                 { QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i + 1),
                     QStringLiteral("2020-01-01"), QStringLiteral("2020-02-01"), QStringLiteral("2025-01-31") });
         return data;
-    }
-
-    static QString pdfText(const QString& path)
-    {
-        QProcess process;
-        process.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), path, QStringLiteral("-") });
-        if (!process.waitForFinished(30000))
-            return {};
-        return QString::fromUtf8(process.readAllStandardOutput());
     }
 
     static QByteArray jpeg(const QColor& color)

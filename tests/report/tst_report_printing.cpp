@@ -5,8 +5,10 @@
 #include "report/ui/ReportCommands.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPreviewDialog.h"
+#include "support/PdfText.h"
 #include "support/RefusedWrites.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include "app/ui/DialogRunner.h"
@@ -35,10 +37,7 @@ private:
             ++run.dialogs;
             if (auto* preview = qobject_cast<ReportPreviewDialog*>(&dialog)) {
                 preview->exportPdf(pdfPath);
-                QProcess process;
-                process.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdfPath, QStringLiteral("-") });
-                process.waitForFinished(30000);
-                run.pdfText = QString::fromUtf8(process.readAllStandardOutput());
+                run.pdfText = ::pdfText(pdfPath);
                 run.pages = run.pdfText.count(QLatin1Char('\f'));
             }
             return int(QDialog::Rejected);
@@ -58,10 +57,15 @@ private:
 
     static qint64 addStaff(Database& db, const QString& bid, const QString& name)
     {
-        db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Nation, sflz, gl, Photo, P_Type, grjl) "
-                                  "values (?, ?, '男', '汉族', 0, 12, ?, 'jpg', ?)"),
-            { bid, name, jpeg(), QStringLiteral("%1的简历").arg(name) });
-        return db.lastInsertId();
+        return StaffRow(bid, name)
+            .set("Sex", QStringLiteral("男"))
+            .set("Nation", QStringLiteral("汉族"))
+            .set("sflz", 0)
+            .set("gl", 12)
+            .set("Photo", jpeg())
+            .set("P_Type", QStringLiteral("jpg"))
+            .set("grjl", QStringLiteral("%1的简历").arg(name))
+            .addTo(db);
     }
 
     static QStringList baseTempNames(Database& db)

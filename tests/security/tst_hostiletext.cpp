@@ -27,6 +27,7 @@
 #include "subrecords/TrainingModule.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 #include "tools/AddressBookModule.h"
@@ -204,16 +205,12 @@ void addStaff(Database& db, const QString& text)
         if (field->searchKind == SearchKind::Text && qstrcmp(field->column, "BID") != 0)
             columns << QString::fromLatin1(field->column);
     }
-    QString marks = QStringLiteral(", ?").repeated(columns.size());
-    QString sql = QStringLiteral("insert into baseinfo (BID, sflz, gl, bdwgl, %1) values (?, ?, 1, 1%2)")
-                      .arg(columns.join(QStringLiteral(", ")), marks);
     auto add = [&](const QString& number, int resigned, const QString& value) {
-        Statement insert = db.prepare(sql);
-        insert.bind(1, number);
-        insert.bind(2, resigned);
-        for (int i = 0; i < columns.size(); ++i)
-            insert.bind(i + 3, value);
-        insert.run();
+        StaffRow row(number);
+        row.set("sflz", resigned).set("gl", 1).set("bdwgl", 1);
+        for (const QString& column : columns)
+            row.set(column, value);
+        row.addTo(db);
     };
     add(QStringLiteral("001"), 0, QStringLiteral("普通"));
     add(QStringLiteral("002"), 0, text);

@@ -4,6 +4,7 @@
 #include "stats/StatisticsCatalogue.h"
 #include "stats/StatisticsExport.h"
 #include "support/RefusedWrites.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 #include "support/XlsxCells.h"
 
@@ -35,10 +36,15 @@ void addStaff(Database& db, const Staff& staff)
 {
     static int number = 0;
     ++number;
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Nation, Department, gl, bdwgl, BirthDate, sflz) "
-                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0')), QStringLiteral("职工%1").arg(number), staff.sex,
-            staff.nation, staff.department, staff.gl, staff.bdwgl, staff.birthDate, staff.sflz });
+    StaffRow(QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0')), QStringLiteral("职工%1").arg(number))
+        .set("Sex", staff.sex)
+        .set("Nation", staff.nation)
+        .set("Department", staff.department)
+        .set("gl", staff.gl)
+        .set("bdwgl", staff.bdwgl)
+        .set("BirthDate", staff.birthDate)
+        .set("sflz", staff.sflz)
+        .addTo(db);
 }
 
 // Six current employees and one who resigned. Ages on kToday: 19, 20, 59, 60 (whole years

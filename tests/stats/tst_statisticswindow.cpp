@@ -6,7 +6,9 @@
 #include "stats/ui/TfrmDB_Chart.h"
 #include "support/ChildControl.h"
 #include "support/FixedToday.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QAreaSeries>
@@ -35,10 +37,15 @@ void addStaff(
     static int number = 0;
     ++number;
     QString birth = kToday.addYears(-35).toString(QStringLiteral("yyyy-MM-dd"));
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Department, gl, bdwgl, BirthDate, sflz, Nation) "
-                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { QString::number(number), QStringLiteral("职工%1").arg(number), sex, department, gl, gl, birth, sflz,
-            nation });
+    StaffRow(QString::number(number), QStringLiteral("职工%1").arg(number))
+        .set("Sex", sex)
+        .set("Department", department)
+        .set("gl", gl)
+        .set("bdwgl", gl)
+        .set("BirthDate", birth)
+        .set("sflz", sflz)
+        .set("Nation", nation)
+        .addTo(db);
 }
 
 // Five men and three women in two departments, and one resigned woman. Two are of the 汉族,
@@ -108,14 +115,6 @@ QList<QStringList> tableRows(QWidget& window)
 void chooseCategory(QWidget& window, int position)
 {
     child<QListWidget>(window, "CountListBox")->setCurrentRow(position);
-}
-
-// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
-void screenshot(QWidget& window, const QString& name)
-{
-    QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(QDir(dir).filePath(name));
 }
 
 // Answers every file dialog with the given file.
@@ -222,7 +221,7 @@ private slots:
         addFixture(folder.db());
         TfrmDB_Chart window(StatCategory::Sex);
         window.show();
-        screenshot(window, QStringLiteral("statistics_chart.png"));
+        saveScreenshot(window, QStringLiteral("statistics_chart.png"));
         auto* pages = child<QTabWidget>(window, "PageControl1");
         QCOMPARE(pages->tabText(0), QStringLiteral(" 统计图 "));
         QCOMPARE(pages->tabText(1), QStringLiteral(" 统计表 "));
@@ -241,7 +240,7 @@ private slots:
         QCOMPARE(tableRows(window),
             (QList<QStringList> { { "部门", "人数", "所占百分比(%)" }, { "总公司", "4", "50.00%" },
                 { "总公司/生产部", "4", "50.00%" } }));
-        screenshot(window, QStringLiteral("statistics_table.png"));
+        saveScreenshot(window, QStringLiteral("statistics_table.png"));
 
         pages->setCurrentIndex(0);
         QVERIFY(child<QPushButton>(window, "SaveBtn")->isEnabled());

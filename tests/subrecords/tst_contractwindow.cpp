@@ -8,7 +8,10 @@
 #include "subrecords/ui/SubrecordCommands.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
+#include "support/PdfText.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -17,8 +20,7 @@ namespace {
 
 void addStaff(Database& db, const QString& bid, const QString& name, const QString& employDate, int sflz = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, EmployDate, sflz) values (?, ?, ?, ?)"),
-        { bid, name, employDate, sflz });
+    StaffRow(bid, name).set("EmployDate", employDate).set("sflz", sflz).addTo(db);
 }
 
 void addContract(Database& db, const QString& bid, const QString& start, const QString& end)
@@ -66,13 +68,6 @@ QStringList column(SubrecordListWindow& window, const QString& field)
     return values;
 }
 
-void saveShot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name));
-}
-
 // Runs a dialog's checks (a failed one returns early) and then answers as the dialog decided.
 int checked(QDialog& dialog, const std::function<void()>& checks)
 {
@@ -111,7 +106,7 @@ private slots:
             QCOMPARE(window.model()->footerText(1), QStringLiteral("4"));
             QCOMPARE(window.model()->columns().size(), size_t(17)); // the 16 of the design and 试用期至
             window.resize(1100, 400);
-            saveShot(window, "contracts.png");
+            saveScreenshot(window, "contracts.png");
         });
     }
 
@@ -172,7 +167,7 @@ private slots:
                 QCOMPARE(messages.lastText(), QStringLiteral("请输入正确的日期格式！如：2008-08-08"));
                 type(dialog, "EndDateEdt", "2026/2/28");
                 type(dialog, "End1Edt", "");
-                saveShot(dialog, "contract_entry.png");
+                saveScreenshot(dialog, "contract_entry.png");
                 press(dialog, "SureBtn");
                 QCOMPARE(messages.lastText(), QStringLiteral("劳动合同资料录入成功！"));
                 QVERIFY(field(dialog, "IDEdt").isEmpty());
@@ -383,10 +378,7 @@ private slots:
         QString pdf = QDir(folder.path()).filePath("ldht.pdf");
         script.on("ReportPreviewDialog", [&](QDialog& dialog) {
             static_cast<ReportPreviewDialog&>(dialog).exportPdf(pdf);
-            QProcess process;
-            process.start("pdftotext", { "-layout", pdf, "-" });
-            process.waitForFinished(30000);
-            pdfText = QString::fromUtf8(process.readAllStandardOutput());
+            pdfText = ::pdfText(pdf);
             return int(QDialog::Rejected);
         });
         inContracts(script, [&](SubrecordListWindow& window) {

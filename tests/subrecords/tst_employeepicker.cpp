@@ -5,7 +5,9 @@
 #include "subrecords/ui/Tfrmsystemsearch.h"
 #include "subrecords/ui/Tfrmsystemsearch_info.h"
 #include "support/DialogScript.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -14,10 +16,12 @@ namespace {
 
 void addStaff(Database& db, const QStringList& values, int sflz = 0)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Nation, NativePlace, Address, EmployDate, "
-                              "Department, Phone1, Mobile, Email, sflz) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
-        { values.value(0), values.value(1), values.value(2), values.value(3), values.value(4), values.value(5),
-            values.value(6), values.value(7), values.value(8), values.value(9), values.value(10), sflz });
+    const char* const columns[]
+        = { "Sex", "Nation", "NativePlace", "Address", "EmployDate", "Department", "Phone1", "Mobile", "Email" };
+    StaffRow row(values.value(0), values.value(1));
+    for (int i = 0; i < int(std::size(columns)); ++i)
+        row.set(QLatin1String(columns[i]), values.value(i + 2));
+    row.set("sflz", sflz).addTo(db);
 }
 
 void fillStaff(Database& db)
@@ -46,13 +50,6 @@ void press(QWidget& window, const char* name)
     button->click();
 }
 
-void saveShot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name));
-}
-
 } // namespace
 
 class EmployeePickerTest : public QObject {
@@ -66,7 +63,7 @@ private slots:
         Tfrmsystemsearch picker;
         QCOMPARE(numbers(picker), (QStringList { "001", "002", "010" }));
         QCOMPARE(picker.windowTitle(), QStringLiteral("查询系统"));
-        saveShot(picker, "picker.png");
+        saveScreenshot(picker, "picker.png");
     }
 
     void one_condition_narrows_the_list_data()

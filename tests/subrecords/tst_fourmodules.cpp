@@ -11,6 +11,8 @@
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
 #include "support/ListModuleDriver.h"
+#include "support/PdfText.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
@@ -38,21 +40,6 @@ void chooseItem(QDialog& dialog, const QString& caption)
     int index = items->findText(caption);
     QVERIFY2(index >= 0, qPrintable(caption));
     items->setCurrentIndex(index);
-}
-
-QString pdfTextOf(const QString& pdf)
-{
-    QProcess process;
-    process.start("pdftotext", { "-layout", pdf, "-" });
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-void saveShot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -125,7 +112,7 @@ private slots:
                     QCOMPARE(field(dialog, requiredField), QString());
                     keyIn(dialog, "IDEdt", "002");
                     keyIn(dialog, requiredField, typed[1]);
-                    saveShot(dialog, table + "_entry.png");
+                    saveScreenshot(dialog, table + "_entry.png");
                     press(dialog, "SureBtn");
                     QCOMPARE(messages.lastText(), module.texts.savedAfterAdd);
                     QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -166,7 +153,7 @@ private slots:
             press(window, "EditBtn");
             QCOMPARE(column(window, required), (QStringList { stored[2], stored[1] }));
             window.resize(1100, 360);
-            saveShot(window, table + ".png");
+            saveScreenshot(window, table + ".png");
 
             press(window, "SearchBtn");
             QCOMPARE(column(window, module.numberColumn()), QStringList { "002" });
@@ -260,7 +247,7 @@ private slots:
         script.on("ReportPreviewDialog", [&](QDialog& dialog) {
             QString pdf = QDir(folder.path()).filePath("list.pdf");
             static_cast<ReportPreviewDialog&>(dialog).exportPdf(pdf);
-            pdfText = pdfTextOf(pdf);
+            pdfText = ::pdfText(pdf);
             return int(QDialog::Rejected);
         });
         QString proposed;

@@ -8,6 +8,7 @@
 #include "subrecords/SubrecordQueries.h"
 #include "subrecords/SubrecordStore.h"
 #include "support/FixedToday.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -20,8 +21,7 @@ namespace {
 void addStaff(Database& db, const QString& bid, const QString& name, int sflz = 0,
     const QString& employDate = QStringLiteral("2010-05-01"))
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, EmployDate, sflz) values (?, ?, ?, ?)"),
-        { bid, name, employDate, sflz });
+    StaffRow(bid, name).set("EmployDate", employDate).set("sflz", sflz).addTo(db);
 }
 
 qint64 addContract(Database& db, const QString& bid, const QString& start, const QString& end,

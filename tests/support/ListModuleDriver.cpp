@@ -6,6 +6,7 @@
 #include "subrecords/ui/SubrecordCommands.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
+#include "support/StaffRow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,8 +19,7 @@ namespace ListModuleDriver {
 void addStaff(Database& db, const QString& bid, const QString& name, int sflz, const QString& department,
     const QString& employDate)
 {
-    db.execute(QStringLiteral("insert into baseinfo (BID, Name, Department, EmployDate, sflz) values (?, ?, ?, ?, ?)"),
-        { bid, name, department, employDate, sflz });
+    StaffRow(bid, name).set("Department", department).set("EmployDate", employDate).set("sflz", sflz).addTo(db);
 }
 
 void press(QWidget& window, const QString& name)

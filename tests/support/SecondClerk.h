@@ -5,6 +5,7 @@
 #include "app/AppContext.h"
 #include "db/Database.h"
 #include "support/ChildControl.h"
+#include "support/StaffRow.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -24,9 +25,7 @@ inline std::unique_ptr<Database> secondClerk()
 
 inline qint64 addPerson(Database& db, const QString& number, const QString& name)
 {
-    db.execute(
-        QStringLiteral("insert into baseinfo (BID, Name, sflz, gl, bdwgl) values (?, ?, 0, 3, 2)"), { number, name });
-    return db.lastInsertId();
+    return StaffRow(number, name).set("sflz", 0).set("gl", 3).set("bdwgl", 2).addTo(db);
 }
 
 inline QString cell(Database& db, const QString& column, qint64 id)

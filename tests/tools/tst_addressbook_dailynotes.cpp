@@ -9,9 +9,11 @@
 #include "subrecords/ui/SubrecordCommands.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
-#include "support/JoinedRows.h"
 #include "support/FixedToday.h"
+#include "support/JoinedRows.h"
 #include "support/ListModuleDriver.h"
+#include "support/PdfText.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "tools/AddressBookModule.h"
@@ -52,14 +54,6 @@ QString combo(QWidget& window, const QString& name)
     return box ? box->currentText() : QStringLiteral("<none>");
 }
 
-QString pdfTextOf(const QString& pdf)
-{
-    QProcess process;
-    process.start("pdftotext", { "-layout", pdf, "-" });
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 void search(QDialog& dialog, const QString& item, bool exact, const QString& text)
 {
     auto* items = dialog.findChild<QComboBox*>("TiaoJianCmb");
@@ -67,13 +61,6 @@ void search(QDialog& dialog, const QString& item, bool exact, const QString& tex
     dialog.findChild<QRadioButton*>(exact ? "Opt2" : "Opt1")->setChecked(true);
     type(dialog, "SearchStrEdt", text);
     press(dialog, "SearchBtn");
-}
-
-void saveShot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -162,7 +149,7 @@ private slots:
                 QCOMPARE(field(dialog, "HousePhoneEdt"), QStringLiteral("8888"));
                 QCOMPARE(field(dialog, "QQEdt"), QStringLiteral("10001"));
                 QCOMPARE(field(dialog, "MemoEdt"), QStringLiteral("老同学"));
-                saveShot(dialog, "address_entry.png");
+                saveScreenshot(dialog, "address_entry.png");
                 press(dialog, "BtnSave");
                 QCOMPARE(messages.lastText(), QStringLiteral("保存成功！"));
                 QCOMPARE(messages.shown().last().caption, QStringLiteral("提醒"));
@@ -250,7 +237,7 @@ private slots:
             press(window, "DeleteBtn");
             QCOMPARE(messages.lastText(), QStringLiteral("确实要删除选中的这条通讯录数据吗？"));
             QCOMPARE(column(window, "address.MobilePhone"), QStringList { "137" });
-            saveShot(window, "address_book.png");
+            saveScreenshot(window, "address_book.png");
             QCOMPARE(window.model()->footerText(0), QStringLiteral("合计："));
             QCOMPARE(window.model()->footerText(1), QStringLiteral("1"));
         });
@@ -355,7 +342,7 @@ private slots:
         script.on("ReportPreviewDialog", [&](QDialog& dialog) {
             QString pdf = QDir(folder.path()).filePath("list.pdf");
             static_cast<ReportPreviewDialog&>(dialog).exportPdf(pdf);
-            pdfText = pdfTextOf(pdf);
+            pdfText = ::pdfText(pdf);
             return int(QDialog::Rejected);
         });
         QString target = QDir(folder.path()).filePath("list.xlsx");
@@ -420,7 +407,7 @@ private slots:
                     QVERIFY(note->toPlainText().isEmpty());
                     QCOMPARE(dialog.focusWidget(), dialog.findChild<QWidget*>("Edtleibie"));
                 }
-                saveShot(dialog, "notes_entry.png");
+                saveScreenshot(dialog, "notes_entry.png");
                 dialog.hide();
             });
         });

@@ -1,4 +1,5 @@
 #include "app/ui/DialogRunner.h"
+#include "support/Screenshot.h"
 #include "tools/CalendarDay.h"
 #include "tools/ui/TLssCalendar.h"
 #include "tools/ui/TfrmWNL.h"
@@ -6,18 +7,6 @@
 
 #include <QAccessible>
 #include <QtTest>
-
-namespace {
-
-// Saves a picture of a window when CHENGCHUAN_SHOT_DIR names a folder, for looking at it.
-void saveShot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name));
-}
-
-} // namespace
 
 class CalendarWindowTest : public QObject {
     Q_OBJECT
@@ -31,7 +20,7 @@ private slots:
             dialog.show();
             title = dialog.windowTitle();
             shown = static_cast<TfrmWNL&>(dialog).calendar()->Date();
-            saveShot(dialog, QStringLiteral("calendar-today.png"));
+            saveScreenshot(dialog, QStringLiteral("calendar-today.png"));
             return QDialog::Rejected;
         });
         // Read before and after, so a run across midnight cannot fail.
@@ -151,7 +140,7 @@ private slots:
         QCOMPARE(calendar.dayOfCell(41), QDate(2019, 10, 5));
     }
 
-    // Three months as they look (saved when CHENGCHUAN_SHOT_DIR names a folder): each paints a
+    // Three months as they look (saved when screenshots are wanted): each paints a
     // whole picture of its own.
     void month_views_for_looking_at()
     {
@@ -167,7 +156,7 @@ private slots:
             for (const QImage& earlier : pictures)
                 QVERIFY(picture != earlier);
             pictures << picture;
-            saveShot(window, QStringLiteral("calendar-%1.png").arg(date.toString(QStringLiteral("yyyyMM"))));
+            saveScreenshot(window, QStringLiteral("calendar-%1.png").arg(date.toString(QStringLiteral("yyyyMM"))));
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "app/ui/DialogRunner.h"
 #include "db/Database.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "tools/PostcodeTable.h"
@@ -70,14 +71,6 @@ QStringList gridRow(QTableWidget* grid, int row)
     for (int column = 0; column < grid->columnCount(); ++column)
         texts.append(grid->item(row, column)->text());
     return texts;
-}
-
-// Saves a picture of a window when CHENGCHUAN_SHOT_DIR names a folder, for looking at it.
-void saveShot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("CHENGCHUAN_SHOT_DIR");
-    if (!dir.isEmpty())
-        widget.grab().save(QDir(dir).filePath(name));
 }
 
 } // namespace
@@ -180,7 +173,7 @@ private slots:
         Tfrmyoubian_edit window(id);
         QCOMPARE(window.windowTitle(), QStringLiteral("修改邮编区号信息"));
         QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("QuhaoEdt"))->text(), QStringLiteral("0315"));
-        saveShot(window, QStringLiteral("postcode-edit.png"));
+        saveScreenshot(window, QStringLiteral("postcode-edit.png"));
         window.findChild<QLineEdit*>(QStringLiteral("YoubianEdt"))->setText(QStringLiteral("063099"));
         window.SaveBtnClick();
         QCOMPARE(messages.lastText(), QStringLiteral("保存成功！"));
@@ -233,7 +226,7 @@ private slots:
         window.findChild<QLineEdit*>(QStringLiteral("TxtSearch"))->setText(QStringLiteral(" 甲市 "));
         button(window, "SearchBtn")->click();
         QCOMPARE(grid->rowCount(), 2);
-        saveShot(window, QStringLiteral("postcode.png"));
+        saveScreenshot(window, QStringLiteral("postcode.png"));
 
         DialogRunner::setHandler([](QDialog& dialog) {
             fill(dialog, QStringLiteral("测试省"), QStringLiteral("乙市"), QStringLiteral("0003"), QStringLiteral("3"));
