@@ -5,8 +5,8 @@
 #include "ServerArchive.h"
 #include "ServerClient.h"
 #include "SlimCopy.h"
-#include "app/AppContext.h"
 #include "db/Database.h"
+#include "settings/AppContext.h"
 #include "stats/StatisticsCatalogue.h"
 
 #include <QApplication>

@@ -2,7 +2,6 @@
 
 #include "access/PasswordHash.h"
 #include "access/RightCatalogue.h"
-#include "app/AppSettings.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -12,6 +11,7 @@
 #include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
+#include "settings/AppSettings.h"
 
 #include <QFile>
 #include <QStringList>

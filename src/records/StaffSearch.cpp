@@ -1,7 +1,7 @@
 #include "records/StaffSearch.h"
 
-#include "app/TextMatch.h"
-#include "app/TextRules.h"
+#include "base/TextMatch.h"
+#include "base/TextRules.h"
 #include "records/FieldCatalogue.h"
 
 #include <stdexcept>

@@ -2,7 +2,7 @@
 #include "access/PasswordChange.h"
 #include "access/ui/AccessCommands.h"
 #include "access/ui/OperatorLoginDialog.h"
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"

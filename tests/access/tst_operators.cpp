@@ -3,7 +3,7 @@
 #include "access/PasswordHash.h"
 #include "access/RightCatalogue.h"
 #include "access/ui/AccessCommands.h"
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "db/Dialect.h"
 #include "support/RefusedWrites.h"

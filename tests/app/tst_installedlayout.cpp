@@ -1,9 +1,9 @@
 #include "access/PasswordHash.h"
-#include "app/AppContext.h"
-#include "app/ArchiveKeyStore.h"
-#include "app/InstalledLayout.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "settings/AppContext.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/InstalledLayout.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "access/PasswordHash.h"
 #include "access/RightCatalogue.h"
 #include "access/Rights.h"
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"

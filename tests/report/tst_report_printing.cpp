@@ -9,7 +9,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 
 #include <QBuffer>
 #include <QPrintPreviewWidget>

@@ -1,4 +1,3 @@
-#include "app/AppContext.h"
 #include "db/Database.h"
 #include "db/LinkedTables.h"
 #include "db/Transaction.h"
@@ -7,6 +6,7 @@
 #include "maintenance/DatabaseRestore.h"
 #include "records/RecordStore.h"
 #include "records/StaffImport.h"
+#include "settings/AppContext.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 

@@ -1,10 +1,10 @@
 #include "support/TestProgramFolder.h"
 
 #include "access/PasswordHash.h"
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
 #include "db/Database.h"
 #include "db/DeliveredDatabase.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
 #include "support/TestServer.h"
 
 #include <QDir>

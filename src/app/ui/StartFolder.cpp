@@ -1,7 +1,7 @@
 #include "app/ui/StartFolder.h"
 
-#include "app/InstalledLayout.h"
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
+#include "settings/InstalledLayout.h"
 
 #include <QApplication>
 #include <stdexcept>

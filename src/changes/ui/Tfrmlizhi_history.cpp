@@ -1,12 +1,10 @@
 #include "changes/ui/Tfrmlizhi_history.h"
 
 #include "access/ui/RequireRight.h"
-#include "app/AppContext.h"
-#include "app/LiveDatabase.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "changes/ResignedArchive.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
@@ -15,6 +13,8 @@
 #include "records/ui/Tfrmbasesearch.h"
 #include "report/StaffReport.h"
 #include "report/ui/ReportCommands.h"
+#include "settings/AppContext.h"
+#include "settings/LiveDatabase.h"
 #include "sheet/ui/ListExportCommands.h"
 
 #include <QMenu>

@@ -15,9 +15,6 @@
 // kept in the desktop's keyring when one answers, otherwise in the settings file (mode 600),
 // and never given on the command line. An existing target is never touched: without
 // --if-missing that is an error, with it a success.
-#include "app/AppSettings.h"
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
@@ -30,6 +27,9 @@
 #include "db/ServerGrant.h"
 #include "db/Transaction.h"
 #include "maintenance/ArchiveCopy.h"
+#include "settings/AppSettings.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,7 @@
 #include "main/ui/TfrmBithSearch.h"
 
-#include "app/AppContext.h"
-#include "app/LiveDatabase.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/Messages.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
@@ -13,6 +11,8 @@
 #include "main/ui/MonthDayPicker.h"
 #include "main/ui/Tfrmbirthset.h"
 #include "report/ui/ReportCommands.h"
+#include "settings/AppContext.h"
+#include "settings/LiveDatabase.h"
 #include "sheet/ui/ListExportCommands.h"
 
 #include <QApplication>

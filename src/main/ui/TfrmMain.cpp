@@ -1,11 +1,9 @@
 #include "main/ui/TfrmMain.h"
 
 #include "access/ui/RequireRight.h"
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/LiveDatabase.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
@@ -20,6 +18,8 @@
 #include "maintenance/ExitBackup.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
 #include "records/FieldCatalogue.h"
+#include "settings/AppContext.h"
+#include "settings/LiveDatabase.h"
 #include "tools/TTransDate.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "app/ui/DateLineEdit.h"
+#include "base/ui/DateLineEdit.h"
 
-#include "app/Clock.h"
-#include "app/DateEntry.h"
-#include "app/TextRules.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/DateEntry.h"
+#include "base/TextRules.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/Messages.h"
 
 #include <QAbstractButton>
 #include <QAction>

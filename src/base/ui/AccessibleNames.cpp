@@ -1,4 +1,4 @@
-#include "app/ui/AccessibleNames.h"
+#include "base/ui/AccessibleNames.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

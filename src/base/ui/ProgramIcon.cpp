@@ -1,4 +1,4 @@
-#include "app/ui/ProgramIcon.h"
+#include "base/ui/ProgramIcon.h"
 
 #include <QGuiApplication>
 

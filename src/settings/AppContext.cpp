@@ -1,4 +1,4 @@
-#include "app/AppContext.h"
+#include "settings/AppContext.h"
 #include "app/ServerPasswordOpen.h"
 
 #include "access/Rights.h"

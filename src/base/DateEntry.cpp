@@ -1,6 +1,6 @@
-#include "app/DateEntry.h"
+#include "base/DateEntry.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "app/ArchiveKey.h"
+#include "settings/ArchiveKey.h"
 
 #include <QRegularExpression>
 #include <sodium.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppSettings.h"
-#include "app/ProgramFolder.h"
-#include "app/Session.h"
+#include "base/Session.h"
+#include "settings/AppSettings.h"
+#include "settings/ProgramFolder.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 
 int CountSubstring(const QString& text, const QString& part)
 {

@@ -1,11 +1,11 @@
-#include "app/InstalledLayout.h"
+#include "settings/InstalledLayout.h"
 
-#include "app/AppSettings.h"
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
-#include "app/DataFolderSafety.h"
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
+#include "settings/AppSettings.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/DataFolderSafety.h"
 
 #include <QDir>
 #include <QDirIterator>

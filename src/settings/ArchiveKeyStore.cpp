@@ -1,6 +1,6 @@
-#include "app/ArchiveKeyStore.h"
+#include "settings/ArchiveKeyStore.h"
 
-#include "app/Keyring.h"
+#include "settings/Keyring.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "app/Keyring.h"
+#include "settings/Keyring.h"
 
 #include <QEventLoop>
 #include <QTimer>

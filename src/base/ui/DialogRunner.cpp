@@ -1,6 +1,6 @@
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 
-#include "app/ui/AccessibleNames.h"
+#include "base/ui/AccessibleNames.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "app/LiveDatabase.h"
+#include "settings/LiveDatabase.h"
 
-#include "app/AppContext.h"
 #include "db/DbError.h"
+#include "settings/AppContext.h"
 
 DatabaseSource liveDatabase()
 {

@@ -1,4 +1,4 @@
-#include "app/ui/BusyCursor.h"
+#include "base/ui/BusyCursor.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "app/TextMatch.h"
+#include "base/TextMatch.h"
 
 TextMatch TextMatch::of(const QString& column, const QString& text, bool exact)
 {

@@ -1,4 +1,4 @@
-#include "app/ui/EntryKeys.h"
+#include "base/ui/EntryKeys.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "app/DataFolderSafety.h"
+#include "settings/DataFolderSafety.h"
 
-#include "app/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
