@@ -6,8 +6,8 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "main/StaffFilter.h"
 #include "records/RecordStore.h"
+#include "records/StaffFilter.h"
 #include "settings/AppContext.h"
 
 #include <QElapsedTimer>

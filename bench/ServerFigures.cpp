@@ -3,10 +3,10 @@
 #include "ServerArchive.h"
 
 #include "db/Database.h"
-#include "main/StaffFilter.h"
 #include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
 #include "records/StaffExport.h"
+#include "records/StaffFilter.h"
 #include "records/StaffSearch.h"
 #include "stats/CategoryStatistics.h"
 #include "stats/StatisticsCatalogue.h"

@@ -1,6 +1,6 @@
 #include "db/Database.h"
 #include "grid/GridModel.h"
-#include "main/StaffFilter.h"
+#include "records/StaffFilter.h"
 #include "records/ui/SearchImportCommands.h"
 #include "settings/AppContext.h"
 #include "sheet/SheetReadError.h"

@@ -5,7 +5,7 @@
 #include "changes/ui/Tfrmfuzhi.h"
 #include "changes/ui/Tfrmlizhi.h"
 #include "changes/ui/Tfrmlizhi_history.h"
-#include "main/ui/MainList.h"
+#include "records/ui/MainList.h"
 #include "settings/AppContext.h"
 
 void openTransfer(MainList& list)

@@ -6,8 +6,8 @@
 #include "db/DbError.h"
 #include "main/RetirementReminder.h"
 #include "main/StartupReminderCounts.h"
-#include "main/ui/MainList.h"
 #include "main/ui/TfrmBithSearch.h"
+#include "records/ui/MainList.h"
 #include "settings/AppContext.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
-#include "main/GridLayout.h"
+#include "grid/GridLayout.h"
 #include "settings/AppContext.h"
 
 #include <QApplication>

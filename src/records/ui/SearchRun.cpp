@@ -4,7 +4,7 @@
 #include "base/ui/DateLineEdit.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
-#include "main/ui/MainList.h"
+#include "records/ui/MainList.h"
 #include "settings/AppContext.h"
 
 #include <QPushButton>

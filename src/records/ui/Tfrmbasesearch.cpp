@@ -4,9 +4,9 @@
 #include "base/ui/DateLineEdit.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
-#include "main/ui/MainList.h"
 #include "records/FieldCatalogue.h"
 #include "records/StaffSearch.h"
+#include "records/ui/MainList.h"
 #include "records/ui/SearchRun.h"
 #include "records/ui/Tfrmbasesearch_gaoji.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "main/StaffFilter.h"
+#include "records/StaffFilter.h"
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 
 class GridModel;

@@ -1,4 +1,4 @@
-#include "main/StaffFilter.h"
+#include "records/StaffFilter.h"
 
 #include "db/DerivedData.h"
 

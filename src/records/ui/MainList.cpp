@@ -1,4 +1,4 @@
-#include "main/ui/MainList.h"
+#include "records/ui/MainList.h"
 
 #include <QWidget>
 

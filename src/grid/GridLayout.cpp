@@ -1,4 +1,4 @@
-#include "main/GridLayout.h"
+#include "grid/GridLayout.h"
 
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
