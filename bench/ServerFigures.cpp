@@ -2,9 +2,9 @@
 #include "MainGrid.h"
 #include "ServerArchive.h"
 
+#include "base/FieldCatalogue.h"
 #include "db/Database.h"
 #include "records/FieldCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "records/StaffExport.h"
 #include "records/StaffFilter.h"
 #include "records/StaffSearch.h"

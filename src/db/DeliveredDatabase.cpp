@@ -2,6 +2,7 @@
 
 #include "access/PasswordHash.h"
 #include "access/RightCatalogue.h"
+#include "base/FieldCatalogue.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -10,7 +11,6 @@
 #include "db/NoticeTriggers.h"
 #include "db/RowVersions.h"
 #include "db/Transaction.h"
-#include "records/FieldCatalogue.h"
 #include "settings/AppSettings.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "records/RecordStore.h"
 
+#include "base/FieldCatalogue.h"
 #include "base/TextRules.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
@@ -8,7 +9,6 @@
 #include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "records/NumberHolder.h"
 #include "records/RecordConflict.h"
 #include "records/RecordRefused.h"

@@ -1,12 +1,12 @@
 #include "access/PasswordHash.h"
 #include "access/RightCatalogue.h"
 #include "access/Rights.h"
+#include "base/FieldCatalogue.h"
 #include "base/TextRules.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"
 #include "db/Transaction.h"
-#include "records/FieldCatalogue.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 

@@ -1,9 +1,9 @@
 #include "access/RightCatalogue.h"
+#include "base/FieldCatalogue.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "lists/ReferenceList.h"
 #include "lists/ReferenceListCatalogue.h"
-#include "records/FieldCatalogue.h"
 #include "support/RefusedWrites.h"
 #include "support/TestProgramFolder.h"
 

@@ -1,3 +1,4 @@
+#include "base/FieldCatalogue.h"
 #include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -8,7 +9,6 @@
 #include "main/ui/Tfrmzdsz.h"
 #include "main/ui/Tfrmzdsz_edit.h"
 #include "records/FieldCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 

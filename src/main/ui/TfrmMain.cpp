@@ -2,6 +2,7 @@
 
 #include "access/ui/RequireRight.h"
 #include "base/Clock.h"
+#include "base/FieldCatalogue.h"
 #include "base/ui/AccessibleNames.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
@@ -17,7 +18,6 @@
 #include "main/ui/StartupReminders.h"
 #include "maintenance/ExitBackup.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
-#include "records/FieldCatalogue.h"
 #include "settings/AppContext.h"
 #include "settings/LiveDatabase.h"
 #include "tools/TTransDate.h"

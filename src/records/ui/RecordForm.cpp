@@ -1,11 +1,11 @@
 #include "records/ui/RecordForm.h"
 
 #include "base/Clock.h"
+#include "base/FieldCatalogue.h"
 #include "base/TextRules.h"
 #include "base/ui/AccessibleNames.h"
 #include "base/ui/DateLineEdit.h"
 #include "base/ui/Messages.h"
-#include "records/FieldCatalogue.h"
 #include "records/NumberHolder.h"
 #include "records/Seniority.h"
 #include "records/ui/DigitKeyFilter.h"

@@ -1,10 +1,10 @@
 #include "records/ui/Tfrmbasesearch.h"
 
 #include "base/Clock.h"
+#include "base/FieldCatalogue.h"
 #include "base/ui/DateLineEdit.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
-#include "records/FieldCatalogue.h"
 #include "records/StaffSearch.h"
 #include "records/ui/MainList.h"
 #include "records/ui/SearchRun.h"

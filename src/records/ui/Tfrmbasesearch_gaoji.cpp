@@ -2,6 +2,7 @@
 
 #include "access/OperatorAccounts.h"
 #include "base/Clock.h"
+#include "base/FieldCatalogue.h"
 #include "base/ui/AccessibleNames.h"
 #include "base/ui/DateLineEdit.h"
 #include "base/ui/Messages.h"
@@ -9,7 +10,6 @@
 #include "lists/ReferenceList.h"
 #include "lists/ReferenceListCatalogue.h"
 #include "lists/ui/ListCommands.h"
-#include "records/FieldCatalogue.h"
 #include "records/ui/SearchRun.h"
 #include "settings/AppContext.h"
 

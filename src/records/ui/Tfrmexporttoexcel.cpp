@@ -1,12 +1,12 @@
 #include "records/ui/Tfrmexporttoexcel.h"
 
+#include "base/FieldCatalogue.h"
 #include "base/ui/BusyCursor.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "records/FieldCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "settings/AppContext.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "records/FieldCatalogue.h"
+#include "base/FieldCatalogue.h"
 
 #include <cstring>
 
