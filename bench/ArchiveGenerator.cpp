@@ -2,8 +2,8 @@
 
 #include "PhotoSamples.h"
 #include "SampleData.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
 #include "db/DerivedData.h"
 #include "db/Transaction.h"
 #include "lists/DepartmentTree.h"

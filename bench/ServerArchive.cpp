@@ -1,7 +1,7 @@
 #include "ServerArchive.h"
 
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/Transaction.h"

@@ -1,7 +1,7 @@
 #include "settings/InstalledLayout.h"
 
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/DbError.h"
-#include "db/DeliveredDatabase.h"
 #include "settings/AppSettings.h"
 #include "settings/ArchiveKey.h"
 #include "settings/ArchiveKeyStore.h"

@@ -1,8 +1,8 @@
 #include "support/TestProgramFolder.h"
 
 #include "access/PasswordHash.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
 #include "settings/ArchiveKey.h"
 #include "settings/ArchiveKeyStore.h"
 #include "support/TestServer.h"

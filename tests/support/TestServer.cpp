@@ -1,8 +1,8 @@
 #include "support/TestServer.h"
 
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
 #include "db/SchemaUpgrade.h"
 #include "settings/AppSettings.h"
 #include "support/TestProgramFolder.h"

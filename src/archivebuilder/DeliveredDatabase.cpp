@@ -1,4 +1,4 @@
-#include "db/DeliveredDatabase.h"
+#include "archivebuilder/DeliveredDatabase.h"
 
 #include "access/PasswordHash.h"
 #include "access/RightCatalogue.h"

@@ -15,9 +15,9 @@
 // kept in the desktop's keyring when one answers, otherwise in the settings file (mode 600),
 // and never given on the command line. An existing target is never touched: without
 // --if-missing that is an error, with it a success.
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/DeliveredDatabase.h"
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
