@@ -1,13 +1,10 @@
 #include "settings/AppContext.h"
-#include "app/ServerPasswordOpen.h"
 
-#include "access/Rights.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DerivedData.h"
 #include "db/SchemaUpgrade.h"
-#include "maintenance/ArchiveRekey.h"
 
 #include <QFileInfo>
 #include <QSysInfo>
@@ -23,23 +20,7 @@ void installChangeCapture(Database* db, const Session& session)
         ChangeCapture::install(*db, { [&session] { return session.CurrentOperator; }, QSysInfo::machineHostName() });
 }
 
-std::unique_ptr<AppContext> openWith(const ProgramFolder& folder, const QString& password)
-{
-    AppSettings settings = AppSettings::load(folder.settingsFile());
-    settings.server.password = password;
-    auto db = settings.server.isSet() ? Database::openServer(settings.server) : ArchiveRekey::open(folder);
-    settings.server.password.clear();
-    settings.databaseKey = db->key();
-    SchemaUpgrade::apply(*db);
-    DerivedData::ensure(*db);
-    return std::make_unique<AppContext>(folder, settings, std::move(db));
-}
 } // namespace
-
-std::unique_ptr<AppContext> openWithServerPassword(const ProgramFolder& folder, const QString& password)
-{
-    return openWith(folder, password);
-}
 
 AppContext::AppContext(const ProgramFolder& folder, const AppSettings& settings, std::unique_ptr<Database> db)
     : m_folder(folder)
@@ -53,11 +34,6 @@ AppContext::~AppContext()
 {
     if (gInstance == this)
         gInstance = nullptr;
-}
-
-std::unique_ptr<AppContext> AppContext::open(const ProgramFolder& folder)
-{
-    return openWith(folder, {});
 }
 
 AppContext& AppContext::instance()
@@ -110,14 +86,4 @@ void AppContext::replaceDatabase(std::unique_ptr<Database> db)
     }
     m_db = std::move(db);
     installChangeCapture(m_db.get(), m_session);
-}
-
-bool AppContext::hasRight(const QString& column)
-{
-    return operatorHasRight(db(), m_session.CurrentOperator, column);
-}
-
-bool hasRight(const QString& column)
-{
-    return app().hasRight(column);
 }

@@ -15,10 +15,6 @@ public:
     AppContext(const ProgramFolder& folder, const AppSettings& settings, std::unique_ptr<Database> db);
     ~AppContext();
 
-    // Loads the settings beside the database and opens it with the archive's own key (see
-    // ArchiveRekey::open); throws DbError or std::runtime_error.
-    static std::unique_ptr<AppContext> open(const ProgramFolder& folder);
-
     static AppContext& instance();
     static bool exists();
     static void setInstance(AppContext* context);
@@ -32,9 +28,6 @@ public:
     // settings' databaseKey follows the new connection's key.
     void replaceDatabase(std::unique_ptr<Database> db);
 
-    // The logged-in operator's right, read fresh from the database.
-    bool hasRight(const QString& column);
-
 private:
     ProgramFolder m_folder;
     AppSettings m_settings;
@@ -47,4 +40,3 @@ inline AppContext& app()
 {
     return AppContext::instance();
 }
-bool hasRight(const QString& column);

@@ -1,5 +1,6 @@
 #include "access/OperatorAccounts.h"
 #include "access/PasswordChange.h"
+#include "access/Rights.h"
 #include "access/ui/AccessCommands.h"
 #include "access/ui/OperatorLoginDialog.h"
 #include "base/ui/DialogRunner.h"

@@ -2,6 +2,7 @@
 #include "access/OperatorRights.h"
 #include "access/PasswordHash.h"
 #include "access/RightCatalogue.h"
+#include "access/Rights.h"
 #include "access/ui/AccessCommands.h"
 #include "base/ui/DialogRunner.h"
 #include "db/Database.h"

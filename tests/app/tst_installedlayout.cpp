@@ -1,4 +1,5 @@
 #include "access/PasswordHash.h"
+#include "app/ArchiveOpening.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "settings/AppContext.h"
@@ -126,7 +127,7 @@ private slots:
         const QString key = store.read().current;
         QCOMPARE(key.size(), 64);
         QVERIFY_THROWS_EXCEPTION(DbError, Database::open(folder.databaseFile(), QStringLiteral("pzqk_462")));
-        std::unique_ptr<AppContext> context = AppContext::open(folder);
+        std::unique_ptr<AppContext> context = openArchive(folder);
         QCOMPARE(context->db().key(), key);
         QCOMPARE(
             context->db().scalar(QStringLiteral("select count(*) from operator where username='管理员'")).toInt(), 1);

@@ -1,6 +1,7 @@
 #include "support/TestProgramFolder.h"
 
 #include "access/PasswordHash.h"
+#include "app/ArchiveOpening.h"
 #include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
 #include "settings/ArchiveKey.h"
@@ -86,7 +87,7 @@ TestProgramFolder::TestProgramFolder()
             QFile::copy(source, folder.file(QString::fromUtf8(name)));
     }
     copyFolder(repoFile(QStringLiteral("report")), folder.reportFolder());
-    m_context = AppContext::open(folder);
+    m_context = openArchive(folder);
     m_context->session().CurrentOperator = QStringLiteral("管理员");
     m_context->session().LoginOK = true;
     AppContext::setInstance(m_context.get());
