@@ -1,14 +1,16 @@
 #pragma once
 
+#include "archivebuilder/DeliveredContent.h"
+
 #include <QString>
 
 class Database;
 struct AppSettings;
 
-// Builds a new persondata.mdb as the program is delivered: every table, the settings row,
-// the administrator with all rights, the field captions and grid layout, the reference lists
-// and the postcode table. The file appears complete or not at all; an existing file at the
-// path is never replaced.
+// The archive as the program is delivered: the program's rights, the field catalogue's
+// captions and grid layout and the delivered settings, handed to ArchiveBuilder as plain
+// values. The file appears complete or not at all; an existing file at the path is never
+// replaced.
 class DeliveredDatabase {
 public:
     static void build(const QString& path, const AppSettings& settings);
@@ -19,6 +21,6 @@ public:
     // of a copied archive.
     static void createTables(Database& db);
 
-private:
-    static void fill(Database& db, const AppSettings& settings);
+    // Throws std::runtime_error when the settings give no initial administrator password.
+    static DeliveredContent content(const AppSettings& settings);
 };

@@ -1,6 +1,5 @@
 #include "settings/InstalledLayout.h"
 
-#include "archivebuilder/DeliveredDatabase.h"
 #include "db/DbError.h"
 #include "settings/AppSettings.h"
 #include "settings/ArchiveKey.h"
@@ -42,7 +41,7 @@ void makeFolder(const QString& path)
         fail(QStringLiteral("无法创建文件夹“%1”。").arg(path));
 }
 
-void fillDataFolder(const QString& delivered, const QString& target)
+void fillDataFolder(const QString& delivered, const QString& target, const InstalledLayout::ArchiveBuild& build)
 {
     ProgramFolder folder(target);
     ProgramFolder source(delivered);
@@ -70,7 +69,7 @@ void fillDataFolder(const QString& delivered, const QString& target)
     store.setRecoverySheetDue(true);
     store.write(ArchiveKeys { settings.databaseKey, {}, {} });
     try {
-        DeliveredDatabase::build(folder.databaseFile(), settings);
+        build(folder.databaseFile(), settings);
     } catch (const DbError& error) {
         fail(error.message());
     }
@@ -98,13 +97,14 @@ QString InstalledLayout::manualFile(const QString& executableFolder)
     return QDir(deliveredFolderFor(executableFolder)).filePath(manual);
 }
 
-ProgramFolder InstalledLayout::locate(const QString& executableFolder, const QString& dataFolder)
+ProgramFolder InstalledLayout::locate(
+    const QString& executableFolder, const ArchiveBuild& build, const QString& dataFolder)
 {
     ProgramFolder beside(executableFolder);
     QString delivered = deliveredFolderFor(executableFolder);
     if (QFileInfo::exists(beside.settingsFile()) || !QFileInfo::exists(ProgramFolder(delivered).settingsFile()))
         return beside;
-    makeDataFolder(delivered, dataFolder);
+    makeDataFolder(delivered, dataFolder, build);
     // The folder may have been there before this user's first start: someone else's, or a
     // leftover that reinstalling the program would not touch.
     DataFolderSafety::requirePrivateFolder(dataFolder);
@@ -116,7 +116,8 @@ ProgramFolder InstalledLayout::locate(const QString& executableFolder, const QSt
     return data;
 }
 
-void InstalledLayout::makeDataFolder(const QString& deliveredFolder, const QString& dataFolder)
+void InstalledLayout::makeDataFolder(
+    const QString& deliveredFolder, const QString& dataFolder, const ArchiveBuild& build)
 {
     QFileInfo target(dataFolder);
     if (target.exists() || target.isSymLink())
@@ -126,7 +127,7 @@ void InstalledLayout::makeDataFolder(const QString& deliveredFolder, const QStri
     QTemporaryDir building(QDir(parent).filePath(QStringLiteral(".%1-XXXXXX").arg(target.fileName())));
     if (!building.isValid())
         fail(QStringLiteral("无法在“%1”中创建数据文件夹：%2").arg(parent, building.errorString()));
-    fillDataFolder(deliveredFolder, building.path());
+    fillDataFolder(deliveredFolder, building.path(), build);
     // QTemporaryDir made it 700: the folder holds personal data.
     if (!QDir().rename(building.path(), target.absoluteFilePath()))
         fail(QStringLiteral("无法创建数据文件夹“%1”。").arg(target.absoluteFilePath()));
