@@ -2,14 +2,14 @@
 
 #include "PhotoSamples.h"
 #include "SampleData.h"
-#include "app/AppSettings.h"
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
 #include "db/DerivedData.h"
 #include "db/Transaction.h"
 #include "lists/DepartmentTree.h"
+#include "settings/AppSettings.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "BenchArchive.h"
 
-#include "app/ArchiveKeyStore.h"
-#include "app/ProgramFolder.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/ProgramFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "MainGrid.h"
 
 #include "db/Database.h"
-#include "main/StaffFilter.h"
+#include "records/StaffFilter.h"
 #include "records/StaffSearch.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "MainGrid.h"
 
-#include "main/GridLayout.h"
-#include "main/StaffFilter.h"
+#include "grid/GridLayout.h"
+#include "records/StaffFilter.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "ServerArchive.h"
 
-#include "app/AppSettings.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/Transaction.h"
+#include "settings/AppSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>

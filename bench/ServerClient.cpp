@@ -4,11 +4,11 @@
 #include "MainGrid.h"
 #include "ServerArchive.h"
 
-#include "app/AppContext.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "main/StaffFilter.h"
 #include "records/RecordStore.h"
+#include "records/StaffFilter.h"
+#include "settings/AppContext.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -2,11 +2,11 @@
 #include "MainGrid.h"
 #include "ServerArchive.h"
 
+#include "base/FieldCatalogue.h"
 #include "db/Database.h"
-#include "main/StaffFilter.h"
 #include "records/FieldCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "records/StaffExport.h"
+#include "records/StaffFilter.h"
 #include "records/StaffSearch.h"
 #include "stats/CategoryStatistics.h"
 #include "stats/StatisticsCatalogue.h"

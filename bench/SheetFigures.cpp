@@ -1,9 +1,9 @@
 #include "Figure.h"
 
+#include "base/FieldCatalogue.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "records/FieldCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "records/StaffExport.h"
 #include "records/StaffImport.h"
 #include "sheet/SheetReader.h"

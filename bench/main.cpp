@@ -5,8 +5,9 @@
 #include "ServerArchive.h"
 #include "ServerClient.h"
 #include "SlimCopy.h"
-#include "app/AppContext.h"
+#include "app/ArchiveOpening.h"
 #include "db/Database.h"
+#include "settings/AppContext.h"
 #include "stats/StatisticsCatalogue.h"
 
 #include <QApplication>
@@ -170,7 +171,7 @@ int measureAll(const BenchArchive& archive, const Options& options)
         say(QStringLiteral("the sqlcipher command line is missing: the baselines cannot be measured"));
         return 2;
     }
-    auto context = AppContext::open(ProgramFolder(archive.folder()));
+    auto context = openArchive(ProgramFolder(archive.folder()));
     context->session().CurrentOperator = QStringLiteral("管理员");
     context->session().LoginOK = true;
     AppContext::setInstance(context.get());
@@ -206,7 +207,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Options options = parse(app);
     if (options.command == QLatin1String("grid-memory")) {
-        auto context = AppContext::open(ProgramFolder(options.folder));
+        auto context = openArchive(ProgramFolder(options.folder));
         AppContext::setInstance(context.get());
         return reportGridMemory(context->db());
     }

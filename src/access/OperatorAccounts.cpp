@@ -1,7 +1,7 @@
 #include "access/OperatorAccounts.h"
 
 #include "access/PasswordHash.h"
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"

@@ -1,7 +1,7 @@
 #include "access/PasswordChange.h"
 
 #include "access/OperatorAccounts.h"
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 
 PasswordChange::Problem PasswordChange::check(Database& db, const QString& name, const QString& oldPassword,
     const QString& newPassword, const QString& confirmation)

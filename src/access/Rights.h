@@ -10,3 +10,6 @@ inline const QString kNoRightMessage = QStringLiteral("对不起，您没有这�
 // Reads one right of one operator fresh from `operator`. The column must be one of the
 // program's rights (never user text); an unknown column or operator has no right.
 bool operatorHasRight(Database& db, const QString& operatorName, const QString& column);
+
+// The logged-in operator's right, read fresh from the run's database at each command.
+bool hasRight(const QString& column);

@@ -6,7 +6,7 @@
 class AppContext;
 class ProgramFolder;
 
-// Opens the program folder's archive as AppContext::open does, connecting to the server with
+// Opens the program folder's archive as openArchive does, connecting to the server with
 // a password typed at start. The password serves the connections to that archive only: the
 // settings the context keeps hold none. Throws DbError (ServerPasswordNeeded when refused).
 std::unique_ptr<AppContext> openWithServerPassword(const ProgramFolder& folder, const QString& password);

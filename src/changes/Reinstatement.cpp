@@ -1,6 +1,6 @@
 #include "changes/Reinstatement.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "changes/ChangeErrors.h"
 #include "changes/RowsUnderNumber.h"
 #include "db/ChangeCapture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "grid/GridColumn.h"
-#include "main/StaffFilter.h"
+#include "records/StaffFilter.h"
 
 #include <QList>
 #include <QString>

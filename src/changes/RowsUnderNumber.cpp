@@ -1,6 +1,6 @@
 #include "changes/RowsUnderNumber.h"
 
-#include "app/DateEntry.h"
+#include "base/DateEntry.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 

@@ -1,6 +1,6 @@
 #include "changes/Transfer.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "changes/ChangeErrors.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"

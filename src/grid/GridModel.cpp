@@ -1,6 +1,6 @@
 #include "grid/GridModel.h"
 
-#include "app/Money.h"
+#include "base/Money.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "grid/PackedCells.h"

@@ -1,7 +1,7 @@
 #include "history/ChangeCaptions.h"
 
+#include "base/FieldCatalogue.h"
 #include "history/ChangeHistory.h"
-#include "records/FieldCatalogue.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "lists/ReferenceList.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Transaction.h"

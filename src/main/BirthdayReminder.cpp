@@ -1,6 +1,6 @@
 #include "main/BirthdayReminder.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "db/Database.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "main/CaptionSettings.h"
 
+#include "base/FieldCatalogue.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
-#include "records/FieldCatalogue.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #include "main/RetirementReminder.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "db/Database.h"
 #include "records/StatutoryRetirement.h"
 

@@ -1,6 +1,6 @@
 #include "main/StartupReminderCounts.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "db/Database.h"
 #include "main/BirthdayReminder.h"
 

@@ -1,6 +1,6 @@
 #include "main/ToolPrograms.h"
 
-#include "app/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
 #include <QProcess>
 #include <QSettings>

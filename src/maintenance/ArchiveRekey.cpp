@@ -1,10 +1,10 @@
 #include "maintenance/ArchiveRekey.h"
 
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
-#include "app/ProgramFolder.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

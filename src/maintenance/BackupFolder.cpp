@@ -1,10 +1,10 @@
 #include "maintenance/BackupFolder.h"
 
-#include "app/ProgramFolder.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "history/ChangeCaptions.h"
 #include "maintenance/DatabaseBackup.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDir>
 

@@ -1,12 +1,12 @@
 #include "maintenance/DatabaseRestore.h"
 
-#include "app/AppContext.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeHistory.h"
 #include "maintenance/ArchiveRekey.h"
+#include "settings/AppContext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "maintenance/ExitBackup.h"
 
-#include "app/ProgramFolder.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "maintenance/DatabaseBackup.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "maintenance/RecoverySheet.h"
 
-#include "app/ArchiveKey.h"
+#include "settings/ArchiveKey.h"
 
 namespace {
 

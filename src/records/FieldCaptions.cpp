@@ -1,7 +1,7 @@
 #include "records/FieldCaptions.h"
 
+#include "base/FieldCatalogue.h"
 #include "db/Database.h"
-#include "records/FieldCatalogue.h"
 
 FieldCaptions FieldCaptions::load(Database& db)
 {

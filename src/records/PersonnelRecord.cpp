@@ -1,6 +1,6 @@
 #include "records/PersonnelRecord.h"
 
-#include "records/FieldCatalogue.h"
+#include "base/FieldCatalogue.h"
 
 namespace {
 

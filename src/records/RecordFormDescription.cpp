@@ -1,9 +1,9 @@
 #include "records/RecordFormDescription.h"
 
+#include "base/FieldCatalogue.h"
 #include "db/Database.h"
 #include "lists/ReferenceListCatalogue.h"
 #include "records/FieldCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "records/StatutoryRetirement.h"
 
 namespace {

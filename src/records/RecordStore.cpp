@@ -1,6 +1,7 @@
 #include "records/RecordStore.h"
 
-#include "app/TextRules.h"
+#include "base/FieldCatalogue.h"
+#include "base/TextRules.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -8,7 +9,6 @@
 #include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "records/NumberHolder.h"
 #include "records/RecordConflict.h"
 #include "records/RecordRefused.h"

@@ -1,8 +1,8 @@
 #include "records/StaffExport.h"
 
+#include "base/FieldCatalogue.h"
 #include "db/Database.h"
 #include "records/FieldCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "sheet/ListSheet.h"
 
 #include <QAbstractTableModel>

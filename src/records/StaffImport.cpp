@@ -1,12 +1,12 @@
 #include "records/StaffImport.h"
 
-#include "app/TextRules.h"
+#include "base/FieldCatalogue.h"
+#include "base/TextRules.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
-#include "records/FieldCatalogue.h"
 #include "records/IdNumberCheck.h"
 #include "records/StatutoryRetirement.h"
 

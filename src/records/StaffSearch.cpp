@@ -1,8 +1,8 @@
 #include "records/StaffSearch.h"
 
-#include "app/TextMatch.h"
-#include "app/TextRules.h"
-#include "records/FieldCatalogue.h"
+#include "base/FieldCatalogue.h"
+#include "base/TextMatch.h"
+#include "base/TextRules.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/StaffFilter.h"
+#include "records/StaffFilter.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "report/ReportEngine.h"
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "report/ReportError.h"
 #include "report/ReportPainter.h"
 

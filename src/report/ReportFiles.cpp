@@ -1,6 +1,6 @@
 #include "report/ReportFiles.h"
 
-#include "app/AppContext.h"
+#include "settings/AppContext.h"
 
 #include <QDir>
 #include <QFileInfo>

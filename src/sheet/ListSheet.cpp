@@ -1,6 +1,6 @@
 #include "sheet/ListSheet.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "grid/GridModel.h"
 #include "sheet/SheetWriter.h"
 

@@ -1,6 +1,6 @@
 #include "sheet/SheetWriter.h"
 
-#include "app/Money.h"
+#include "base/Money.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "stats/CategoryStatistics.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 #include "db/Database.h"
 #include "db/DerivedData.h"
 #include "stats/StatisticsCatalogue.h"

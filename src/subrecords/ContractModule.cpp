@@ -1,6 +1,6 @@
 #include "subrecords/ContractModule.h"
 
-#include "app/DateEntry.h"
+#include "base/DateEntry.h"
 #include "subrecords/ProbationLimit.h"
 #include "subrecords/SubrecordModule.h"
 

@@ -1,7 +1,7 @@
 #include "subrecords/EmployeePicker.h"
 
-#include "app/TextMatch.h"
-#include "app/TextRules.h"
+#include "base/TextMatch.h"
+#include "base/TextRules.h"
 #include "db/Database.h"
 #include "records/FieldCaptions.h"
 

@@ -1,6 +1,6 @@
 #include "subrecords/PartyFeeModule.h"
 
-#include "app/Money.h"
+#include "base/Money.h"
 #include "db/Database.h"
 #include "records/NumberHolder.h"
 #include "subrecords/SubrecordModule.h"

@@ -1,6 +1,6 @@
 #include "subrecords/ProbationLimit.h"
 
-#include "app/TextRules.h"
+#include "base/TextRules.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "subrecords/SubrecordQueries.h"
 
-#include "app/Money.h"
-#include "app/TextMatch.h"
-#include "app/TextRules.h"
+#include "base/Money.h"
+#include "base/TextMatch.h"
+#include "base/TextRules.h"
 #include "db/Database.h"
 #include "records/NumberHolder.h"
 #include "subrecords/SubrecordModule.h"

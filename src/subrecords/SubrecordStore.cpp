@@ -1,8 +1,8 @@
 #include "subrecords/SubrecordStore.h"
 
-#include "app/DateEntry.h"
-#include "app/Money.h"
-#include "app/TextRules.h"
+#include "base/DateEntry.h"
+#include "base/Money.h"
+#include "base/TextRules.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/RowVersions.h"

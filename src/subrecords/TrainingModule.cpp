@@ -1,6 +1,6 @@
 #include "subrecords/TrainingModule.h"
 
-#include "app/Money.h"
+#include "base/Money.h"
 #include "subrecords/SubrecordModule.h"
 #include "subrecords/SubrecordStore.h"
 

@@ -1,9 +1,11 @@
 #include "access/PasswordHash.h"
-#include "app/AppContext.h"
-#include "app/ArchiveKeyStore.h"
-#include "app/InstalledLayout.h"
+#include "app/ArchiveOpening.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "settings/AppContext.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/InstalledLayout.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -98,7 +100,7 @@ private slots:
     void first_start_makes_the_data_folder_from_the_delivered_files()
     {
         Prefix prefix = installedPrefix();
-        ProgramFolder folder = InstalledLayout::locate(prefix.bin, prefix.data);
+        ProgramFolder folder = InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data);
         QCOMPARE(folder.path(), prefix.data);
 
         QCOMPARE(QFileInfo(prefix.data).permissions() & 0x0077, QFile::Permissions());
@@ -114,8 +116,8 @@ private slots:
         QCOMPARE(QDir(folder.reportFolder()).entryList(QDir::Files), templates);
         for (const QString& name : templates)
             QCOMPARE(hash(folder.reportFile(name)), hash(delivered.reportFile(name)));
-        for (const QString& name :
-            { QStringLiteral("regioncode.dat"), QStringLiteral("background.jpg"), QStringLiteral("人事资料导入模板.xls") })
+        for (const QString& name : { QStringLiteral("regioncode.dat"), QStringLiteral("background.jpg"),
+                 QStringLiteral("人事资料导入模板.xls") })
             QCOMPARE(hash(folder.file(name)), hash(delivered.file(name)));
         QCOMPARE(AppSettings::load(folder.settingsFile()).initialPassword,
             AppSettings::load(delivered.settingsFile()).initialPassword);
@@ -126,7 +128,7 @@ private slots:
         const QString key = store.read().current;
         QCOMPARE(key.size(), 64);
         QVERIFY_THROWS_EXCEPTION(DbError, Database::open(folder.databaseFile(), QStringLiteral("pzqk_462")));
-        std::unique_ptr<AppContext> context = AppContext::open(folder);
+        std::unique_ptr<AppContext> context = openArchive(folder);
         QCOMPARE(context->db().key(), key);
         QCOMPARE(
             context->db().scalar(QStringLiteral("select count(*) from operator where username='管理员'")).toInt(), 1);
@@ -155,7 +157,7 @@ private slots:
         ProgramFolder data(prefix.data);
         if (kind == QStringLiteral("used")) {
             QDir().rmdir(prefix.data);
-            InstalledLayout::locate(prefix.bin, prefix.data);
+            InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data);
             QFile::remove(data.reportFile(QStringLiteral("ldht.rmf")));
             QFile ini(data.settingsFile());
             QVERIFY(ini.open(QIODevice::Append));
@@ -169,10 +171,10 @@ private slots:
         QTest::qWait(20); // a rewrite would show in the times
 
         if (kind == QStringLiteral("used")) {
-            QCOMPARE(InstalledLayout::locate(prefix.bin, prefix.data).path(), prefix.data);
+            QCOMPARE(InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data).path(), prefix.data);
         } else {
             try {
-                InstalledLayout::locate(prefix.bin, prefix.data);
+                InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data);
                 QFAIL("a data folder without a database was used");
             } catch (const std::runtime_error& error) {
                 QString text = QString::fromUtf8(error.what());
@@ -205,7 +207,7 @@ private slots:
         Prefix prefix = installedPrefix();
         QString made = prefix.data + QStringLiteral("-made");
         // A complete data folder, made as the first start makes it, then put in question.
-        InstalledLayout::locate(prefix.bin, made);
+        InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, made);
         QDir().mkpath(QFileInfo(prefix.data).absolutePath());
         if (kind == QStringLiteral("foreign") || kind == QStringLiteral("foreign link")) {
             // Root can give the folder away; any other user finds root's folders at hand.
@@ -228,11 +230,11 @@ private slots:
         }
 
         if (reason.isEmpty()) {
-            QCOMPARE(InstalledLayout::locate(prefix.bin, prefix.data).path(), prefix.data);
+            QCOMPARE(InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data).path(), prefix.data);
             return;
         }
         try {
-            InstalledLayout::locate(prefix.bin, prefix.data);
+            InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data);
             QFAIL("the data folder was used");
         } catch (const std::runtime_error& error) {
             QString text = QString::fromUtf8(error.what());
@@ -246,14 +248,14 @@ private slots:
         Prefix prefix = installedPrefix();
         QVERIFY(
             QFile::copy(repo(QStringLiteral("data/chengchuan.ini")), prefix.bin + QStringLiteral("/chengchuan.ini")));
-        QCOMPARE(InstalledLayout::locate(prefix.bin, prefix.data).path(), prefix.bin);
+        QCOMPARE(InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data).path(), prefix.bin);
         QVERIFY(!QFileInfo::exists(prefix.data));
 
         // Without delivered files either (a build folder that lost its settings): the same
         // folder, whose missing database or settings the start-up reports.
         QString bare = m_dir.filePath(QStringLiteral("bare"));
         QDir().mkpath(bare);
-        QCOMPARE(InstalledLayout::locate(bare, prefix.data).path(), bare);
+        QCOMPARE(InstalledLayout::locate(bare, DeliveredDatabase::build, prefix.data).path(), bare);
         QVERIFY(!QFileInfo::exists(prefix.data));
     }
 
@@ -264,14 +266,16 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[database]\nkey=\n");
         ini.close();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, InstalledLayout::locate(prefix.bin, prefix.data));
+        QVERIFY_THROWS_EXCEPTION(
+            std::runtime_error, InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data));
         QVERIFY(QDir(QFileInfo(prefix.data).absolutePath()).isEmpty());
 
         // The next start, with the delivery mended, makes the folder.
         QFile::remove(ProgramFolder(prefix.delivered).settingsFile());
         QVERIFY(
             QFile::copy(repo(QStringLiteral("data/chengchuan.ini")), ProgramFolder(prefix.delivered).settingsFile()));
-        QVERIFY(QFileInfo::exists(ProgramFolder(InstalledLayout::locate(prefix.bin, prefix.data)).databaseFile()));
+        QVERIFY(QFileInfo::exists(
+            ProgramFolder(InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data)).databaseFile()));
     }
 
     void a_data_folder_that_cannot_be_made_is_reported_in_chinese()
@@ -282,7 +286,8 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         try {
-            InstalledLayout::locate(prefix.bin, blocker + QStringLiteral("/share/chengchuan"));
+            InstalledLayout::locate(
+                prefix.bin, DeliveredDatabase::build, blocker + QStringLiteral("/share/chengchuan"));
             QFAIL("no error");
         } catch (const std::runtime_error& error) {
             QVERIFY2(QString::fromUtf8(error.what()).startsWith(QStringLiteral("无法创建文件夹")), error.what());

@@ -1,4 +1,4 @@
-#include "app/ui/DateLineEdit.h"
+#include "base/ui/DateLineEdit.h"
 #include "changes/ReinstatementLogModule.h"
 #include "changes/ResignationLogModule.h"
 #include "changes/TransferLogModule.h"

@@ -1,5 +1,4 @@
 #include "access/ui/AccessCommands.h"
-#include "app/AppContext.h"
 #include "changes/Resignation.h"
 #include "changes/ui/Tfrmfuzhi.h"
 #include "changes/ui/Tfrmlizhi_history.h"
@@ -8,6 +7,7 @@
 #include "grid/ui/DataGrid.h"
 #include "main/ui/MainStatusBar.h"
 #include "main/ui/TfrmMain.h"
+#include "settings/AppContext.h"
 #include "support/DialogScript.h"
 #include "support/JoinedRows.h"
 #include "support/LoggedInStart.h"

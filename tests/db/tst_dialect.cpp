@@ -1,7 +1,7 @@
 #include "access/PasswordHash.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/DeliveredDatabase.h"
 #include "db/Dialect.h"
 #include "db/NetworkShare.h"
 #include "db/ServerSql.h"

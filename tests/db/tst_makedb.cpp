@@ -1,5 +1,5 @@
 #include "access/PasswordHash.h"
-#include "db/DeliveredDatabase.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "support/TestProgramFolder.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/DialogRunner.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/DialogRunner.h"
 #include "grid/ui/DataGrid.h"
 #include "main/CaptionSettings.h"
 #include "main/ui/TfrmMain.h"

@@ -1,4 +1,4 @@
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "db/Database.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"

@@ -2,7 +2,7 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "grid/GridModel.h"
-#include "main/StaffFilter.h"
+#include "records/StaffFilter.h"
 #include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 

@@ -1,5 +1,5 @@
 #include "access/ui/AccessCommands.h"
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"

@@ -1,4 +1,4 @@
-#include "app/ui/DateLineEdit.h"
+#include "base/ui/DateLineEdit.h"
 #include "db/Database.h"
 #include "main/StartupReminderCounts.h"
 #include "main/ui/StartupReminders.h"

@@ -1,6 +1,6 @@
 #include "access/PasswordHash.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
 #include "db/Dialect.h"
 #include "db/Statement.h"
 #include "maintenance/ArchiveCopy.h"

@@ -1,4 +1,4 @@
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/ui/MaintenanceCommands.h"

@@ -1,5 +1,5 @@
-#include "app/ui/DateLineEdit.h"
 #include "app/ui/QtTranslations.h"
+#include "base/ui/DateLineEdit.h"
 #include "db/Database.h"
 #include "records/RecordStore.h"
 #include "records/ui/TfrmBaseAdd.h"

@@ -1,4 +1,4 @@
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "records/IdNumber.h"
 #include "records/RegionCodeTable.h"
 #include "records/ui/Tfrmshengfenidsearch.h"

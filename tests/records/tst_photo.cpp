@@ -1,7 +1,7 @@
-#include "app/AppContext.h"
 #include "db/Database.h"
 #include "records/Photo.h"
 #include "records/RecordStore.h"
+#include "settings/AppContext.h"
 #include "support/TestProgramFolder.h"
 
 #include <QBuffer>

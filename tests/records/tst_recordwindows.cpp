@@ -1,5 +1,5 @@
-#include "app/ui/DateLineEdit.h"
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DateLineEdit.h"
+#include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "records/RecordStore.h"
 #include "records/ui/PhotoBox.h"

@@ -1,10 +1,9 @@
 // Two clerks on one archive: a save over the other's change is refused without losing what
 // was typed, writers queue on the writer's lock while readers go on, and a number cannot be
 // registered twice by two clerks at the same moment.
-#include "app/AppContext.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/ChangeFields.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
 #include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "db/WriterLock.h"
@@ -13,6 +12,7 @@
 #include "records/RecordStore.h"
 #include "records/ui/TfrmBaseAdd.h"
 #include "records/ui/TfrmBaseedit.h"
+#include "settings/AppContext.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/ui/SubrecordEntryDialog.h"
 #include "support/ChildControl.h"

@@ -11,7 +11,7 @@
 #include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 
 #include <QBuffer>
 #include <QPrintPreviewWidget>

@@ -1,16 +1,17 @@
 #include "access/PasswordHash.h"
-#include "app/AppContext.h"
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
-#include "app/InstalledLayout.h"
+#include "app/ArchiveOpening.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/DeliveredDatabase.h"
 #include "db/RowVersions.h"
 #include "maintenance/ArchiveRekey.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ExitBackup.h"
+#include "settings/AppContext.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/InstalledLayout.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
@@ -172,7 +173,7 @@ QStringList filesHolding(const QString& folder, const QStringList& keys, const Q
 // administrator backs up, changes the key, and the program ends with its exit backup.
 int childRun(const ProgramFolder& folder)
 {
-    auto context = AppContext::open(folder);
+    auto context = openArchive(folder);
     AppContext::setInstance(context.get());
     std::printf(
         "opened, rows %lld\n", context->db().scalar(QStringLiteral("select count(*) from address")).toLongLong());
@@ -204,7 +205,7 @@ int childKeyring(const ProgramFolder& folder)
         return 1;
     }
     DeliveredDatabase::build(folder.databaseFile(), settings);
-    auto context = AppContext::open(folder);
+    auto context = openArchive(folder);
     addRows(context->db(), QStringLiteral("in keyring"));
     context->replaceDatabase(nullptr);
     ArchiveRekey::change(folder, store, ArchiveKey::generate());
@@ -342,7 +343,7 @@ private slots:
         const QByteArray before = rowSetOf(folder.databaseFile(), kDeliveredKey);
 
         {
-            auto context = AppContext::open(folder);
+            auto context = openArchive(folder);
             QCOMPARE(marker(context->db()), QStringLiteral("old archive"));
         }
 
@@ -368,7 +369,7 @@ private slots:
         // Opening again changes nothing more.
         QByteArray file = contents(folder.databaseFile());
         {
-            auto context = AppContext::open(folder);
+            auto context = openArchive(folder);
         }
         QCOMPARE(store.read().current, keys.current);
         QCOMPARE(

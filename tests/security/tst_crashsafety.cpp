@@ -1,4 +1,4 @@
-#include "app/AppContext.h"
+#include "app/ArchiveOpening.h"
 #include "db/Database.h"
 #include "db/LinkedTables.h"
 #include "db/Transaction.h"
@@ -7,6 +7,7 @@
 #include "maintenance/DatabaseRestore.h"
 #include "records/RecordStore.h"
 #include "records/StaffImport.h"
+#include "settings/AppContext.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
@@ -209,7 +210,7 @@ int childMain(int argc, char** argv)
     StopPoints filePoints;
     filePoints.stopAt = qEnvironmentVariable(kFileStopVariable).toLongLong();
     try {
-        auto context = AppContext::open(ProgramFolder(qEnvironmentVariable(kFolderVariable)));
+        auto context = openArchive(ProgramFolder(qEnvironmentVariable(kFolderVariable)));
         AppContext::setInstance(context.get());
         sqlite3_progress_handler(context->db().handle(), 20, onEngineProgress, &points);
         gFilePoints = &filePoints;

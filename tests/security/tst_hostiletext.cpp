@@ -1,3 +1,4 @@
+#include "base/FieldCatalogue.h"
 #include "changes/ReinstatementLogModule.h"
 #include "changes/ResignationLogModule.h"
 #include "changes/ResignedArchive.h"
@@ -6,7 +7,6 @@
 #include "db/Dialect.h"
 #include "lists/ReferenceList.h"
 #include "lists/ReferenceListCatalogue.h"
-#include "records/FieldCatalogue.h"
 #include "records/RecordFormDescription.h"
 #include "records/RecordStore.h"
 #include "records/StaffSearch.h"

@@ -1,10 +1,10 @@
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
-#include "app/ProgramFolder.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "maintenance/ArchiveRekey.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/ProgramFolder.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 

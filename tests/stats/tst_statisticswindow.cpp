@@ -1,5 +1,5 @@
 #include "access/Rights.h"
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "stats/StatisticsExport.h"
 #include "stats/ui/StatsCommands.h"

@@ -1,5 +1,5 @@
 #include "access/Rights.h"
-#include "app/ui/DateLineEdit.h"
+#include "base/ui/DateLineEdit.h"
 #include "db/Database.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"

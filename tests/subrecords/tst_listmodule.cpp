@@ -1,4 +1,4 @@
-#include "app/Money.h"
+#include "base/Money.h"
 #include "db/Database.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"

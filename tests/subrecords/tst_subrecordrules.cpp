@@ -1,5 +1,5 @@
-#include "app/DateEntry.h"
-#include "app/Money.h"
+#include "base/DateEntry.h"
+#include "base/Money.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"

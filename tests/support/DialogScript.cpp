@@ -1,6 +1,6 @@
 #include "support/DialogScript.h"
 
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 
 DialogScript::DialogScript()
 {

@@ -1,6 +1,6 @@
 #include "support/FixedToday.h"
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 
 #include <QTime>
 

@@ -1,7 +1,7 @@
 #include "support/LoggedInStart.h"
 
 #include "access/ui/AccessCommands.h"
-#include "app/AppContext.h"
+#include "settings/AppContext.h"
 
 TfrmMain::StartupSteps loggedIn()
 {

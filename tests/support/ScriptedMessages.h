@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 // Two clerks on one archive in one test: a second program connection, and a form driven as a
 // clerk drives it.
-#include "app/AppContext.h"
 #include "db/Database.h"
+#include "settings/AppContext.h"
 #include "support/ChildControl.h"
 #include "support/StaffRow.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "grid/GridModel.h"
-#include "main/ui/MainList.h"
+#include "records/ui/MainList.h"
 
 class Database;
 

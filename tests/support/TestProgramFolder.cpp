@@ -1,10 +1,11 @@
 #include "support/TestProgramFolder.h"
 
 #include "access/PasswordHash.h"
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
+#include "app/ArchiveOpening.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
 #include "support/TestServer.h"
 
 #include <QDir>
@@ -86,7 +87,7 @@ TestProgramFolder::TestProgramFolder()
             QFile::copy(source, folder.file(QString::fromUtf8(name)));
     }
     copyFolder(repoFile(QStringLiteral("report")), folder.reportFolder());
-    m_context = AppContext::open(folder);
+    m_context = openArchive(folder);
     m_context->session().CurrentOperator = QStringLiteral("管理员");
     m_context->session().LoginOK = true;
     AppContext::setInstance(m_context.get());

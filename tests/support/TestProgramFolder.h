@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppContext.h"
+#include "settings/AppContext.h"
 
 #include <QTemporaryDir>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "support/TestServer.h"
 
-#include "app/AppSettings.h"
+#include "archivebuilder/DeliveredDatabase.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
-#include "db/DeliveredDatabase.h"
 #include "db/SchemaUpgrade.h"
+#include "settings/AppSettings.h"
 #include "support/TestProgramFolder.h"
 
 #include <QCoreApplication>

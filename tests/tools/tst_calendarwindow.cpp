@@ -1,4 +1,4 @@
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "support/Screenshot.h"
 #include "tools/CalendarDay.h"
 #include "tools/ui/TLssCalendar.h"

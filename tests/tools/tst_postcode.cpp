@@ -1,4 +1,4 @@
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"

@@ -6,9 +6,9 @@
 #include "access/ui/Tfrmpasswordmodify.h"
 #include "access/ui/Tfrmquanxian.h"
 #include "access/ui/Tfrmrelogin.h"
-#include "app/AppContext.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
+#include "settings/AppContext.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 
 #include "access/OperatorAccounts.h"
 #include "access/ui/LoginBanner.h"
-#include "app/AppContext.h"
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "db/ConnectedClerks.h"
 #include "db/DbError.h"
+#include "settings/AppContext.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 #include "access/ui/RequireRight.h"
 
 #include "access/Rights.h"
-#include "app/AppContext.h"
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
+#include "settings/AppContext.h"
 
 bool requireRight(QWidget* parent, const QString& right)
 {

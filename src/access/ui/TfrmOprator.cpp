@@ -1,11 +1,11 @@
 #include "access/ui/TfrmOprator.h"
 
 #include "access/OperatorAccounts.h"
-#include "app/AppContext.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
+#include "settings/AppContext.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "access/ui/Tfrmlogin.h"
 
-#include "app/AppContext.h"
+#include "settings/AppContext.h"
 
 Tfrmlogin::Tfrmlogin(QWidget* parent)
     : OperatorLoginDialog(QStringLiteral("Tfrmlogin"), QStringLiteral("登陆"), parent)

@@ -1,10 +1,10 @@
 #include "access/ui/Tfrmpasswordmodify.h"
 
 #include "access/PasswordChange.h"
-#include "app/AppContext.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
+#include "settings/AppContext.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

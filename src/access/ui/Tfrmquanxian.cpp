@@ -3,10 +3,10 @@
 #include "access/OperatorAccounts.h"
 #include "access/OperatorRights.h"
 #include "access/RightCatalogue.h"
-#include "app/AppContext.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
+#include "settings/AppContext.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,7 +1,8 @@
 #include "app/ui/StartFolder.h"
 
-#include "app/InstalledLayout.h"
-#include "app/ui/Messages.h"
+#include "archivebuilder/DeliveredDatabase.h"
+#include "base/ui/Messages.h"
+#include "settings/InstalledLayout.h"
 
 #include <QApplication>
 #include <stdexcept>
@@ -9,7 +10,7 @@
 std::optional<ProgramFolder> programFolderForThisRun()
 {
     try {
-        return InstalledLayout::locate(QApplication::applicationDirPath());
+        return InstalledLayout::locate(QApplication::applicationDirPath(), DeliveredDatabase::build);
     } catch (const std::exception& error) {
         Messages::error(nullptr, QString::fromUtf8(error.what()));
     }

@@ -1,17 +1,13 @@
 #include "app/ui/StartUp.h"
 #include "maintenance/ArchiveRekey.h"
 
-#include "app/AppContext.h"
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
-#include "app/DataFolderSafety.h"
 #include "app/ServerPasswordOpen.h"
 #include "app/SingleInstance.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
-#include "app/ui/ProgramIcon.h"
 #include "app/ui/StartFolder.h"
 #include "app/ui/TfrmServerPassword.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
+#include "base/ui/ProgramIcon.h"
 #include "db/ChangeNotices.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -22,6 +18,10 @@
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/TfrmFileKey.h"
+#include "settings/AppContext.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/DataFolderSafety.h"
 
 #include <QApplication>
 #include <QFileInfo>

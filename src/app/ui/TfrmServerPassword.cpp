@@ -1,6 +1,6 @@
 #include "app/ui/TfrmServerPassword.h"
 
-#include "app/ui/EntryKeys.h"
+#include "base/ui/EntryKeys.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,12 +1,12 @@
 #include "changes/ui/ChangeCommands.h"
 
-#include "app/AppContext.h"
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "changes/ui/Tfrmdiaodong.h"
 #include "changes/ui/Tfrmfuzhi.h"
 #include "changes/ui/Tfrmlizhi.h"
 #include "changes/ui/Tfrmlizhi_history.h"
-#include "main/ui/MainList.h"
+#include "records/ui/MainList.h"
+#include "settings/AppContext.h"
 
 void openTransfer(MainList& list)
 {

@@ -1,7 +1,7 @@
 #include "changes/ui/ChangeForm.h"
 
-#include "app/Clock.h"
-#include "app/ui/DateLineEdit.h"
+#include "base/Clock.h"
+#include "base/ui/DateLineEdit.h"
 
 #include <QDate>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "changes/ui/PositionInputs.h"
 
-#include "app/AppContext.h"
-#include "app/ui/AccessibleNames.h"
+#include "base/ui/AccessibleNames.h"
 #include "records/RecordFormDescription.h"
+#include "settings/AppContext.h"
 
 #include <QComboBox>
 #include <QGridLayout>

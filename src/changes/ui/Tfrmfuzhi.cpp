@@ -1,14 +1,12 @@
 #include "changes/ui/Tfrmfuzhi.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/LiveDatabase.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DateLineEdit.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DateLineEdit.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "changes/Reinstatement.h"
 #include "changes/ui/ChangeForm.h"
 #include "changes/ui/PositionInputs.h"
@@ -16,6 +14,8 @@
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "settings/AppContext.h"
+#include "settings/LiveDatabase.h"
 
 #include <QComboBox>
 #include <QGridLayout>

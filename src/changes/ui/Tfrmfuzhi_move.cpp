@@ -1,6 +1,6 @@
 #include "changes/ui/Tfrmfuzhi_move.h"
 
-#include "app/ui/EntryKeys.h"
+#include "base/ui/EntryKeys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,15 +1,15 @@
 #include "changes/ui/Tfrmlizhi.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DateLineEdit.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DateLineEdit.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "changes/Resignation.h"
 #include "changes/ui/ChangeForm.h"
 #include "db/DbError.h"
 #include "records/RecordFormDescription.h"
+#include "settings/AppContext.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "grid/ui/DataGrid.h"
 
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "grid/GridModel.h"
 #include "grid/ui/GridFindDialog.h"
 #include "grid/ui/GridFooter.h"

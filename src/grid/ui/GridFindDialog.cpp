@@ -1,7 +1,7 @@
 #include "grid/ui/GridFindDialog.h"
 
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
 

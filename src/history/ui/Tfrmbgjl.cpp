@@ -1,15 +1,15 @@
 #include "history/ui/Tfrmbgjl.h"
 
 #include "access/ui/RequireRight.h"
-#include "app/AppContext.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DateLineEdit.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DateLineEdit.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeRows.h"
 #include "report/ui/ReportCommands.h"
+#include "settings/AppContext.h"
 #include "sheet/ui/ListExportCommands.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "lists/ui/ListCommands.h"
 
-#include "app/AppContext.h"
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "lists/ReferenceListCatalogue.h"
 #include "lists/ui/ReferenceListWindow.h"
 #include "lists/ui/TfrmDepartSet.h"
+#include "settings/AppContext.h"
 
 void openReferenceList(const QString& table, QWidget* parent)
 {

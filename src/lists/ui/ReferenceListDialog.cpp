@@ -1,9 +1,9 @@
 #include "lists/ui/ReferenceListDialog.h"
 
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
-#include "app/ui/BusyCursor.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

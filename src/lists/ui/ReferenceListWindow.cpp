@@ -1,12 +1,12 @@
 #include "lists/ui/ReferenceListWindow.h"
 
-#include "app/AppContext.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "lists/ui/ReferenceListDialog.h"
+#include "settings/AppContext.h"
 #include "sheet/SheetWriter.h"
 
 #include <QDesktopServices>

@@ -1,9 +1,9 @@
 #include "lists/ui/TfrmDepartSet.h"
 
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "lists/ui/Tfrmbm_set_add.h"
 

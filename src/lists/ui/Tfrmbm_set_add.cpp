@@ -1,10 +1,10 @@
 #include "lists/ui/Tfrmbm_set_add.h"
 
-#include "app/AppContext.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
-#include "app/ui/BusyCursor.h"
+#include "settings/AppContext.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "main/ui/ArchiveFollower.h"
 
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "db/ChangeNotices.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"

@@ -1,6 +1,6 @@
 #include "main/ui/GridSettingsCommands.h"
 
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "main/ui/Tfrmgridviewset.h"
 #include "main/ui/Tfrmzdsz.h"
 

@@ -1,6 +1,6 @@
 #include "main/ui/NavigationTreeView.h"
 
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "main/NavigationTree.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/DatabaseSource.h"
-#include "main/StaffFilter.h"
+#include "records/StaffFilter.h"
 
 #include <QTreeWidget>
 

@@ -1,14 +1,14 @@
 #include "main/ui/StartupReminders.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/TextRules.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/TextRules.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "main/RetirementReminder.h"
 #include "main/StartupReminderCounts.h"
-#include "main/ui/MainList.h"
 #include "main/ui/TfrmBithSearch.h"
+#include "records/ui/MainList.h"
+#include "settings/AppContext.h"
 
 #include <QStringList>
 #include <algorithm>

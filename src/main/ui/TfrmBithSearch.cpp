@@ -1,18 +1,18 @@
 #include "main/ui/TfrmBithSearch.h"
 
-#include "app/AppContext.h"
-#include "app/LiveDatabase.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/Messages.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
 #include "main/BirthdayReminder.h"
 #include "main/BirthdaySettings.h"
-#include "main/ui/MainList.h"
 #include "main/ui/MonthDayPicker.h"
 #include "main/ui/Tfrmbirthset.h"
+#include "records/ui/MainList.h"
 #include "report/ui/ReportCommands.h"
+#include "settings/AppContext.h"
+#include "settings/LiveDatabase.h"
 #include "sheet/ui/ListExportCommands.h"
 
 #include <QApplication>

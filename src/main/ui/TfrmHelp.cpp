@@ -1,6 +1,6 @@
 #include "main/ui/TfrmHelp.h"
 
-#include "app/ui/EntryKeys.h"
+#include "base/ui/EntryKeys.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "access/ui/AccessCommands.h"
 #include "main/ui/MainCommands.h"
-#include "main/ui/MainList.h"
+#include "records/ui/MainList.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -1,11 +1,11 @@
 #include "main/ui/Tfrmbirthset.h"
 
-#include "app/AppContext.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "main/BirthdaySettings.h"
 #include "maintenance/ui/WholeNumberEdit.h"
+#include "settings/AppContext.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "main/ui/Tfrmgridviewset.h"
 
-#include "app/AppContext.h"
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
-#include "main/GridLayout.h"
+#include "grid/GridLayout.h"
+#include "settings/AppContext.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,14 +1,14 @@
 #include "main/ui/Tfrmtuixiu.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "main/RetirementReminder.h"
 #include "main/StartupReminderCounts.h"
 #include "report/ReportData.h"
 #include "report/ui/ReportCommands.h"
+#include "settings/AppContext.h"
 #include "sheet/ui/ListExportCommands.h"
 
 #include <QGroupBox>

@@ -1,11 +1,11 @@
 #include "main/ui/Tfrmzdsz.h"
 
-#include "app/AppContext.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "main/ui/Tfrmzdsz_edit.h"
+#include "settings/AppContext.h"
 
 #include <QApplication>
 #include <QGroupBox>

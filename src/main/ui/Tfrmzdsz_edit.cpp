@@ -1,9 +1,9 @@
 #include "main/ui/Tfrmzdsz_edit.h"
 
-#include "app/AppContext.h"
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "main/CaptionSettings.h"
+#include "settings/AppContext.h"
 
 #include <QApplication>
 #include <QFormLayout>

@@ -1,18 +1,18 @@
 #include "maintenance/ui/ArchiveKeyPage.h"
 
 #include "access/OperatorAccounts.h"
-#include "app/AppContext.h"
-#include "app/ArchiveKey.h"
-#include "app/ArchiveKeyStore.h"
-#include "app/Clock.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "maintenance/ArchiveRekey.h"
 #include "maintenance/RecoverySheet.h"
 #include "report/ui/ReportPreviewDialog.h"
+#include "settings/AppContext.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "maintenance/ui/FileChoosers.h"
 
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 
 #include <QFileDialog>
 

@@ -1,16 +1,16 @@
 #include "maintenance/ui/MaintenanceCommands.h"
 
-#include "app/AppContext.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "maintenance/DatabaseMaintenance.h"
-#include "app/ui/BusyCursor.h"
 #include "maintenance/ui/Tfrmabout.h"
 #include "maintenance/ui/Tfrmbackup.h"
 #include "maintenance/ui/Tfrmdwmc.h"
 #include "maintenance/ui/Tfrmqitacanshu.h"
 #include "maintenance/ui/Tfrmrestore.h"
+#include "settings/AppContext.h"
 
 #include <QProgressDialog>
 

@@ -1,6 +1,6 @@
 #include "maintenance/ui/TfrmFileKey.h"
 
-#include "app/ui/EntryKeys.h"
+#include "base/ui/EntryKeys.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "maintenance/ui/Tfrmabout.h"
 
-#include "app/ui/EntryKeys.h"
-#include "app/ui/ProgramIcon.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/ProgramIcon.h"
 
 #include <QLabel>
 #include <QPushButton>

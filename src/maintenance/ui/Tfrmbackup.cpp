@@ -1,15 +1,15 @@
 #include "maintenance/ui/Tfrmbackup.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/ui/FileChoosers.h"
+#include "settings/AppContext.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,15 +1,15 @@
 #include "maintenance/ui/Tfrmqitacanshu.h"
 
 #include "access/OperatorAccounts.h"
-#include "app/AppContext.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/OtherParameters.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
 #include "maintenance/ui/FileChoosers.h"
 #include "maintenance/ui/WholeNumberEdit.h"
+#include "settings/AppContext.h"
 
 #include <QCheckBox>
 #include <QEvent>

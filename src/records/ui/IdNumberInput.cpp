@@ -1,12 +1,12 @@
 #include "records/ui/IdNumberInput.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/TextRules.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/TextRules.h"
+#include "base/ui/Messages.h"
 #include "records/IdNumber.h"
 #include "records/IdNumberCheck.h"
 #include "records/ui/RecordForm.h"
+#include "settings/AppContext.h"
 
 #include <QLineEdit>
 

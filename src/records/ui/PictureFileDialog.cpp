@@ -1,8 +1,8 @@
 #include "records/ui/PictureFileDialog.h"
 
-#include "app/AppContext.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
+#include "settings/AppContext.h"
 
 #include <QFileDialog>
 

@@ -1,14 +1,14 @@
 #include "records/ui/RecordCommands.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "records/RecordStore.h"
 #include "records/Seniority.h"
 #include "records/ui/TfrmBaseAdd.h"
 #include "records/ui/TfrmBaseedit.h"
+#include "settings/AppContext.h"
 
 #include <QApplication>
 #include <QProgressDialog>

@@ -1,12 +1,11 @@
 #include "records/ui/RecordForm.h"
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/TextRules.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/DateLineEdit.h"
-#include "app/ui/Messages.h"
-#include "records/FieldCatalogue.h"
+#include "base/Clock.h"
+#include "base/FieldCatalogue.h"
+#include "base/TextRules.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/DateLineEdit.h"
+#include "base/ui/Messages.h"
 #include "records/NumberHolder.h"
 #include "records/Seniority.h"
 #include "records/ui/DigitKeyFilter.h"
@@ -15,6 +14,7 @@
 #include "records/ui/PictureFileDialog.h"
 #include "records/ui/Tfrmbase_Pic.h"
 #include "records/ui/Tfrmbase_add_pz.h"
+#include "settings/AppContext.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "records/ui/SearchImportCommands.h"
 
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "records/ui/Tfrmbase_in_excel.h"
 #include "records/ui/Tfrmbasesearch.h"
 #include "records/ui/Tfrmexporttoexcel.h"

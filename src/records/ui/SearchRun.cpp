@@ -1,11 +1,11 @@
 #include "records/ui/SearchRun.h"
 
-#include "app/AppContext.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DateLineEdit.h"
-#include "app/ui/Messages.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DateLineEdit.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
-#include "main/ui/MainList.h"
+#include "records/ui/MainList.h"
+#include "settings/AppContext.h"
 
 #include <QPushButton>
 

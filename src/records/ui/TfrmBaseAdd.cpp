@@ -1,8 +1,7 @@
 #include "records/ui/TfrmBaseAdd.h"
 
-#include "app/AppContext.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "lists/ui/ListCommands.h"
 #include "records/NumberProposal.h"
@@ -10,6 +9,7 @@
 #include "records/RecordStore.h"
 #include "records/ui/RecordForm.h"
 #include "records/ui/RecordToolBar.h"
+#include "settings/AppContext.h"
 
 #include "records/StatutoryRetirement.h"
 

@@ -1,8 +1,7 @@
 #include "records/ui/TfrmBaseedit.h"
 
-#include "app/AppContext.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "history/ui/Tfrmbgjl.h"
 #include "lists/ui/ListCommands.h"
@@ -13,6 +12,7 @@
 #include "records/ui/RecordToolBar.h"
 #include "report/StaffReport.h"
 #include "report/ui/ReportCommands.h"
+#include "settings/AppContext.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "records/ui/Tfrmbase_Pic.h"
 
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "records/ui/PhotoBox.h"
 
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
 #include "records/ui/Tfrmbase_add_pz.h"
 
-#include "app/AppContext.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "records/ui/CropFrame.h"
 #include "records/ui/PhotoBox.h"
 #include "records/ui/PictureFileDialog.h"
+#include "settings/AppContext.h"
 
 #include <QCamera>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "records/ui/Tfrmbase_in_excel.h"
 
-#include "app/AppContext.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "records/StaffImport.h"
+#include "settings/AppContext.h"
 #include "sheet/SheetReadError.h"
 
 #include <QCoreApplication>

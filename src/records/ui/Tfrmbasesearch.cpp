@@ -1,12 +1,12 @@
 #include "records/ui/Tfrmbasesearch.h"
 
-#include "app/Clock.h"
-#include "app/ui/DateLineEdit.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
-#include "main/ui/MainList.h"
-#include "records/FieldCatalogue.h"
+#include "base/Clock.h"
+#include "base/FieldCatalogue.h"
+#include "base/ui/DateLineEdit.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "records/StaffSearch.h"
+#include "records/ui/MainList.h"
 #include "records/ui/SearchRun.h"
 #include "records/ui/Tfrmbasesearch_gaoji.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/StaffFilter.h"
+#include "records/StaffFilter.h"
 
 #include <QDialog>
 #include <functional>

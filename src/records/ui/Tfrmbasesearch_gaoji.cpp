@@ -1,17 +1,17 @@
 #include "records/ui/Tfrmbasesearch_gaoji.h"
 
 #include "access/OperatorAccounts.h"
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/DateLineEdit.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/FieldCatalogue.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/DateLineEdit.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "lists/ReferenceList.h"
 #include "lists/ReferenceListCatalogue.h"
 #include "lists/ui/ListCommands.h"
-#include "records/FieldCatalogue.h"
 #include "records/ui/SearchRun.h"
+#include "settings/AppContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>

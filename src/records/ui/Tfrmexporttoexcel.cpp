@@ -1,13 +1,13 @@
 #include "records/ui/Tfrmexporttoexcel.h"
 
-#include "app/AppContext.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/FieldCatalogue.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "records/FieldCaptions.h"
-#include "records/FieldCatalogue.h"
+#include "settings/AppContext.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

@@ -1,8 +1,8 @@
 #include "records/ui/Tfrmshengfenidsearch.h"
 
-#include "app/AppContext.h"
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "records/IdNumber.h"
+#include "settings/AppContext.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,11 +1,9 @@
 #include "report/ui/ReportCommands.h"
 
 #include "access/ui/RequireRight.h"
-#include "app/AppContext.h"
-#include "app/LiveDatabase.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
@@ -13,6 +11,8 @@
 #include "report/StaffReport.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPreviewDialog.h"
+#include "settings/AppContext.h"
+#include "settings/LiveDatabase.h"
 
 #include <QApplication>
 

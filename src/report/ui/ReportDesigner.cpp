@@ -1,7 +1,7 @@
 #include "report/ui/ReportDesigner.h"
 
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
 #include "report/ui/DesignerCanvas.h"

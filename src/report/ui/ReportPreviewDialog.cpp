@@ -1,6 +1,6 @@
 #include "report/ui/ReportPreviewDialog.h"
 
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
 

@@ -1,11 +1,11 @@
 #include "sheet/ui/ListExportCommands.h"
 
-#include "app/AppContext.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "settings/AppContext.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "stats/ui/StatsCommands.h"
 
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "stats/ui/TfrmDB_Chart.h"
 
 void openStatistics(StatCategory preselected, QWidget* parent)

@@ -1,8 +1,8 @@
 #include "subrecords/ui/FieldEditor.h"
 
-#include "app/Clock.h"
-#include "app/TextRules.h"
-#include "app/ui/DateLineEdit.h"
+#include "base/Clock.h"
+#include "base/TextRules.h"
+#include "base/ui/DateLineEdit.h"
 #include "records/RecordFormDescription.h"
 #include "records/ui/DigitKeyFilter.h"
 

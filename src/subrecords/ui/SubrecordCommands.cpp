@@ -1,9 +1,9 @@
 #include "subrecords/ui/SubrecordCommands.h"
 
 #include "access/ui/RequireRight.h"
-#include "app/AppContext.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
+#include "settings/AppContext.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "subrecords/ui/Tfrmsystemsearch.h"

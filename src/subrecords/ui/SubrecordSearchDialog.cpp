@@ -1,10 +1,10 @@
 #include "subrecords/ui/SubrecordSearchDialog.h"
 
-#include "app/Clock.h"
-#include "app/Money.h"
-#include "app/ui/DateLineEdit.h"
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/Clock.h"
+#include "base/Money.h"
+#include "base/ui/DateLineEdit.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "subrecords/SubrecordModule.h"
 
 #include <QComboBox>

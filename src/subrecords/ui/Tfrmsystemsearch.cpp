@@ -1,15 +1,15 @@
 #include "subrecords/ui/Tfrmsystemsearch.h"
 
-#include "app/AppContext.h"
-#include "app/LiveDatabase.h"
-#include "app/ui/AccessibleNames.h"
-#include "app/ui/BusyCursor.h"
-#include "app/ui/DialogRunner.h"
-#include "app/ui/Messages.h"
+#include "base/ui/AccessibleNames.h"
+#include "base/ui/BusyCursor.h"
+#include "base/ui/DialogRunner.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
 #include "records/FieldCaptions.h"
+#include "settings/AppContext.h"
+#include "settings/LiveDatabase.h"
 #include "subrecords/ui/Tfrmsystemsearch_info.h"
 
 #include <QKeyEvent>

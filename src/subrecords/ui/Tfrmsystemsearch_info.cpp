@@ -1,7 +1,7 @@
 #include "subrecords/ui/Tfrmsystemsearch_info.h"
 
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 #include "subrecords/EmployeePicker.h"
 
 #include <QComboBox>

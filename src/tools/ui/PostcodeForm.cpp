@@ -1,7 +1,7 @@
 #include "tools/ui/PostcodeForm.h"
 
-#include "app/ui/EntryKeys.h"
-#include "app/ui/Messages.h"
+#include "base/ui/EntryKeys.h"
+#include "base/ui/Messages.h"
 
 #include <QDialog>
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "tools/ui/TLssCalendar.h"
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "tools/CalendarDay.h"
 #include "tools/LunarCalendar.h"
 #include "tools/ui/CalendarAccessible.h"

@@ -1,6 +1,6 @@
 #include "tools/ui/TfrmWNL.h"
 
-#include "app/Clock.h"
+#include "base/Clock.h"
 #include "tools/ui/TLssCalendar.h"
 
 #include <QVBoxLayout>

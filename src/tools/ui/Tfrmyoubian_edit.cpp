@@ -1,8 +1,8 @@
 #include "tools/ui/Tfrmyoubian_edit.h"
 
-#include "app/AppContext.h"
-#include "app/ui/Messages.h"
+#include "base/ui/Messages.h"
 #include "db/DbError.h"
+#include "settings/AppContext.h"
 
 #include <QLineEdit>
 #include <QPushButton>

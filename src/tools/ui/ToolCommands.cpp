@@ -1,6 +1,6 @@
 #include "tools/ui/ToolCommands.h"
 
-#include "app/ui/DialogRunner.h"
+#include "base/ui/DialogRunner.h"
 #include "records/ui/Tfrmshengfenidsearch.h"
 #include "tools/ui/TfrmWNL.h"
 #include "tools/ui/TfrmYouBian.h"

@@ -1,0 +1,52 @@
+#include "archivebuilder/DeliveredDatabase.h"
+
+#include "access/PasswordHash.h"
+#include "access/RightCatalogue.h"
+#include "archivebuilder/ArchiveBuilder.h"
+#include "base/FieldCatalogue.h"
+#include "settings/AppSettings.h"
+
+#include <stdexcept>
+
+namespace {
+
+QStringList rightColumns()
+{
+    QStringList columns;
+    for (const RightDef& right : RightCatalogue::rights())
+        columns << QLatin1String(right.column);
+    return columns;
+}
+
+} // namespace
+
+DeliveredContent DeliveredDatabase::content(const AppSettings& settings)
+{
+    if (settings.initialPassword.trimmed().isEmpty())
+        throw std::runtime_error("the settings file gives no initial administrator password");
+    DeliveredContent content;
+    content.rightColumns = rightColumns();
+    content.administratorPasswordHash = PasswordHash::hash(settings.initialPassword);
+    content.organisationTitle = settings.organisationTitle;
+    for (const FieldDef* field : FieldCatalogue::captionFields())
+        content.captions.append({ QLatin1String(field->column), QString::fromUtf8(field->caption), field->renamable });
+    for (const FieldDef* field : FieldCatalogue::gridFields())
+        content.gridColumns.append({ QLatin1String(field->column), QString::fromUtf8(field->caption), field->gridWidth,
+            field->shownByDefault });
+    return content;
+}
+
+void DeliveredDatabase::build(const QString& path, const AppSettings& settings)
+{
+    ArchiveBuilder::build(path, settings.databaseKey, content(settings));
+}
+
+void DeliveredDatabase::buildOnServer(Database& db, const AppSettings& settings)
+{
+    ArchiveBuilder::buildOnServer(db, content(settings));
+}
+
+void DeliveredDatabase::createTables(Database& db)
+{
+    ArchiveBuilder::createTables(db, rightColumns());
+}

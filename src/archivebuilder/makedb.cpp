@@ -1,0 +1,246 @@
+// Builds the delivered persondata.mdb with a key of its own.
+// Usage: makedb <settings.ini> <persondata.mdb> [--if-missing] [--key-file <file> | --key-stdin]
+// On a server (an empty database; see the manual's chapter on sharing one archive):
+//   makedb --server "<connection string>" <settings.ini>         the delivered archive
+//   makedb --server "<connection string>" --upload <file.mdb> (--key-file <file> | --key-stdin)
+//   makedb --server "<connection string>" --download <new.mdb> --key-file <file>
+//   makedb --server "<connection string>" --upgrade          an archive of an earlier version
+//   makedb --server "<connection string>" --grant <role> [--print]
+// The account that builds, uploads or upgrades owns the tables and makes everything that needs
+// the owner (the history's triggers and the version row among them); --grant then gives the
+// program's own account exactly the rights it needs, or --print shows the statements.
+// The download is encrypted with the key in the key file, which is made (mode 600) with a new
+// key when it does not exist yet.
+// The key is read from the file's first line or from standard input, or else generated; it is
+// kept in the desktop's keyring when one answers, otherwise in the settings file (mode 600),
+// and never given on the command line. An existing target is never touched: without
+// --if-missing that is an error, with it a success.
+#include "archivebuilder/DeliveredDatabase.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/DerivedData.h"
+#include "db/Dialect.h"
+#include "db/NoticeTriggers.h"
+#include "db/SchemaUpgrade.h"
+#include "db/ServerCapture.h"
+#include "db/ServerConnect.h"
+#include "db/ServerGrant.h"
+#include "db/Transaction.h"
+#include "maintenance/ArchiveCopy.h"
+#include "settings/AppSettings.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+const char* const kUsage
+    = "usage: makedb <settings.ini> <persondata.mdb> [--if-missing] [--key-file <file> | --key-stdin]\n"
+      "       makedb --server <connection string> <settings.ini>\n"
+      "       makedb --server <connection string> --upload <file.mdb> (--key-file <file> | --key-stdin)\n"
+      "       makedb --server <connection string> --download <new.mdb> --key-file <file>\n"
+      "       makedb --server <connection string> --upgrade\n"
+      "       makedb --server <connection string> --grant <role> [--print]\n";
+
+QString firstLine(QIODevice& device)
+{
+    return QString::fromUtf8(device.readLine()).trimmed();
+}
+
+// The key the new archive gets; throws std::runtime_error.
+QString chosenKey(const QStringList& args)
+{
+    qsizetype fileAt = args.indexOf(QStringLiteral("--key-file"));
+    QString key;
+    if (fileAt >= 0) {
+        QFile file(args.value(fileAt + 1));
+        if (args.value(fileAt + 1).isEmpty() || !file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the key file");
+        key = firstLine(file);
+    } else if (args.contains(QStringLiteral("--key-stdin"))) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read standard input");
+        key = firstLine(in);
+    } else {
+        return ArchiveKey::generate();
+    }
+    if (key.isEmpty())
+        throw std::runtime_error("the key given is empty");
+    return key;
+}
+
+// Keeps the key before the database exists. Keys the settings file held already belong to an
+// archive that was moved away: they stay as former keys, so its backups can still be restored.
+void keepKey(const QString& settingsFile, const QString& key)
+{
+    ArchiveKeyStore store(settingsFile);
+    ArchiveKeys keys { key, {}, {} };
+    if (store.place() != KeyPlace::Nowhere || store.holdsDeliveredKey()) {
+        try {
+            keys.former = store.read().all();
+        } catch (const std::runtime_error&) {
+        }
+        keys.former.removeAll(key);
+    }
+    store.setRecoverySheetDue(true);
+    store.write(keys);
+}
+
+// The key file of a download: read, or made with a new key readable by its owner only.
+QString downloadKey(const QStringList& args)
+{
+    const QString path = args.value(args.indexOf(QStringLiteral("--key-file")) + 1);
+    if (!args.contains(QStringLiteral("--key-file")) || path.isEmpty())
+        throw std::runtime_error("a download needs --key-file <file>");
+    if (QFileInfo::exists(path))
+        return chosenKey(args);
+    const QString key = ArchiveKey::generate();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw std::runtime_error("cannot create the key file");
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(key.toUtf8() + '\n');
+    return key;
+}
+
+// What only the tables' owner can make, made here so that the program, which connects with an
+// account that owns nothing, finds it all at open: the upgrade steps with the version row, the
+// history's triggers, the derived counts. Safe to run again.
+void completeAsOwner(Database& server)
+{
+    SchemaUpgrade::apply(server);
+    ServerCapture::install(server);
+    NoticeTriggers::ensure(server);
+    DerivedData::ensure(server);
+}
+
+// Brings an archive of an earlier version up to this program's.
+int upgrade(Database& server)
+{
+    if (server.dialect().tables(server).isEmpty())
+        throw std::runtime_error("the server database holds no archive to upgrade");
+    const int found = SchemaUpgrade::storedVersion(server);
+    completeAsOwner(server);
+    std::printf("makedb: the archive's structure is at version %d (it was at %d)\n", SchemaUpgrade::version(), found);
+    return 0;
+}
+
+int grant(Database& server, const QStringList& args)
+{
+    const QString role = args.value(args.indexOf(QStringLiteral("--grant")) + 1);
+    if (args.contains(QStringLiteral("--print"))) {
+        std::fputs(ServerGrant::script(server, role).toUtf8().constData(), stdout);
+        return 0;
+    }
+    ServerGrant::grant(server, role);
+    std::printf("makedb: gave %s the program's rights on the archive\n", qPrintable(role));
+    return 0;
+}
+
+int serverMain(const QStringList& args)
+{
+    const QString connection = args.value(args.indexOf(QStringLiteral("--server")) + 1);
+    auto server = Database::openServer(serverAddressFrom(connection));
+    if (args.contains(QStringLiteral("--grant")))
+        return grant(*server, args);
+    if (args.contains(QStringLiteral("--upgrade")))
+        return upgrade(*server);
+    if (args.contains(QStringLiteral("--upload"))) {
+        const QString file = args.value(args.indexOf(QStringLiteral("--upload")) + 1);
+        auto source = Database::openReadOnly(file, chosenKey(args));
+        if (!server->dialect().tables(*server).isEmpty())
+            throw std::runtime_error("the server database already holds tables; upload only into an empty one");
+        // Tables and rows in one transaction: a copy that fails leaves the database empty, so
+        // the upload can simply be tried again.
+        Transaction transaction(*server);
+        DeliveredDatabase::createTables(*server);
+        ArchiveCopy::copy(*source, *server);
+        completeAsOwner(*server);
+        transaction.commit();
+        std::printf("makedb: uploaded %s and checked the copy\n", qPrintable(file));
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--download"))) {
+        const QString target = args.value(args.indexOf(QStringLiteral("--download")) + 1);
+        if (target.isEmpty() || QFileInfo::exists(target))
+            throw std::runtime_error("the download needs a new file name");
+        const QString key = downloadKey(args);
+        const QString temporary = target + QStringLiteral(".building");
+        QFile::remove(temporary);
+        try {
+            auto copy = Database::open(temporary, key, true);
+            DeliveredDatabase::createTables(*copy);
+            ArchiveCopy::copy(*server, *copy);
+        } catch (...) {
+            QFile::remove(temporary);
+            throw;
+        }
+        if (!QFile::rename(temporary, target))
+            throw std::runtime_error("cannot move the download to its name");
+        std::printf("makedb: downloaded the archive to %s and checked the copy\n", qPrintable(target));
+        return 0;
+    }
+    const QString settingsFile = args.value(args.indexOf(QStringLiteral("--server")) + 2);
+    Transaction transaction(*server);
+    DeliveredDatabase::buildOnServer(*server, AppSettings::load(settingsFile));
+    completeAsOwner(*server);
+    transaction.commit();
+    std::printf("makedb: built the archive on the server\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList args = application.arguments();
+    if (args.contains(QStringLiteral("--server"))) {
+        try {
+            return serverMain(args);
+        } catch (const DbError& error) {
+            std::fprintf(stderr, "makedb: %s\n", qPrintable(error.message()));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "makedb: %s\n", error.what());
+        }
+        return 1;
+    }
+    if (args.size() < 3) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    QString settingsFile = args[1];
+    QString target = args[2];
+    if (QFileInfo::exists(target)) {
+        if (args.contains(QStringLiteral("--if-missing")))
+            return 0;
+        std::fprintf(stderr, "makedb: %s already exists and is left as it is; move it away to build a new database\n",
+            qPrintable(target));
+        return 1;
+    }
+    try {
+        AppSettings settings = AppSettings::load(settingsFile);
+        settings.databaseKey = chosenKey(args);
+        keepKey(settingsFile, settings.databaseKey);
+        DeliveredDatabase::build(target, settings);
+    } catch (const DbError& error) {
+        std::fprintf(stderr, "makedb: %s\n", qPrintable(error.message()));
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "makedb: %s\n", error.what());
+        return 1;
+    }
+    KeyPlace place = ArchiveKeyStore(settingsFile).place();
+    std::printf("makedb: built %s; its key is kept %s\n", qPrintable(target),
+        place == KeyPlace::Keyring
+            ? "in the desktop keyring"
+            : qPrintable(QStringLiteral("in %1 (readable by its owner only)").arg(settingsFile)));
+    return 0;
+}

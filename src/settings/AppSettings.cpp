@@ -1,0 +1,35 @@
+#include "settings/AppSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <stdexcept>
+
+AppSettings AppSettings::load(const QString& settingsFile)
+{
+    if (!QFileInfo::exists(settingsFile))
+        throw std::runtime_error(
+            QStringLiteral("没有找到设置文件“%1”，重新安装软件可能会解决问题。").arg(QFileInfo(settingsFile).fileName()).toStdString());
+    QSettings ini(settingsFile, QSettings::IniFormat);
+    AppSettings settings;
+    settings.databaseKey = ini.value(QStringLiteral("database/key")).toString();
+    settings.initialPassword = ini.value(QStringLiteral("access/initial_password")).toString();
+    settings.organisationTitle = ini.value(QStringLiteral("organisation/title")).toString();
+    settings.server.host = ini.value(QStringLiteral("server/host")).toString().trimmed();
+    settings.server.port = ini.value(QStringLiteral("server/port"), 5432).toInt();
+    settings.server.database = ini.value(QStringLiteral("server/database")).toString().trimmed();
+    settings.server.user = ini.value(QStringLiteral("server/user")).toString().trimmed();
+    settings.server.rootCertificate = ini.value(QStringLiteral("server/root_certificate")).toString().trimmed();
+    return settings;
+}
+
+void AppSettings::save(const QString& settingsFile) const
+{
+    QSettings ini(settingsFile, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("access/initial_password"), initialPassword);
+    if (!organisationTitle.isEmpty())
+        ini.setValue(QStringLiteral("organisation/title"), organisationTitle);
+    ini.sync();
+    // The file may hold the archive's key: for the user alone.
+    QFile::setPermissions(settingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
