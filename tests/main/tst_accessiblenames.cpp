@@ -334,6 +334,7 @@ private slots:
             "birthalert/SetBtn",
             "tuixiu",
             "biangeng",
+            "joinserver",
         };
         for (const char* path : paths)
             QTest::newRow(*path ? path : "main window") << QString::fromLatin1(path);

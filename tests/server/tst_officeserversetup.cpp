@@ -1,10 +1,10 @@
 #include "app/ServerConnectionFile.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "support/OfficeServerCluster.h"
 
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <libpq-fe.h>
@@ -16,72 +16,27 @@
 class TestOfficeServerSetup : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    int m_port = 0;
+    std::unique_ptr<OfficeServerCluster> m_server;
 
+    OfficeServerCluster::Run command(const QStringList& extra, const QString& database = QStringLiteral("renshi"))
+    {
+        return m_server->command(extra, database);
+    }
     QString cluster() const
     {
-        return m_dir.filePath(QStringLiteral("cluster"));
+        return m_server->folder();
     }
     QString admin(const QString& file) const
     {
-        return cluster() + QStringLiteral("/admin/") + file;
+        return m_server->adminFile(file);
     }
-
-    struct Run {
-        int exitCode = -1;
-        QString output;
-        QString errors;
-    };
-
-    Run command(const QStringList& extra, const QString& database = QStringLiteral("renshi"))
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CHENGCHUAN_SETTINGS"), QStringLiteral(REPO_DIR "/data/chengchuan.ini"));
-        process.setProcessEnvironment(environment);
-        process.start(qEnvironmentVariable("CHENGCHUAN_SERVER_COMMAND"),
-            QStringList { "--name", "localhost", "--network", "127.0.0.1/32", "--listen", "127.0.0.1", "--port",
-                QString::number(m_port), "--cluster-dir", cluster(), "--out", m_dir.filePath("out"), "--database",
-                database }
-                + extra);
-        process.closeWriteChannel();
-        Run run;
-        if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit)
-            return run;
-        run.exitCode = process.exitCode();
-        run.output = QString::fromUtf8(process.readAllStandardOutput());
-        run.errors = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
-
     QString secret(const QString& database, const QString& name) const
     {
-        QFile file(admin(database + QStringLiteral(".secrets")));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        for (const QByteArray& line : file.readAll().split('\n'))
-            if (line.startsWith(name.toUtf8() + '='))
-                return QString::fromUtf8(line.mid(name.size() + 1));
-        return {};
+        return m_server->secret(database, name);
     }
-
-    // The address a clerk's program gets from the connection file, with the account's password.
     ServerAddress clerkAddress(const QString& database)
     {
-        const ServerConnectionFile link = ServerConnectionFile::read(m_dir.filePath("out/" + database + ".cclink"));
-        const QString root = m_dir.filePath(database + QStringLiteral("-root.crt"));
-        QFile file(root);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(link.rootCertificate);
-        ServerAddress address;
-        address.host = link.host;
-        address.port = link.port;
-        address.database = link.database;
-        address.user = link.user;
-        address.password = secret(database, QStringLiteral("clerk_password"));
-        address.rootCertificate = root;
-        return address;
+        return m_server->clerkAddress(database);
     }
 
     static int mode(const QString& path)
@@ -107,29 +62,22 @@ private slots:
     {
         QVERIFY2(geteuid() == 0, "the server command runs as root: run the suite as root, as CI does");
         QVERIFY(!qEnvironmentVariableIsEmpty("CHENGCHUAN_SERVER_COMMAND"));
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        m_port = probe.serverPort();
-        probe.close();
-        // The cluster's folder must be reachable by the unprivileged server account.
-        QFile::setPermissions(m_dir.path(), QFile::permissions(m_dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        m_server = std::make_unique<OfficeServerCluster>();
     }
 
     void cleanupTestCase()
     {
-        QProcess::execute(QStringLiteral("runuser"),
-            { "-u", "postgres", "--", "/usr/lib/postgresql/15/bin/pg_ctl", "-D", cluster() + "/data", "-m", "immediate",
-                "-w", "stop" });
+        m_server.reset();
     }
 
     void setup_builds_everything_once_and_a_second_run_changes_nothing()
     {
-        const Run first = command({});
+        const OfficeServerCluster::Run first = command({});
         QVERIFY2(first.exitCode == 0, qPrintable(first.output + first.errors));
         QVERIFY2(first.output.contains(QStringLiteral("[已建立] 一套新档案")), qPrintable(first.output));
         QVERIFY2(first.output.contains(QStringLiteral("[已签发] 服务器证书")), qPrintable(first.output));
 
-        const Run second = command({});
+        const OfficeServerCluster::Run second = command({});
         QVERIFY2(second.exitCode == 0, qPrintable(second.output + second.errors));
         QVERIFY2(changes(second.output).isEmpty(), qPrintable(changes(second.output).join('\n')));
         QVERIFY2(
@@ -146,7 +94,7 @@ private slots:
         QVERIFY(password.size() >= 20);
         QVERIFY(ownerPassword.size() >= 20 && ownerPassword != password);
         // The connection file may be handed out: no password in it, and the server's log holds none.
-        QFile link(m_dir.filePath("out/renshi.cclink"));
+        QFile link(m_server->connectionFile());
         QVERIFY(link.open(QIODevice::ReadOnly));
         const QByteArray text = link.readAll();
         QVERIFY(!text.contains(password.toUtf8()) && !text.contains(ownerPassword.toUtf8()));
@@ -178,7 +126,7 @@ private slots:
         const ServerAddress address = clerkAddress(QStringLiteral("renshi"));
         const QByteArray plain = QStringLiteral("host=127.0.0.1 port=%1 dbname=renshi user=renshi_clerk password=%2 "
                                                 "sslmode=disable connect_timeout=5")
-                                     .arg(m_port)
+                                     .arg(m_server->port())
                                      .arg(address.password)
                                      .toUtf8();
         PGconn* connection = PQconnectdb(plain.constData());
@@ -208,7 +156,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, reason);
-        const Run run = command(arguments, QStringLiteral("refused"));
+        const OfficeServerCluster::Run run = command(arguments, QStringLiteral("refused"));
         QVERIFY2(run.exitCode == 1, qPrintable(run.output + run.errors));
         QVERIFY2(run.errors.contains(reason), qPrintable(run.errors));
         QVERIFY(!QFile::exists(admin("refused.secrets")));
@@ -216,12 +164,8 @@ private slots:
 
     void an_existing_superuser_is_refused_as_owner()
     {
-        QProcess psql;
-        psql.start(QStringLiteral("runuser"),
-            { "-u", "postgres", "--", "/usr/lib/postgresql/15/bin/psql", "-X", "-q", "-h", cluster() + "/run", "-p",
-                QString::number(m_port), "-d", "postgres", "-c", "create role boss superuser" });
-        QVERIFY(psql.waitForFinished(30000) && psql.exitCode() == 0);
-        const Run run = command({ "--owner", "boss" }, QStringLiteral("bossed"));
+        QVERIFY(m_server->superuserSql(QStringLiteral("create role boss superuser")));
+        const OfficeServerCluster::Run run = command({ "--owner", "boss" }, QStringLiteral("bossed"));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errors.contains(QStringLiteral("“boss”是超级用户")), qPrintable(run.errors));
     }
@@ -230,14 +174,14 @@ private slots:
     void upload_takes_the_key_as_printed_on_the_recovery_sheet()
     {
         const QString key = QStringLiteral("0123456789abcdef").repeated(4);
-        const QString keyFile = m_dir.filePath(QStringLiteral("key"));
+        const QString keyFile = m_server->scratch(QStringLiteral("key"));
         QFile plainKey(keyFile);
         QVERIFY(plainKey.open(QIODevice::WriteOnly));
         plainKey.write(key.toUtf8() + '\n');
         plainKey.close();
         QTemporaryDir settingsDir;
         QVERIFY(QFile::copy(QStringLiteral(REPO_DIR "/data/chengchuan.ini"), settingsDir.filePath("chengchuan.ini")));
-        const QString archive = m_dir.filePath(QStringLiteral("persondata.mdb"));
+        const QString archive = m_server->scratch(QStringLiteral("persondata.mdb"));
         QCOMPARE(QProcess::execute(qEnvironmentVariable("CHENGCHUAN_MAKEDB"),
                      { settingsDir.filePath("chengchuan.ini"), archive, "--key-file", keyFile }),
             0);
@@ -245,19 +189,20 @@ private slots:
         QString grouped;
         for (int at = 0; at < key.size(); at += 4)
             grouped += key.mid(at, 4).toUpper() + QLatin1Char(' ');
-        QFile sheetKey(m_dir.filePath(QStringLiteral("sheet-key")));
+        QFile sheetKey(m_server->scratch(QStringLiteral("sheet-key")));
         QVERIFY(sheetKey.open(QIODevice::WriteOnly));
         sheetKey.write(grouped.toUtf8() + '\n');
         sheetKey.close();
 
-        const Run run = command({ "--upload", archive, "--key-file", sheetKey.fileName() }, QStringLiteral("uploaded"));
+        const OfficeServerCluster::Run run
+            = command({ "--upload", archive, "--key-file", sheetKey.fileName() }, QStringLiteral("uploaded"));
         QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.errors));
         QVERIFY2(run.output.contains(QStringLiteral("[已上传]")), qPrintable(run.output));
         std::unique_ptr<Database> db = Database::openServer(clerkAddress(QStringLiteral("uploaded")));
         QVERIFY(db->scalar(QStringLiteral("select count(*) from operator")).toInt() > 0);
 
         // Again: the archive is there, so nothing is uploaded over it.
-        const Run again
+        const OfficeServerCluster::Run again
             = command({ "--upload", archive, "--key-file", sheetKey.fileName() }, QStringLiteral("uploaded"));
         QVERIFY2(again.exitCode == 0, qPrintable(again.output + again.errors));
         QVERIFY2(again.output.contains(QStringLiteral("没有再上传")), qPrintable(again.output));

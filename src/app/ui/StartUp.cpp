@@ -15,6 +15,7 @@
 #include "db/ChangeNotices.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ServerConnectFailed.h"
 #include "db/ServerPasswordNeeded.h"
 #include "history/ChangeHistory.h"
 #include "main/ui/ArchiveFollower.h"
@@ -109,7 +110,10 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
     bool onServer = false;
     try {
         onServer = AppSettings::load(folder.settingsFile()).server.isSet();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // A mistyped setting is named, never passed over for the local file.
+        Messages::error(nullptr, failureText(error));
+        return nullptr;
     }
     if (!onServer && !QFileInfo::exists(folder.databaseFile())) {
         Messages::error(nullptr, QStringLiteral("没有找到数据库文件“persondata.mdb”，重新安装软件可能会解决问题。"));
@@ -130,6 +134,14 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
                 return nullptr;
             password = *typed;
             continue;
+        } catch (const ServerConnectFailed& failed) {
+            // A server that is down now may be up in a minute: the clerk need not start again.
+            if (failed.reason() == ServerConnectFailed::Reason::Unreachable) {
+                if (Messages::retryOrQuit(nullptr, failed.message(), QStringLiteral("连接数据库服务器")))
+                    continue;
+                return nullptr;
+            }
+            Messages::error(nullptr, failed.message());
         } catch (const std::exception& error) {
             Messages::error(nullptr, failureText(error));
         }
@@ -151,6 +163,21 @@ bool takeSingleInstance(SingleInstance& instance)
         return false;
     }
     return false;
+}
+
+namespace {
+bool gRestart = false;
+}
+
+void restartProgram()
+{
+    gRestart = true;
+    QCoreApplication::exit(0);
+}
+
+bool restartRequested()
+{
+    return gRestart;
 }
 
 int runProgram(QApplication& application)

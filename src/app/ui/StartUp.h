@@ -11,6 +11,11 @@ class SingleInstance;
 // main window shown. Returns the exit code.
 int runProgram(QApplication& application);
 
+// Ends the run and starts the program again once this copy has let go of its one-copy lock
+// (after switching archives).
+void restartProgram();
+bool restartRequested();
+
 // Takes the one-copy lock. False when this copy must end: silently when a first copy runs
 // (it was asked to come forward), with a message when the lock cannot be taken at all.
 bool takeSingleInstance(SingleInstance& instance);

@@ -6,6 +6,7 @@
 #include "app/InstalledLayout.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
+#include "app/ui/ServerJoinCommands.h"
 #include "changes/ReinstatementLogModule.h"
 #include "changes/ResignationLogModule.h"
 #include "changes/TransferLogModule.h"
@@ -196,6 +197,9 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "birthalert", "birthalert", [](MainList& list) { TfrmBithSearch::open(list); } },
         { "tuixiu", "birthalert", open(openRetirementList) },
         { "biangeng", "biangeng", open(openChangeHistory) },
+        // Which archive this computer opens: a setting of the computer, guarded as the others.
+        { "joinserver", "qitaset", open(ServerJoinCommands::joinServer) },
+        { "uselocalfile", "qitaset", open(ServerJoinCommands::useLocalFile) },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
         { "nationset", "nationset", referenceList("nation_set") },
         { "marrset", "marrset", referenceList("marriage_set") },

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/Clock.h"
 #include "app/LiveDatabase.h"
+#include "app/ServerJoin.h"
 #include "app/ui/AccessibleNames.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
@@ -179,6 +180,7 @@ void TfrmMain::runFirstShow()
     }
     m_status->showOperator(session.CurrentOperator);
     m_status->showToday(Clock::today());
+    m_status->showArchive(ServerJoin::describe(app().settings().server, app().folder().databaseFile()));
     setLunarLine(lunarStatusLine(Clock::today()));
     loadGridLayout();
     m_grid->applyColumns();
