@@ -20,6 +20,7 @@
 #include "main/ui/TfrmBithSearch.h"
 #include "main/ui/TfrmHelp.h"
 #include "main/ui/Tfrmtuixiu.h"
+#include "maintenance/FileOnlyWork.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "records/ui/RecordCommands.h"
 #include "records/ui/SearchImportCommands.h"
@@ -132,6 +133,18 @@ void editDepartments(MainList& list)
 {
     openDepartmentEditor(list.window());
     list.rebuildTree();
+}
+
+// Work on the archive file: on a server archive one message says why, before any dialog.
+CommandHandler fileOnly(const char* work, CommandHandler then)
+{
+    return [work, then](MainList& list) {
+        if (std::optional<QString> reason = FileOnlyWork::unavailable(app().db(), QString::fromUtf8(work))) {
+            Messages::information(list.window(), *reason);
+            return;
+        }
+        then(list);
+    };
 }
 
 // A restored database replaces everything the program holds: it ends at once, without the
@@ -250,10 +263,10 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "agetong", "agetong", statistics(StatCategory::Age) },
         { "gonglintong", "gonglintong", statistics(StatCategory::ServiceHere) },
         { "zonggonglintong", "zonggonglintong", statistics(StatCategory::TotalService) },
-        { "databuckup", "databuckup", open(openBackup) },
-        { "datarestore", "datarestore", restore },
-        { "datacomp", "datacomp", open(runCompaction) },
-        { "datastart", "datastart", initialise },
+        { "databuckup", "databuckup", fileOnly("备份数据", open(openBackup)) },
+        { "datarestore", "datarestore", fileOnly("恢复数据", restore) },
+        { "datacomp", "datacomp", fileOnly("压缩和修复数据", open(runCompaction)) },
+        { "datastart", "datastart", fileOnly("初始化数据", initialise) },
         module("tongxunlu", AddressBookModule::descriptor()),
         module("richangjishi", DailyNotesModule::descriptor()),
         { "postcode", none, open(openPostcodeLookup) },

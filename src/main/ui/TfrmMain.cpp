@@ -14,11 +14,13 @@
 #include "main/MainWindowSettings.h"
 #include "main/StaffDeletion.h"
 #include "main/ui/BackgroundPicture.h"
+#include "main/ui/FileOnlyCommandState.h"
 #include "main/ui/MainMenus.h"
 #include "main/ui/MainStatusBar.h"
 #include "main/ui/NavigationTreeView.h"
 #include "main/ui/StartupReminders.h"
 #include "maintenance/ExitBackup.h"
+#include "maintenance/FileOnlyWork.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
 #include "records/FieldCatalogue.h"
 #include "tools/TTransDate.h"
@@ -181,6 +183,7 @@ void TfrmMain::runFirstShow()
     m_status->showOperator(session.CurrentOperator);
     m_status->showToday(Clock::today());
     m_status->showArchive(ServerJoin::describe(app().settings().server, app().folder().databaseFile()));
+    FileOnlyCommandState::apply(this);
     setLunarLine(lunarStatusLine(Clock::today()));
     loadGridLayout();
     m_grid->applyColumns();
@@ -261,7 +264,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::runExitBackup()
 {
-    if (!AppContext::exists())
+    // On a server archive there is no file here to copy (and the local one is not in use).
+    if (!AppContext::exists() || FileOnlyWork::unavailable(app().db(), QStringLiteral("备份数据")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ExitBackupResult result = ExitBackup::run(app().db(), app().folder());
