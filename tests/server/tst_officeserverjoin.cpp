@@ -7,6 +7,7 @@
 #include "app/ui/TfrmServerJoin.h"
 #include "db/Database.h"
 #include "records/RecordStore.h"
+#include "support/DialogScript.h"
 #include "support/OfficeServerCluster.h"
 #include "support/ScriptedMessages.h"
 
@@ -209,6 +210,31 @@ private slots:
         ServerJoin::leave(ProgramFolder(first->path()));
         QVERIFY(!AppSettings::load(first->filePath("chengchuan.ini")).server.isSet());
         QVERIFY(!QFile::exists(first->filePath("server.pgpass")));
+    }
+
+    // The first start offers the server's archive; 否 keeps the local file, 是 opens the join window.
+    void the_first_start_offers_to_join()
+    {
+        ScriptedMessages messages;
+        DialogScript windows;
+        auto declined = newProgramFolder();
+        messages.answerNext(false);
+        offerServerArchive(ProgramFolder(declined->path()));
+        QVERIFY(windows.opened().isEmpty());
+        QVERIFY(!AppSettings::load(declined->filePath("chengchuan.ini")).server.isSet());
+
+        auto joined = newProgramFolder();
+        windows.on(QStringLiteral("TfrmServerJoin"), [this](QDialog& dialog) {
+            auto& window = static_cast<TfrmServerJoin&>(dialog);
+            bool switchable = false;
+            checked(window, m_server->connectionFile(), password(), &switchable);
+            window.findChild<QPushButton*>(QStringLiteral("SureBtn"))->click();
+            return window.result();
+        });
+        messages.answerNext(true);
+        offerServerArchive(ProgramFolder(joined->path()));
+        QCOMPARE(windows.opened(), QStringList { QStringLiteral("TfrmServerJoin") });
+        QCOMPARE(AppSettings::load(joined->filePath("chengchuan.ini")).server.database, QStringLiteral("renshi"));
     }
 
     // At start with the server down: the reason in Chinese with 重试 / 退出; 重试 tries again.

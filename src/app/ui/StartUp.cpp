@@ -5,12 +5,14 @@
 #include "app/ArchiveKey.h"
 #include "app/ArchiveKeyStore.h"
 #include "app/DataFolderSafety.h"
+#include "app/InstalledLayout.h"
 #include "app/ServerPasswordOpen.h"
 #include "app/SingleInstance.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "app/ui/ProgramIcon.h"
 #include "app/ui/StartFolder.h"
+#include "app/ui/TfrmServerJoin.h"
 #include "app/ui/TfrmServerPassword.h"
 #include "db/ChangeNotices.h"
 #include "db/Database.h"
@@ -25,6 +27,7 @@
 #include "maintenance/ui/TfrmFileKey.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
@@ -169,6 +172,25 @@ namespace {
 bool gRestart = false;
 }
 
+bool isFirstStart()
+{
+    const QString beside = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("chengchuan.ini"));
+    return !QFileInfo::exists(beside) && !QFileInfo::exists(InstalledLayout::userDataFolder());
+}
+
+void offerServerArchive(const ProgramFolder& folder)
+{
+    if (!Messages::question(nullptr,
+            QStringLiteral("这是本程序在这台电脑上的第一次启动，已经为您建好了本机的档案文件。\n\n"
+                           "单位里几台电脑共用一套档案时，要连接数据库服务器上的档案（需要系统管理员给的连接文件"
+                           "和程序账号的口令）。现在连接服务器档案吗？\n\n"
+                           "选“否”使用本机的档案文件；以后也可以在 系统管理 / 连接服务器档案… 中连接。"),
+            QStringLiteral("欢迎使用")))
+        return;
+    TfrmServerJoin window(folder.path());
+    DialogRunner::run(window);
+}
+
 void restartProgram()
 {
     gRestart = true;
@@ -189,9 +211,12 @@ int runProgram(QApplication& application)
     application.setApplicationName(QStringLiteral("澄川人事档案管理系统 V4.1"));
 
     ProgramIcon::install(application);
+    const bool firstStart = isFirstStart();
     std::optional<ProgramFolder> folder = programFolderForThisRun();
     if (!folder)
         return 1;
+    if (firstStart)
+        offerServerArchive(*folder);
     std::unique_ptr<AppContext> context = openProgramDatabase(*folder);
     if (!context)
         return 1;

@@ -11,6 +11,12 @@ class SingleInstance;
 // main window shown. Returns the exit code.
 int runProgram(QApplication& application);
 
+// Whether this start will make the user's data folder (an installed program's first start).
+bool isFirstStart();
+// On the first start: the choice between the local file just made and the office's server
+// archive, joined then through the join window.
+void offerServerArchive(const ProgramFolder& folder);
+
 // Ends the run and starts the program again once this copy has let go of its one-copy lock
 // (after switching archives).
 void restartProgram();
