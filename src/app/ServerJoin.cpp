@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -132,5 +133,5 @@ QString ServerJoin::describe(const ServerAddress& server, const QString& localFi
 {
     if (server.isSet())
         return QStringLiteral("服务器档案：%1/%2").arg(server.host, server.database);
-    return QStringLiteral("本机档案：%1").arg(QDir::toNativeSeparators(localFile));
+    return QStringLiteral("本机档案：%1").arg(QFileInfo(localFile).fileName());
 }

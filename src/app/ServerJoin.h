@@ -24,7 +24,7 @@ JoinedArchive check(const ServerConnectionFile& link, const QString& password);
 void join(const ProgramFolder& folder, const ServerConnectionFile& link, const QString& password, bool remember);
 // Removes the [server] section: the next start opens the local file.
 void leave(const ProgramFolder& folder);
-// "服务器档案：host/database", or "本机档案：" and the file.
+// "服务器档案：host/database", or "本机档案：" and the file's name (the folder is in its tooltip).
 QString describe(const ServerAddress& server, const QString& localFile);
 // The line of libpq's password file for this address and password.
 QString passwordLine(const ServerConnectionFile& link, const QString& password);

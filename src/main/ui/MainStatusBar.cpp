@@ -50,9 +50,10 @@ void MainStatusBar::showOperator(const QString& name)
     setPanel(0, QStringLiteral("当前操作员：") + name);
 }
 
-void MainStatusBar::showArchive(const QString& text)
+void MainStatusBar::showArchive(const QString& text, const QString& detail)
 {
     m_archive->setText(text);
+    m_archive->setToolTip(detail);
 }
 
 void MainStatusBar::showHeadCount(int count)

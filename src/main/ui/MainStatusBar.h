@@ -18,7 +18,7 @@ public:
     void showHeadCount(int count);
     void showToday(const QDate& today);
     // Which archive is open: always in view, at the right end.
-    void showArchive(const QString& text);
+    void showArchive(const QString& text, const QString& detail);
     void tick();
 
 private:

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -182,7 +183,13 @@ void TfrmMain::runFirstShow()
     }
     m_status->showOperator(session.CurrentOperator);
     m_status->showToday(Clock::today());
-    m_status->showArchive(ServerJoin::describe(app().settings().server, app().folder().databaseFile()));
+    const ServerAddress& server = app().settings().server;
+    m_status->showArchive(ServerJoin::describe(server, app().folder().databaseFile()),
+        server.isSet() ? QStringLiteral("数据库服务器 %1，端口 %2，数据库 %3")
+                             .arg(server.host)
+                             .arg(server.port)
+                             .arg(server.database)
+                       : QDir::toNativeSeparators(app().folder().databaseFile()));
     FileOnlyCommandState::apply(this);
     setLunarLine(lunarStatusLine(Clock::today()));
     loadGridLayout();
