@@ -2,6 +2,7 @@
 
 #include "app/ProgramFolder.h"
 #include "app/ServerJoin.h"
+#include "app/ui/BusyCursor.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
@@ -117,8 +118,14 @@ void TfrmServerJoin::checkConnection()
         m_result->setText(QStringLiteral("请先选择系统管理员给的连接文件。"));
         return;
     }
+    m_result->setText(QStringLiteral("正在连接服务器 %1……").arg(m_link.host));
     try {
-        const JoinedArchive archive = ServerJoin::check(m_link, m_password->text());
+        JoinedArchive archive;
+        {
+            // A server that does not answer takes up to the connection's time limit.
+            BusyCursor busy;
+            archive = ServerJoin::check(m_link, m_password->text());
+        }
         m_result->setText(
             QStringLiteral("连接成功：%1，现有在职人员 %2 人。\n按“改用服务器档案”后，程序重新启动并打开这套档案；"
                            "本机的档案文件保持不变，随时可以改回。")
