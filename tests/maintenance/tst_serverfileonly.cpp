@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "main/ui/TfrmMain.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
+#include "maintenance/ui/Tfrmqitacanshu.h"
 #include "support/DialogScript.h"
 #include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
@@ -10,6 +11,7 @@
 #include "support/TestServer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
 #include <QtTest>
@@ -91,7 +93,7 @@ private slots:
         QVERIFY2(windows.opened().isEmpty(), qPrintable(windows.opened().join(',')));
     }
 
-    void the_key_page_and_the_recovery_sheet_reminder_stay_quiet()
+    void the_key_page_the_parameters_and_the_recovery_sheet_reminder_stay_quiet()
     {
         ScriptedMessages messages;
         DialogScript windows;
@@ -99,6 +101,14 @@ private slots:
         ArchiveKeyPage::remindIfDue(nullptr);
         QVERIFY(messages.shown().isEmpty());
         QVERIFY(windows.opened().isEmpty());
+
+        // The parameters' exit backup and backup folder are the file's too.
+        Tfrmqitacanshu parameters;
+        for (const char* name : { "Check1Box", "PathBtn", "DataPathEdt" }) {
+            auto* widget = parameters.findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(widget && !widget->isEnabled(), name);
+            QVERIFY(widget->toolTip().contains(QStringLiteral("不能在本机备份数据")));
+        }
 
         ArchiveKeyPage page;
         for (const char* name : { "PrintKeyBtn", "ChangeKeyBtn" }) {
