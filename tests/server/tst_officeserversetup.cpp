@@ -17,6 +17,7 @@ class TestOfficeServerSetup : public QObject {
     Q_OBJECT
 
     std::unique_ptr<OfficeServerCluster> m_server;
+    QString m_firstOutput; // what the first run printed
 
     OfficeServerCluster::Run command(const QStringList& extra, const QString& database = QStringLiteral("renshi"))
     {
@@ -77,6 +78,8 @@ private slots:
         QVERIFY2(first.output.contains(QStringLiteral("[已建立] 一套新档案")), qPrintable(first.output));
         QVERIFY2(first.output.contains(QStringLiteral("[已签发] 服务器证书")), qPrintable(first.output));
 
+        m_firstOutput = first.output + first.errors;
+
         const OfficeServerCluster::Run second = command({});
         QVERIFY2(second.exitCode == 0, qPrintable(second.output + second.errors));
         QVERIFY2(changes(second.output).isEmpty(), qPrintable(changes(second.output).join('\n')));
@@ -98,6 +101,10 @@ private slots:
         QVERIFY(link.open(QIODevice::ReadOnly));
         const QByteArray text = link.readAll();
         QVERIFY(!text.contains(password.toUtf8()) && !text.contains(ownerPassword.toUtf8()));
+        // The summary page is shown, its password line pointing to the file.
+        QVERIFY2(m_firstOutput.contains(QStringLiteral("程序账号     renshi_clerk")), qPrintable(m_firstOutput));
+        QVERIFY(m_firstOutput.contains(QStringLiteral("程序账号口令 （在摘要文件中：sudo cat ")));
+        QVERIFY(!m_firstOutput.contains(password) && !m_firstOutput.contains(ownerPassword));
         QFile log(cluster() + "/server.log");
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray logged = log.readAll();
