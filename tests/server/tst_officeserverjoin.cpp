@@ -157,6 +157,24 @@ private slots:
         QVERIFY(switchable);
     }
 
+    // Enter after the password checks the connection; Enter again switches.
+    void enter_checks_and_then_switches()
+    {
+        ScriptedMessages messages;
+        auto folder = newProgramFolder();
+        TfrmServerJoin window(folder->path());
+        window.show();
+        QVERIFY(window.loadFile(m_server->connectionFile()));
+        auto* typed = window.findChild<QLineEdit*>(QStringLiteral("PasswordEdt"));
+        QTest::keyClicks(typed, password());
+        QTest::keyClick(typed, Qt::Key_Return);
+        QVERIFY2(window.resultText().contains(QStringLiteral("连接成功")), qPrintable(window.resultText()));
+        QVERIFY(window.isVisible());
+        QTest::keyClick(&window, Qt::Key_Return);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QCOMPARE(AppSettings::load(folder->filePath("chengchuan.ini")).server.database, QStringLiteral("renshi"));
+    }
+
     void a_file_that_is_no_connection_file_is_refused_with_its_line()
     {
         const QString path = m_server->scratch(QStringLiteral("wrong.cclink"));

@@ -47,6 +47,8 @@ TfrmServerJoin::TfrmServerJoin(const QString& programFolder, QWidget* parent)
     m_check->setObjectName(QStringLiteral("CheckBtn"));
     m_sure->setObjectName(QStringLiteral("SureBtn"));
     m_sure->setEnabled(false);
+    // Enter after the password checks the connection; after a good check it switches.
+    m_check->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
 
@@ -74,7 +76,10 @@ TfrmServerJoin::TfrmServerJoin(const QString& programFolder, QWidget* parent)
     connect(m_sure, &QPushButton::clicked, this, &TfrmServerJoin::switchToServer);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // A changed password must be checked again before switching.
-    connect(m_password, &QLineEdit::textEdited, this, [this] { m_sure->setEnabled(false); });
+    connect(m_password, &QLineEdit::textEdited, this, [this] {
+        m_sure->setEnabled(false);
+        m_check->setDefault(true);
+    });
     EntryKeys::install(this, EntryKeys::EscapeOnly);
 }
 
@@ -114,6 +119,7 @@ void TfrmServerJoin::chooseFile()
 void TfrmServerJoin::checkConnection()
 {
     m_sure->setEnabled(false);
+    m_check->setDefault(true);
     if (!m_loaded) {
         m_result->setText(QStringLiteral("请先选择系统管理员给的连接文件。"));
         return;
@@ -132,6 +138,8 @@ void TfrmServerJoin::checkConnection()
                 .arg(archive.organisation)
                 .arg(archive.headCount));
         m_sure->setEnabled(true);
+        m_sure->setDefault(true);
+        m_sure->setFocus();
     } catch (const ServerPasswordNeeded&) {
         m_result->setText(
             QStringLiteral("程序账号“%1”的口令不对，请重新输入（向系统管理员确认口令）。").arg(m_link.user));
