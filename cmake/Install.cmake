@@ -22,3 +22,7 @@ foreach(size 16 24 32 48 64 128 256)
     install(FILES ${CMAKE_SOURCE_DIR}/data/icons/chengchuan-${size}.png
         DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME chengchuan.png)
 endforeach()
+
+# The office's server command and the archive builder it runs (as the archive's owner).
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/server/chengchuan-server DESTINATION bin)
+install(TARGETS makedb RUNTIME DESTINATION lib/chengchuan)

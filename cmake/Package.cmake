@@ -19,10 +19,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Data the library scan cannot see: the font for Chinese text and PDF, the Chinese texts of
 # Qt's own dialogs, and libsecret, which the keyring library loads at run time to reach the
-# desktop's keyring (the archive's key is kept there when one answers).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-translations-l10n, libsecret-1-0")
+# desktop's keyring (the archive's key is kept there when one answers); openssl, with which
+# chengchuan-server makes the office's certificates.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-translations-l10n, libsecret-1-0, openssl")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring")
 # The programs of the tools menu.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-calculator, gedit")
+# postgresql-15 on the one machine that serves the shared archive (chengchuan-server).
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gnome-calculator, gedit, postgresql-15")
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 include(CPack)

@@ -1,11 +1,17 @@
 #include "app/ui/QtTranslations.h"
 #include "app/ui/StartUp.h"
+#include "base/ProgramRestart.h"
 
 #include <QApplication>
+#include <QProcess>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     loadQtTranslations();
-    return runProgram(application);
+    const int code = runProgram(application);
+    // runProgram has let go of the one-copy lock: the new copy is the first.
+    if (restartRequested() && code == 0)
+        QProcess::startDetached(QApplication::applicationFilePath(), {});
+    return code;
 }

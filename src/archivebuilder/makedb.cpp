@@ -93,6 +93,22 @@ void keepKey(const QString& settingsFile, const QString& key)
     store.write(keys);
 }
 
+// The file to upload, opened with the key as typed or as the recovery sheet prints it (groups
+// of four digits); the first reading that opens the file is the key.
+std::unique_ptr<Database> openUploadSource(const QString& file, const QString& typedKey)
+{
+    const QStringList keys = ArchiveKey::candidates(typedKey);
+    for (qsizetype at = 0; at < keys.size(); ++at) {
+        try {
+            return Database::openReadOnly(file, keys[at]);
+        } catch (const DbError&) {
+            if (at + 1 == keys.size())
+                throw;
+        }
+    }
+    throw std::runtime_error("the key given is empty");
+}
+
 // The key file of a download: read, or made with a new key readable by its owner only.
 QString downloadKey(const QStringList& args)
 {
@@ -154,7 +170,7 @@ int serverMain(const QStringList& args)
         return upgrade(*server);
     if (args.contains(QStringLiteral("--upload"))) {
         const QString file = args.value(args.indexOf(QStringLiteral("--upload")) + 1);
-        auto source = Database::openReadOnly(file, chosenKey(args));
+        auto source = openUploadSource(file, chosenKey(args));
         if (!server->dialect().tables(*server).isEmpty())
             throw std::runtime_error("the server database already holds tables; upload only into an empty one");
         // Tables and rows in one transaction: a copy that fails leaves the database empty, so

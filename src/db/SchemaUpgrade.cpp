@@ -173,8 +173,8 @@ void SchemaUpgrade::apply(Database& db)
         if (db.isLocalFile())
             throw;
         throw DbError(QStringLiteral("服务器上的档案是由较早版本的程序建立的（档案结构第 %1 版，本程序需要第 %2 版），"
-                                     "本程序的数据库账号无权升级它。请系统管理员在服务器上运行 makedb 的 --upgrade "
-                                     "升级档案后再打开。\n（%3）")
+                                     "本程序的数据库账号无权升级它。请系统管理员在服务器上再运行一次 chengchuan-server "
+                                     "（或 makedb 的 --upgrade）升级档案后再打开。\n（%3）")
                           .arg(found)
                           .arg(version())
                           .arg(error.message()));

@@ -11,6 +11,7 @@ struct ServerAddress {
     QString user;
     QString password; // empty: the user's password file, or none
     QString rootCertificate;
+    QString passwordFile; // the program's own password file for this archive; empty: the user's
 
     bool isSet() const
     {

@@ -3,6 +3,7 @@
 #include "db/ConnectedClerks.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ServerConnectFailed.h"
 #include "db/ServerPasswordNeeded.h"
 
 #include <QFile>
@@ -40,6 +41,11 @@ PGconn* connectToServer(const ServerAddress& address)
         keys.push_back("password");
         values.push_back(password.constData());
     }
+    const QByteArray passwordFile = QFile::encodeName(address.passwordFile);
+    if (!passwordFile.isEmpty()) {
+        keys.push_back("passfile");
+        values.push_back(passwordFile.constData());
+    }
     // A pulled cable is noticed within about a minute, idle or in the middle of a statement,
     // so that the program can reconnect and say what became of the save.
     for (const auto& [key, value] : { std::pair { "keepalives_idle", "30" }, std::pair { "keepalives_interval", "10" },
@@ -57,14 +63,14 @@ PGconn* connectToServer(const ServerAddress& address)
         QString reason = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
         // No password in the user's password file, or the one typed at start was refused (the
         // server's words, in English or in its Chinese translation, are all that tells).
-        const bool refused = !password.isEmpty() && PQconnectionUsedPassword(connection)
+        const bool refused = PQconnectionUsedPassword(connection)
             && (reason.contains(QLatin1String("password authentication failed"))
                 || reason.contains(QStringLiteral("Password 认证失败")));
         const bool asked = PQconnectionNeedsPassword(connection) || refused;
         PQfinish(connection);
         if (asked)
-            throw ServerPasswordNeeded(reason, !password.isEmpty());
-        throw DbError(QStringLiteral("无法连接数据库服务器 %1:%2：%3").arg(address.host).arg(address.port).arg(reason));
+            throw ServerPasswordNeeded(reason, refused);
+        throw ServerConnectFailed::from(address, reason);
     }
     if (!PQsslInUse(connection)) {
         PQfinish(connection);

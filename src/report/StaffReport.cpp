@@ -4,6 +4,9 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 
+#include <QSet>
+#include <limits>
+
 namespace {
 
 // Caption objects of the card; number, name and sex carry fixed labels, and the seniority
@@ -132,24 +135,42 @@ ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowId
     return data;
 }
 
-void fillBaseTemp(Database& db, const QList<qint64>& rowIds)
+ReportData printSelection(Database& db, const QList<qint64>& rowIds)
 {
     Transaction transaction(db);
     db.execute(QStringLiteral("delete from basetemp"));
     Statement copy = db.prepare(
         QStringLiteral("insert into basetemp (%1) select %1 from baseinfo where id=?").arg(kCopiedColumns));
+    QSet<qint64> written;
+    qint64 first = std::numeric_limits<qint64>::max();
+    qint64 last = std::numeric_limits<qint64>::min();
     for (qint64 id : rowIds) {
         copy.reset();
         copy.bind(1, id);
-        copy.run();
+        if (copy.run() == 0)
+            continue; // deleted meanwhile by another clerk
+        const qint64 tempId = db.lastInsertId();
+        written.insert(tempId);
+        first = std::min(first, tempId);
+        last = std::max(last, tempId);
+    }
+    Statement rows = db.prepare(QStringLiteral("select * from basetemp where id between ? and ? order by id"));
+    rows.bind(1, first);
+    rows.bind(2, last);
+    ReportData data;
+    for (int i = 0; i < rows.columnCount(); ++i)
+        data.addColumn(rows.columnName(i));
+    while (rows.next()) {
+        if (!written.contains(rows.integer(0)))
+            continue;
+        QList<QVariant> row;
+        row.reserve(rows.columnCount());
+        for (int i = 0; i < rows.columnCount(); ++i)
+            row << rows.value(i);
+        data.appendRow(row);
     }
     transaction.commit();
-}
-
-ReportData baseTempRows(Database& db)
-{
-    Statement rows = db.prepare(QStringLiteral("select * from basetemp order by id"));
-    return ReportData::fromStatement(rows);
+    return data;
 }
 
 } // namespace StaffReport

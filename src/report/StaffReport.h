@@ -24,9 +24,10 @@ QMap<QString, QString> namedTexts(Database& db);
 // read fails: a paint cannot stop for a message).
 ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowIds);
 ReportData rowsById(Database& db, const QList<qint64>& rowIds);
-// Empties basetemp and copies the rows with these ids into it, in the order given, in one
-// transaction; throws DbError and leaves basetemp as it was.
-void fillBaseTemp(Database& db, const QList<qint64>& rowIds);
-// basetemp in the order it was filled.
-ReportData baseTempRows(Database& db);
+// The rows of a print of selected rows: basetemp is emptied, the rows with these ids are copied
+// into it in the order given, and exactly the rows this copy wrote are read back, all in one
+// transaction. On a server several clerks share basetemp; a row another clerk's print wrote
+// never reaches this one. basetemp then holds the selection until the next print. Throws
+// DbError and leaves basetemp as it was.
+ReportData printSelection(Database& db, const QList<qint64>& rowIds);
 } // namespace StaffReport

@@ -7,6 +7,7 @@
 #include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -334,9 +335,14 @@ private slots:
             "birthalert/SetBtn",
             "tuixiu",
             "biangeng",
+            "joinserver",
         };
+        // The backup and restore windows work on the archive file: a server archive opens neither
+        // (tst_serverfileonly), so they are walked on the file alone.
+        const QStringList fileOnly { QStringLiteral("databuckup"), QStringLiteral("datarestore") };
         for (const char* path : paths)
-            QTest::newRow(*path ? path : "main window") << QString::fromLatin1(path);
+            if (!TestServer::enabled() || !fileOnly.contains(QString::fromLatin1(path)))
+                QTest::newRow(*path ? path : "main window") << QString::fromLatin1(path);
     }
 
     void windows()

@@ -14,8 +14,10 @@
 #include "support/ScriptedMessages.h"
 #include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTableWidget>
@@ -108,6 +110,16 @@ private slots:
         QCOMPARE(window.panels()->panelText(2), QStringLiteral("人数1人"));
         QCOMPARE(window.panels()->panelText(0), QStringLiteral("当前操作员：管理员"));
         QCOMPARE(window.panels()->panelText(1), QStringLiteral("澄川市示范单位"));
+        // Which archive is open, always: the server's, or the local file.
+        auto* archive = window.panels()->findChild<QLabel*>(QStringLiteral("ArchivePanel"));
+        QVERIFY(archive);
+        if (TestServer::enabled()) {
+            QCOMPARE(archive->text(),
+                QStringLiteral("服务器档案：%1/%2").arg(folder.db().server().host, folder.db().server().database));
+        } else {
+            QCOMPARE(archive->text(), QStringLiteral("本机档案：persondata.mdb"));
+            QCOMPARE(archive->toolTip(), QDir::toNativeSeparators(folder.db().path()));
+        }
 
         addStaff(folder.db(), "002", "李四", "销售部");
         // Each show is delivered, and whatever it queued has run, before the counts are read.

@@ -8,6 +8,7 @@
 #include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -136,6 +137,9 @@ private slots:
         });
         click(window, "PathBtn");
         DialogRunner::setHandler(nullptr);
+        // A server archive has no backup folder here: the choice is not offered.
+        if (TestServer::enabled())
+            chosen = folder.context().folder().defaultBackupFolder();
 
         click(window, "Save2Btn");
 

@@ -1,6 +1,8 @@
 #include "access/ui/AccessCommands.h"
 #include "access/ui/Tfrmlogin.h"
 #include "base/ui/DialogRunner.h"
+#include "settings/AppContext.h"
+#include "main/ui/TfrmServerJoin.h"
 #include "grid/ui/DataGrid.h"
 #include "main/ui/TfrmMain.h"
 #include "settings/AppContext.h"
@@ -8,6 +10,7 @@
 #include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "support/TestServer.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -38,6 +41,13 @@ private:
         QVERIFY2(!pixmap.isNull() && pixmap.width() > 100 && pixmap.height() > 60, qPrintable(picture));
         QVERIFY2(pixmap.save(QDir(m_out).filePath(picture)), qPrintable(picture));
         m_taken << picture;
+    }
+
+    // Windows of work on the archive file, which a server archive does not open
+    // (tst_serverfileonly): taken on the file alone.
+    static QStringList fileOnlyPictures()
+    {
+        return { QStringLiteral("backup.png"), QStringLiteral("restore.png") };
     }
 
     // The pictures the manual shows, from its own text.
@@ -118,8 +128,9 @@ private slots:
             { "about", "about.png", "", "" },
         };
         for (const Row& row : rows)
-            QTest::newRow(row.picture) << QString::fromLatin1(row.command) << QString::fromLatin1(row.picture)
-                                       << QString::fromLatin1(row.button) << QString::fromLatin1(row.second);
+            if (!TestServer::enabled() || !fileOnlyPictures().contains(QString::fromLatin1(row.picture)))
+                QTest::newRow(row.picture) << QString::fromLatin1(row.command) << QString::fromLatin1(row.picture)
+                                           << QString::fromLatin1(row.button) << QString::fromLatin1(row.second);
     }
 
     void windows_opened_from_the_main_window()
@@ -174,11 +185,26 @@ private slots:
         save(main, QStringLiteral("main.png"));
     }
 
+    // The join window as a clerk sees it once the connection file is chosen.
+    void server_join_window()
+    {
+        TestProgramFolder folder;
+        const QString link = m_scratch.filePath(QStringLiteral("renshi.cclink"));
+        QFile file(link);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("host=hr-server.office.lan\nport=5432\ndatabase=renshi\nuser=renshi_clerk\n"
+                   "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
+        file.close();
+        TfrmServerJoin window(folder.path());
+        QVERIFY(window.loadFile(link));
+        save(window, QStringLiteral("joinserver.png"));
+    }
+
     void every_picture_of_the_manual_is_taken()
     {
         QStringList missing;
         for (const QString& name : picturesOfTheManual())
-            if (!m_taken.contains(name))
+            if (!m_taken.contains(name) && !(TestServer::enabled() && fileOnlyPictures().contains(name)))
                 missing << name;
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }

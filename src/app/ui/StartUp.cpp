@@ -1,9 +1,15 @@
 #include "app/ui/StartUp.h"
 #include "maintenance/ArchiveRekey.h"
 
+#include "settings/AppContext.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/DataFolderSafety.h"
+#include "settings/InstalledLayout.h"
 #include "app/ServerPasswordOpen.h"
 #include "app/SingleInstance.h"
 #include "app/ui/StartFolder.h"
+#include "main/ui/TfrmServerJoin.h"
 #include "app/ui/TfrmServerPassword.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
@@ -11,6 +17,7 @@
 #include "db/ChangeNotices.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ServerConnectFailed.h"
 #include "db/ServerPasswordNeeded.h"
 #include "history/ChangeHistory.h"
 #include "main/ui/ArchiveFollower.h"
@@ -24,6 +31,7 @@
 #include "settings/DataFolderSafety.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <optional>
 
@@ -109,7 +117,10 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
     bool onServer = false;
     try {
         onServer = AppSettings::load(folder.settingsFile()).server.isSet();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // A mistyped setting is named, never passed over for the local file.
+        Messages::error(nullptr, failureText(error));
+        return nullptr;
     }
     if (!onServer && !QFileInfo::exists(folder.databaseFile())) {
         Messages::error(nullptr, QStringLiteral("没有找到数据库文件“persondata.mdb”，重新安装软件可能会解决问题。"));
@@ -130,6 +141,14 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
                 return nullptr;
             password = *typed;
             continue;
+        } catch (const ServerConnectFailed& failed) {
+            // A server that is down now may be up in a minute: the clerk need not start again.
+            if (failed.reason() == ServerConnectFailed::Reason::Unreachable) {
+                if (Messages::retryOrQuit(nullptr, failed.message(), QStringLiteral("连接数据库服务器")))
+                    continue;
+                return nullptr;
+            }
+            Messages::error(nullptr, failed.message());
         } catch (const std::exception& error) {
             Messages::error(nullptr, failureText(error));
         }
@@ -153,6 +172,26 @@ bool takeSingleInstance(SingleInstance& instance)
     return false;
 }
 
+
+bool isFirstStart()
+{
+    const QString beside = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("chengchuan.ini"));
+    return !QFileInfo::exists(beside) && !QFileInfo::exists(InstalledLayout::userDataFolder());
+}
+
+void offerServerArchive(const ProgramFolder& folder)
+{
+    if (!Messages::question(nullptr,
+            QStringLiteral("这是本程序在这台电脑上的第一次启动，已经为您建好了本机的档案文件。\n\n"
+                           "单位里几台电脑共用一套档案时，要连接数据库服务器上的档案（需要系统管理员给的连接文件"
+                           "和程序账号的口令）。现在连接服务器档案吗？\n\n"
+                           "选“否”使用本机的档案文件；以后也可以在 系统管理 / 连接服务器档案… 中连接。"),
+            QStringLiteral("欢迎使用")))
+        return;
+    TfrmServerJoin window(folder.path());
+    DialogRunner::run(window);
+}
+
 int runProgram(QApplication& application)
 {
     SingleInstance instance(SingleInstance::keyFor(QApplication::applicationFilePath()));
@@ -162,9 +201,12 @@ int runProgram(QApplication& application)
     application.setApplicationName(QStringLiteral("澄川人事档案管理系统 V4.1"));
 
     ProgramIcon::install(application);
+    const bool firstStart = isFirstStart();
     std::optional<ProgramFolder> folder = programFolderForThisRun();
     if (!folder)
         return 1;
+    if (firstStart)
+        offerServerArchive(*folder);
     std::unique_ptr<AppContext> context = openProgramDatabase(*folder);
     if (!context)
         return 1;

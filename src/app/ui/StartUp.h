@@ -11,6 +11,13 @@ class SingleInstance;
 // main window shown. Returns the exit code.
 int runProgram(QApplication& application);
 
+// Whether this start will make the user's data folder (an installed program's first start).
+bool isFirstStart();
+// On the first start: the choice between the local file just made and the office's server
+// archive, joined then through the join window.
+void offerServerArchive(const ProgramFolder& folder);
+
+
 // Takes the one-copy lock. False when this copy must end: silently when a first copy runs
 // (it was asked to come forward), with a message when the lock cannot be taken at all.
 bool takeSingleInstance(SingleInstance& instance);

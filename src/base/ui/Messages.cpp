@@ -9,9 +9,9 @@ class MessageBoxSink : public MessageSink {
 public:
     void show(MessageKind kind, QWidget* parent, const QString& caption, const QString& text) override
     {
-        QMessageBox::Icon icon = kind == MessageKind::Error     ? QMessageBox::Critical
-                                 : kind == MessageKind::Warning ? QMessageBox::Warning
-                                                                : QMessageBox::Information;
+        QMessageBox::Icon icon = kind == MessageKind::Error ? QMessageBox::Critical
+            : kind == MessageKind::Warning                  ? QMessageBox::Warning
+                                                            : QMessageBox::Information;
         QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
         box.exec();
@@ -24,6 +24,15 @@ public:
         box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
+    }
+
+    bool askRetry(QWidget* parent, const QString& caption, const QString& text) override
+    {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Retry | QMessageBox::Close, parent);
+        box.button(QMessageBox::Retry)->setText(QStringLiteral("重试(&R)"));
+        box.button(QMessageBox::Close)->setText(QStringLiteral("退出(&X)"));
+        box.setDefaultButton(QMessageBox::Retry);
+        return box.exec() == QMessageBox::Retry;
     }
 };
 
@@ -52,6 +61,11 @@ void error(QWidget* parent, const QString& text, const QString& caption)
 bool question(QWidget* parent, const QString& text, const QString& caption)
 {
     return gSink->ask(parent, caption, text);
+}
+
+bool retryOrQuit(QWidget* parent, const QString& text, const QString& caption)
+{
+    return gSink->askRetry(parent, caption, text);
 }
 
 void setSink(MessageSink* sink)

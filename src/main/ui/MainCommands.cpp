@@ -4,6 +4,9 @@
 #include "access/ui/RequireRight.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
+#include "settings/AppContext.h"
+#include "settings/InstalledLayout.h"
+#include "main/ui/ServerJoinCommands.h"
 #include "changes/ReinstatementLogModule.h"
 #include "changes/ResignationLogModule.h"
 #include "changes/TransferLogModule.h"
@@ -16,6 +19,7 @@
 #include "main/ui/TfrmBithSearch.h"
 #include "main/ui/TfrmHelp.h"
 #include "main/ui/Tfrmtuixiu.h"
+#include "maintenance/FileOnlyWork.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "records/ui/MainList.h"
 #include "records/ui/RecordCommands.h"
@@ -133,6 +137,18 @@ void editDepartments(MainList& list)
     list.rebuildTree();
 }
 
+// Work on the archive file: on a server archive one message says why, before any dialog.
+CommandHandler fileOnly(const char* work, CommandHandler then)
+{
+    return [work, then](MainList& list) {
+        if (std::optional<QString> reason = FileOnlyWork::unavailable(app().db(), QString::fromUtf8(work))) {
+            Messages::information(list.window(), *reason);
+            return;
+        }
+        then(list);
+    };
+}
+
 // A restored database replaces everything the program holds: it ends at once, without the
 // exit question and the exit backup (which would overwrite the day's backup).
 void restore(MainList& list)
@@ -196,6 +212,9 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "birthalert", "birthalert", [](MainList& list) { TfrmBithSearch::open(list); } },
         { "tuixiu", "birthalert", open(openRetirementList) },
         { "biangeng", "biangeng", open(openChangeHistory) },
+        // Which archive this computer opens: a setting of the computer, guarded as the others.
+        { "joinserver", "qitaset", open(ServerJoinCommands::joinServer) },
+        { "uselocalfile", "qitaset", open(ServerJoinCommands::useLocalFile) },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
         { "nationset", "nationset", referenceList("nation_set") },
         { "marrset", "marrset", referenceList("marriage_set") },
@@ -246,10 +265,10 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "agetong", "agetong", statistics(StatCategory::Age) },
         { "gonglintong", "gonglintong", statistics(StatCategory::ServiceHere) },
         { "zonggonglintong", "zonggonglintong", statistics(StatCategory::TotalService) },
-        { "databuckup", "databuckup", open(openBackup) },
-        { "datarestore", "datarestore", restore },
-        { "datacomp", "datacomp", open(runCompaction) },
-        { "datastart", "datastart", initialise },
+        { "databuckup", "databuckup", fileOnly("备份数据", open(openBackup)) },
+        { "datarestore", "datarestore", fileOnly("恢复数据", restore) },
+        { "datacomp", "datacomp", fileOnly("压缩和修复数据", open(runCompaction)) },
+        { "datastart", "datastart", fileOnly("初始化数据", initialise) },
         module("tongxunlu", AddressBookModule::descriptor()),
         module("richangjishi", DailyNotesModule::descriptor()),
         { "postcode", none, open(openPostcodeLookup) },

@@ -11,6 +11,7 @@ const int kWidths[] = { 150, 400, 90, 90, 90, 80, 300 };
 
 MainStatusBar::MainStatusBar(QWidget* parent)
     : QStatusBar(parent)
+    , m_archive(new QLabel(this))
     , m_clock(new QTimer(this))
 {
     setObjectName(QStringLiteral("StatusBar1"));
@@ -25,6 +26,9 @@ MainStatusBar::MainStatusBar(QWidget* parent)
         addWidget(label, i == 6 ? 1 : 0);
         m_panels.push_back(label);
     }
+    m_archive->setObjectName(QStringLiteral("ArchivePanel"));
+    m_archive->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    addPermanentWidget(m_archive);
     connect(m_clock, &QTimer::timeout, this, &MainStatusBar::tick);
     m_clock->start(1000);
     tick();
@@ -44,6 +48,12 @@ QString MainStatusBar::panelText(int panel) const
 void MainStatusBar::showOperator(const QString& name)
 {
     setPanel(0, QStringLiteral("当前操作员：") + name);
+}
+
+void MainStatusBar::showArchive(const QString& text, const QString& detail)
+{
+    m_archive->setText(text);
+    m_archive->setToolTip(detail);
 }
 
 void MainStatusBar::showHeadCount(int count)

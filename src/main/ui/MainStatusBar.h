@@ -17,9 +17,12 @@ public:
     void showOperator(const QString& name);
     void showHeadCount(int count);
     void showToday(const QDate& today);
+    // Which archive is open: always in view, at the right end.
+    void showArchive(const QString& text, const QString& detail);
     void tick();
 
 private:
     std::vector<QLabel*> m_panels;
+    QLabel* m_archive;
     QTimer* m_clock;
 };

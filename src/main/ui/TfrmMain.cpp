@@ -5,6 +5,9 @@
 #include "base/FieldCatalogue.h"
 #include "base/ui/AccessibleNames.h"
 #include "base/ui/Messages.h"
+#include "settings/AppContext.h"
+#include "settings/LiveDatabase.h"
+#include "main/ServerJoin.h"
 #include "db/DbError.h"
 #include "grid/GridLayout.h"
 #include "grid/GridModel.h"
@@ -12,11 +15,13 @@
 #include "main/MainWindowSettings.h"
 #include "main/StaffDeletion.h"
 #include "main/ui/BackgroundPicture.h"
+#include "main/ui/FileOnlyCommandState.h"
 #include "main/ui/MainMenus.h"
 #include "main/ui/MainStatusBar.h"
 #include "main/ui/NavigationTreeView.h"
 #include "main/ui/StartupReminders.h"
 #include "maintenance/ExitBackup.h"
+#include "maintenance/FileOnlyWork.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
 #include "settings/AppContext.h"
 #include "settings/LiveDatabase.h"
@@ -24,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -179,6 +185,14 @@ void TfrmMain::runFirstShow()
     }
     m_status->showOperator(session.CurrentOperator);
     m_status->showToday(Clock::today());
+    const ServerAddress& server = app().settings().server;
+    m_status->showArchive(ServerJoin::describe(server, app().folder().databaseFile()),
+        server.isSet() ? QStringLiteral("数据库服务器 %1，端口 %2，数据库 %3")
+                             .arg(server.host)
+                             .arg(server.port)
+                             .arg(server.database)
+                       : QDir::toNativeSeparators(app().folder().databaseFile()));
+    FileOnlyCommandState::apply(this);
     setLunarLine(lunarStatusLine(Clock::today()));
     loadGridLayout();
     m_grid->applyColumns();
@@ -259,7 +273,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 void TfrmMain::runExitBackup()
 {
-    if (!AppContext::exists())
+    // On a server archive there is no file here to copy (and the local one is not in use).
+    if (!AppContext::exists() || FileOnlyWork::unavailable(app().db(), QStringLiteral("备份数据")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ExitBackupResult result = ExitBackup::run(app().db(), app().folder());

@@ -1,4 +1,5 @@
 #include "maintenance/ui/ArchiveKeyPage.h"
+#include "maintenance/FileOnlyWork.h"
 
 #include "access/OperatorAccounts.h"
 #include "base/Clock.h"
@@ -70,6 +71,15 @@ ArchiveKeyPage::ArchiveKeyPage(QWidget* parent)
     connect(print, &QPushButton::clicked, this, &ArchiveKeyPage::PrintKeyBtnClick);
     connect(change, &QPushButton::clicked, this, &ArchiveKeyPage::ChangeKeyBtnClick);
     showPlace();
+    // The key and its sheet belong to the local file, which a server archive does not use.
+    if (std::optional<QString> reason
+        = FileOnlyWork::unavailable(app().db(), QStringLiteral("打印密钥恢复单或更换密钥"))) {
+        for (QPushButton* button : { print, change }) {
+            button->setEnabled(false);
+            button->setToolTip(*reason);
+        }
+        note->setText(*reason);
+    }
 }
 
 void ArchiveKeyPage::showPlace()
@@ -102,7 +112,8 @@ bool ArchiveKeyPage::showRecoverySheet(QWidget* parent)
 
 void ArchiveKeyPage::remindIfDue(QWidget* parent)
 {
-    if (!AppContext::exists() || !OperatorAccounts::isAdministrator(app().session().CurrentOperator))
+    if (!AppContext::exists() || !OperatorAccounts::isAdministrator(app().session().CurrentOperator)
+        || FileOnlyWork::unavailable(app().db(), QStringLiteral("打印密钥恢复单")))
         return;
     try {
         ArchiveKeyStore store(app().folder().settingsFile());

@@ -1,4 +1,5 @@
 #include "maintenance/ui/Tfrmqitacanshu.h"
+#include "maintenance/FileOnlyWork.h"
 
 #include "access/OperatorAccounts.h"
 #include "base/ui/DialogRunner.h"
@@ -187,6 +188,14 @@ QWidget* Tfrmqitacanshu::buildOtherPage()
         QWidget::setTabOrder(order[i - 1], order[i]);
     connect(choosePath, &QPushButton::clicked, this, &Tfrmqitacanshu::PathBtnClick);
     connect(save, &QPushButton::clicked, this, &Tfrmqitacanshu::Save2BtnClick);
+    // The backup folder and the exit backup are the archive file's: a server archive has neither.
+    if (std::optional<QString> reason = FileOnlyWork::unavailable(app().db(), QStringLiteral("备份数据"))) {
+        for (QWidget* widget : { static_cast<QWidget*>(m_dataPath), static_cast<QWidget*>(choosePath),
+                 static_cast<QWidget*>(m_exitBox) }) {
+            widget->setEnabled(false);
+            widget->setToolTip(*reason);
+        }
+    }
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     return page;
 }

@@ -128,9 +128,8 @@ void printSelectedStaff(
         QMap<QString, QString> texts;
         {
             BusyCursor busy;
-            StaffReport::fillBaseTemp(app().db(), selectedRowIds);
+            rows = StaffReport::printSelection(app().db(), selectedRowIds);
             texts = staffTexts(options);
-            rows = StaffReport::baseTempRows(app().db());
         }
         showReportPreview(parent, StaffReport::kTemplate, rows, texts);
     } catch (const DbError& error) {
