@@ -127,3 +127,11 @@ bool RightCatalogue::isRight(QStringView column)
     }
     return false;
 }
+
+QHash<QString, QStringList> RightCatalogue::columnSpellings()
+{
+    QStringList columns;
+    for (const RightDef& right : rights())
+        columns << QString::fromLatin1(right.column);
+    return { { QStringLiteral("operator"), columns } };
+}

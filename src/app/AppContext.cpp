@@ -1,6 +1,7 @@
 #include "app/AppContext.h"
 #include "app/ServerPasswordOpen.h"
 
+#include "access/RightCatalogue.h"
 #include "access/Rights.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
@@ -20,7 +21,9 @@ AppContext* gInstance = nullptr;
 void installChangeCapture(Database* db, const Session& session)
 {
     if (db)
-        ChangeCapture::install(*db, { [&session] { return session.CurrentOperator; }, QSysInfo::machineHostName() });
+        ChangeCapture::install(*db,
+            { [&session] { return session.CurrentOperator; }, QSysInfo::machineHostName(), {},
+                RightCatalogue::columnSpellings() });
 }
 
 std::unique_ptr<AppContext> openWith(const ProgramFolder& folder, const QString& password)

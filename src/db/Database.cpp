@@ -1,12 +1,11 @@
 #include "db/Database.h"
 
-#include "db/ChangeCapture.h"
 #include "db/DbError.h"
-#include "db/FileDialect.h"
+#include "db/FileEngine.h"
 #include "db/NetworkShare.h"
 #include "db/PgConnection.h"
 #include "db/ServerConnect.h"
-#include "db/ServerDialect.h"
+#include "db/ServerEngine.h"
 #include "db/SqliteConnection.h"
 
 #include <QFile>
@@ -71,8 +70,7 @@ std::unique_ptr<Database> Database::connect(const QString& path, const QString& 
         throw DbError(message, rc);
     }
     std::unique_ptr<Database> db(new Database(std::make_unique<SqliteConnection>(handle), path, key));
-    db->m_handle = handle;
-    db->m_dialect = &fileDialect();
+    db->m_engine = std::make_unique<FileEngine>(*db, handle);
 
     // The key goes to the engine as bytes, never as SQL text.
     QByteArray keyBytes = key.toUtf8();
@@ -94,10 +92,12 @@ std::unique_ptr<Database> Database::connect(const QString& path, const QString& 
 std::unique_ptr<Database> Database::openServer(const ServerAddress& address)
 {
     PGconn* connection = connectToServer(address);
-    std::unique_ptr<Database> db(new Database(std::make_unique<PgConnection>(connection), {}, {}));
+    auto backend = std::make_unique<PgConnection>(connection);
+    PgConnection& server = *backend;
+    std::unique_ptr<Database> db(new Database(std::move(backend), {}, {}));
     db->m_server = address;
     db->m_server.password.clear();
-    db->m_dialect = &serverDialect();
+    db->m_engine = std::make_unique<ServerEngine>(*db, server);
     return db;
 }
 
@@ -125,7 +125,7 @@ QString Database::key() const
 
 bool Database::isLocalFile() const
 {
-    return m_dialect == &fileDialect();
+    return m_engine->isLocalFile();
 }
 
 const ServerAddress& Database::server() const
@@ -133,14 +133,19 @@ const ServerAddress& Database::server() const
     return m_server;
 }
 
-sqlite3* Database::handle() const
-{
-    return m_connection && m_connection->isOpen() ? m_handle : nullptr;
-}
-
 const Dialect& Database::dialect() const
 {
-    return *m_dialect;
+    return m_engine->dialect();
+}
+
+ArchiveServices& Database::services() const
+{
+    return *m_engine;
+}
+
+EngineServices& Database::engine() const
+{
+    return *m_engine;
 }
 
 ConnectionBackend& Database::backend() const
@@ -152,8 +157,7 @@ Statement Database::prepare(const QString& sql)
 {
     if (!m_connection || !m_connection->isOpen())
         throw DbError(QStringLiteral("数据库连接已关闭"));
-    if (m_dialect != &fileDialect())
-        ChangeCapture::beforeStatement(*this, sql);
+    m_engine->beforeStatement(sql);
     return Statement(m_connection->prepare(sql));
 }
 
@@ -197,17 +201,13 @@ bool Database::hasActiveStatements() const
 
 QString Database::cipherVersion()
 {
-    if (!isLocalFile())
-        return {};
-    Statement statement = prepare(QStringLiteral("pragma cipher_version"));
-    return statement.next() ? statement.text(0) : QString();
+    return m_engine->cipherVersion();
 }
 
 void Database::close()
 {
-    if (m_dialect != &fileDialect())
-        ChangeCapture::forget(*this);
+    if (m_engine)
+        m_engine->closing();
     if (m_connection)
         m_connection->close();
-    m_handle = nullptr;
 }

@@ -3,16 +3,14 @@
 #include "app/ArchiveKey.h"
 #include "app/ArchiveKeyStore.h"
 #include "app/ProgramFolder.h"
+#include "db/ArchiveFile.h"
+#include "db/ArchiveServices.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 
 #include <QDir>
 #include <QFile>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
@@ -23,32 +21,7 @@ namespace {
 
 void removeWithJournal(const QString& file)
 {
-    QFile::remove(file);
-    QFile::remove(file + QStringLiteral("-journal"));
-}
-
-// The engine would create the attached file readable by every local user.
-void createPrivateFile(const QString& path)
-{
-    int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fail(QStringLiteral("无法创建文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    ::close(fd);
-}
-
-void syncFile(const QString& path)
-{
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        fail(QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-qint64 objectCount(Database& db)
-{
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master")).toLongLong();
+    ArchiveFile::removeWithJournals(file);
 }
 
 void tick(const ArchiveRekey::Progress& progress, int percent)
@@ -73,29 +46,7 @@ QString ArchiveRekey::safetyCopyName(const QDateTime& now)
 
 void ArchiveRekey::writeCopy(Database& source, const QString& newFile, const QString& key)
 {
-    if (source.inTransaction())
-        throw DbError(QStringLiteral("数据库正在写入数据，请稍后再试。"));
-    removeWithJournal(newFile);
-    createPrivateFile(newFile);
-    try {
-        // The key reaches the engine as a bound value, never as SQL text.
-        source.execute(QStringLiteral("attach database ? as rekeyed key ?"), { newFile, key });
-        try {
-            source.scalar(QStringLiteral("select sqlcipher_export('rekeyed')"));
-        } catch (...) {
-            source.execute(QStringLiteral("detach database rekeyed"));
-            throw;
-        }
-        source.execute(QStringLiteral("detach database rekeyed"));
-        syncFile(newFile);
-        auto copy = Database::open(newFile, key);
-        if (copy->scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok")
-            || objectCount(*copy) != objectCount(source))
-            fail(QStringLiteral("重新加密的副本校验失败。"));
-    } catch (...) {
-        removeWithJournal(newFile);
-        throw;
-    }
+    source.services().writeCopyWithKey(newFile, key);
 }
 
 void ArchiveRekey::change(const ProgramFolder& folder, ArchiveKeyStore& store, const QString& newKey,

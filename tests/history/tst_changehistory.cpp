@@ -126,7 +126,8 @@ std::unique_ptr<Database> secondConnection(Database& db, const QString& operator
     std::unique_ptr<Database> other = db.isLocalFile()
         ? Database::open(db.path(), TestProgramFolder::deliveredSettings().databaseKey)
         : Database::openServer(db.server());
-    ChangeCapture::install(*other, { [operatorName] { return operatorName; }, host });
+    ChangeCapture::install(
+        *other, { [operatorName] { return operatorName; }, host, {}, RightCatalogue::columnSpellings() });
     return other;
 }
 

@@ -1,3 +1,4 @@
+#include "access/RightCatalogue.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -264,8 +265,9 @@ void runClerk(Start& start, int index, ClientTally& tally)
         std::lock_guard lock(start.connecting);
         db = Database::openServer(start.address);
         const QString operatorName = QStringLiteral("操作员%1").arg(index + 1);
-        ChangeCapture::install(
-            *db, { [operatorName] { return operatorName; }, QStringLiteral("电脑%1").arg(index + 1) });
+        ChangeCapture::install(*db,
+            { [operatorName] { return operatorName; }, QStringLiteral("电脑%1").arg(index + 1), {},
+                RightCatalogue::columnSpellings() });
     } catch (const std::exception& error) {
         tally.failure = QString::fromUtf8(error.what());
     }

@@ -1,5 +1,6 @@
 #include "support/TestServer.h"
 
+#include "access/RightCatalogue.h"
 #include "app/AppSettings.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
@@ -95,7 +96,7 @@ QString TestServer::deliveredTemplate()
             DeliveredDatabase::buildOnServer(*db, TestProgramFolder::deliveredSettings());
             // Copies then open with the history's triggers in place instead of making them each.
             SchemaUpgrade::apply(*db);
-            ChangeCapture::install(*db, {});
+            ChangeCapture::install(*db, { {}, {}, {}, RightCatalogue::columnSpellings() });
         }
         templateName() = name;
         qAddPostRoutine(dropTemplate);

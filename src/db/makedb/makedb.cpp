@@ -15,9 +15,11 @@
 // kept in the desktop's keyring when one answers, otherwise in the settings file (mode 600),
 // and never given on the command line. An existing target is never touched: without
 // --if-missing that is an error, with it a success.
+#include "access/RightCatalogue.h"
 #include "app/AppSettings.h"
 #include "app/ArchiveKey.h"
 #include "app/ArchiveKeyStore.h"
+#include "db/ArchiveCopy.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DeliveredDatabase.h"
@@ -29,7 +31,6 @@
 #include "db/ServerConnect.h"
 #include "db/ServerGrant.h"
 #include "db/Transaction.h"
-#include "maintenance/ArchiveCopy.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -116,7 +117,7 @@ QString downloadKey(const QStringList& args)
 void completeAsOwner(Database& server)
 {
     SchemaUpgrade::apply(server);
-    ServerCapture::install(server);
+    ServerCapture::install(server, RightCatalogue::columnSpellings());
     NoticeTriggers::ensure(server);
     DerivedData::ensure(server);
 }

@@ -6,6 +6,7 @@
 #include "app/ui/BusyCursor.h"
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseBackup.h"
@@ -78,7 +79,7 @@ void Tfrmbackup::BackupBtnClick()
 {
     // An archive on a server is not copied here: say so before asking for anything.
     try {
-        DatabaseBackup::requireLocalFile(app().db(), QStringLiteral("备份"));
+        app().db().services().requireFileCommand(FileCommand::Backup);
     } catch (const DbError& error) {
         Messages::error(this, error.message());
         return;
