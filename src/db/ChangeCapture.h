@@ -10,8 +10,9 @@
 class Database;
 
 // Records every write to the archive's tables in the history table, in the same statement as
-// the write: temporary triggers, made per connection from each table's columns as the file
-// has them, append one entry per changed row with the changed columns' values before and after
+// the write: triggers made from each table's columns as the archive has them (FileCapture on
+// the file, ServerCapture on a server; the connection's engine installs its own) append one
+// entry per changed row with the changed columns' values before and after
 // (ChangeFields), who and which computer made it, and a hash over the entry and the one before
 // it, so that an entry edited or deleted with another tool breaks the chain. Writers only say
 // what kind of change they make (ChangeScope); the names of the kinds live above this layer.

@@ -13,6 +13,7 @@ class ArchiveServices;
 class ConnectionBackend;
 class Dialect;
 class EngineServices;
+enum class FileOpenMode : int;
 
 // The program's one connection to the archive: the encrypted file, or a database on a server.
 // Every statement runs through Statement with bound values; no user text is ever part of SQL
@@ -64,7 +65,7 @@ public:
 
 private:
     Database(std::unique_ptr<ConnectionBackend> connection, const QString& path, const QString& key);
-    static std::unique_ptr<Database> connect(const QString& path, const QString& key, int openFlags);
+    static std::unique_ptr<Database> connect(const QString& path, const QString& key, FileOpenMode mode);
 
     std::unique_ptr<ConnectionBackend> m_connection;
     std::unique_ptr<EngineServices> m_engine;

@@ -9,9 +9,11 @@
 #include "db/RowVersions.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -46,12 +48,65 @@ qint64 objectCount(Database& db)
     return db.scalar(QStringLiteral("select count(*) from sqlite_master")).toLongLong();
 }
 
+QString lastError(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// The archive is for its owner only; the engine would create the file readable by every
+// local user (and gives its journals the file's own mode). Opened exclusively, so a name
+// planted beforehand (a link elsewhere) is refused rather than followed.
+void createArchiveFile(const QString& path)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw DbError(
+            QStringLiteral("无法创建数据库文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))),
+            SQLITE_CANTOPEN);
+    ::close(fd);
+}
+
 } // namespace
 
 FileEngine::FileEngine(Database& db, sqlite3* handle)
     : m_db(db)
     , m_handle(handle)
 {
+}
+
+sqlite3* FileEngine::openHandle(const QString& path, FileOpenMode mode)
+{
+    if (!QFileInfo::exists(path)) {
+        if (mode != FileOpenMode::CreateIfMissing)
+            throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path), SQLITE_CANTOPEN);
+        createArchiveFile(path);
+    }
+    sqlite3* handle = nullptr;
+    const int flags = mode == FileOpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString message = handle ? lastError(handle) : QStringLiteral("out of memory");
+        sqlite3_close(handle);
+        throw DbError(message, rc);
+    }
+    return handle;
+}
+
+void FileEngine::unlock(const QString& key)
+{
+    // The key goes to the engine as bytes, never as SQL text.
+    QByteArray keyBytes = key.toUtf8();
+    int rc = sqlite3_key(m_handle, keyBytes.constData(), keyBytes.size());
+    if (rc != SQLITE_OK)
+        throw DbError(lastError(m_handle), rc);
+
+    // Without the cipher the key would be silently ignored and the file written in the clear.
+    if (cipherVersion().isEmpty())
+        throw DbError(QStringLiteral("数据库加密组件不可用（cipher_version 无应答）"));
+
+    m_db.scalar(QStringLiteral("select count(*) from sqlite_master"));
+    sqlite3_busy_timeout(m_handle, 5000);
+    m_db.execute(QStringLiteral("pragma cache_size=-16000"));
 }
 
 const Dialect& FileEngine::dialect() const

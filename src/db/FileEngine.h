@@ -4,11 +4,21 @@
 
 struct sqlite3;
 
+// How Database opens an archive file.
+enum class FileOpenMode : int { ReadWrite, ReadOnly, CreateIfMissing };
+
 // The encrypted archive file's engine: one program, no notices, the writer's lock in its
 // "begin immediate", and the file services (copy, key change, check, compaction).
 class FileEngine : public EngineServices {
 public:
     FileEngine(Database& db, sqlite3* handle);
+
+    // The engine's handle on the file; throws DbError when it is missing (and not to be
+    // created) or cannot be opened. A file that is created is for its owner only.
+    static sqlite3* openHandle(const QString& path, FileOpenMode mode);
+    // Gives the engine the key and proves it with a probe query, so that a wrong key or a
+    // damaged file shows at open and not at some later read. Throws DbError.
+    void unlock(const QString& key);
 
     const Dialect& dialect() const override;
     bool isLocalFile() const override;
