@@ -19,11 +19,6 @@ namespace {
     throw std::runtime_error(text.toStdString());
 }
 
-void removeWithJournal(const QString& file)
-{
-    ArchiveFile::removeWithJournals(file);
-}
-
 void tick(const ArchiveRekey::Progress& progress, int percent)
 {
     if (progress && !progress(percent))
@@ -69,7 +64,7 @@ void ArchiveRekey::change(const ProgramFolder& folder, ArchiveKeyStore& store, c
         db.reset();
         DatabaseBackup::moveOver(incoming, live);
     } catch (...) {
-        removeWithJournal(incoming);
+        ArchiveFile::removeWithJournals(incoming);
         throw;
     }
     tick(progress, 95);
@@ -91,7 +86,7 @@ void ArchiveRekey::abandon(const ProgramFolder& folder)
         return;
     keys.pending.clear();
     store.write(keys);
-    removeWithJournal(folder.databaseFile() + QStringLiteral(".rekey"));
+    ArchiveFile::removeWithJournals(folder.databaseFile() + QStringLiteral(".rekey"));
 }
 
 std::unique_ptr<Database> ArchiveRekey::open(
@@ -125,7 +120,7 @@ std::unique_ptr<Database> ArchiveRekey::open(
         if (!opensWith(live, store.read().current))
             throw;
     }
-    removeWithJournal(live + QStringLiteral(".rekey"));
+    ArchiveFile::removeWithJournals(live + QStringLiteral(".rekey"));
     return Database::open(live, store.read().current);
 }
 
