@@ -150,6 +150,8 @@ private:
         if (!id)
             return; // deleted between the list and the double-click
         PersonnelRecord record = RecordStore::load(m_db, *id);
+        if (record.id() == 0)
+            return; // deleted by another clerk between the lookup and the read
         record.setValue(QStringLiteral("Phone1"), QString::number(m_random.bounded(10000000, 99999999)));
         if (RecordStore::check(m_db, record, who->number) != RecordProblem::None)
             throw DbError(QStringLiteral("unexpected refusal of an unchanged number ") + who->number);
