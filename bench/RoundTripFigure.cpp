@@ -1,9 +1,9 @@
 #include "CommandLinePsql.h"
 #include "Figure.h"
 
+#include "db/ArchiveCopy.h"
 #include "db/Database.h"
 #include "db/Dialect.h"
-#include "maintenance/ArchiveCopy.h"
 
 #include <QDir>
 #include <QFile>

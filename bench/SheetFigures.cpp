@@ -2,6 +2,7 @@
 
 #include "base/FieldCatalogue.h"
 #include "db/Database.h"
+#include "db/SqliteConnection.h"
 #include "db/Transaction.h"
 #include "records/FieldCaptions.h"
 #include "records/StaffExport.h"
@@ -42,8 +43,9 @@ void writeRaw(Database& db, const std::vector<ExportColumn>& columns, const QStr
                          .arg(kSheetRows)
                          .toUtf8();
     sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &query, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db.handle()));
+    sqlite3* handle = static_cast<SqliteConnection&>(db.backend()).handle();
+    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &query, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(handle));
     lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook)
         throw std::runtime_error("libxlsxwriter cannot create the workbook");

@@ -1,7 +1,7 @@
 #include "access/OperatorRights.h"
 
 #include "access/OperatorAccounts.h"
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"

@@ -1,6 +1,6 @@
 #include "access/Rights.h"
 
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "db/Database.h"
 #include "settings/AppContext.h"
 

@@ -1,7 +1,7 @@
 #include "archivebuilder/DeliveredDatabase.h"
 
 #include "access/PasswordHash.h"
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "archivebuilder/ArchiveBuilder.h"
 #include "base/FieldCatalogue.h"
 #include "settings/AppSettings.h"

@@ -15,7 +15,12 @@
 // kept in the desktop's keyring when one answers, otherwise in the settings file (mode 600),
 // and never given on the command line. An existing target is never touched: without
 // --if-missing that is an error, with it a success.
+#include "base/RightCatalogue.h"
 #include "archivebuilder/DeliveredDatabase.h"
+#include "db/ArchiveCopy.h"
+#include "settings/AppSettings.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DerivedData.h"
@@ -26,7 +31,7 @@
 #include "db/ServerConnect.h"
 #include "db/ServerGrant.h"
 #include "db/Transaction.h"
-#include "maintenance/ArchiveCopy.h"
+#include "db/ArchiveCopy.h"
 #include "settings/AppSettings.h"
 #include "settings/ArchiveKey.h"
 #include "settings/ArchiveKeyStore.h"
@@ -132,7 +137,7 @@ QString downloadKey(const QStringList& args)
 void completeAsOwner(Database& server)
 {
     SchemaUpgrade::apply(server);
-    ServerCapture::install(server);
+    ServerCapture::install(server, RightCatalogue::columnSpellings());
     NoticeTriggers::ensure(server);
     DerivedData::ensure(server);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -9,8 +10,9 @@
 class Database;
 
 // Records every write to the archive's tables in the history table, in the same statement as
-// the write: temporary triggers, made per connection from each table's columns as the file
-// has them, append one entry per changed row with the changed columns' values before and after
+// the write: triggers made from each table's columns as the archive has them (FileCapture on
+// the file, ServerCapture on a server; the connection's engine installs its own) append one
+// entry per changed row with the changed columns' values before and after
 // (ChangeFields), who and which computer made it, and a hash over the entry and the one before
 // it, so that an entry edited or deleted with another tool breaks the chain. Writers only say
 // what kind of change they make (ChangeScope); the names of the kinds live above this layer.
@@ -20,6 +22,9 @@ public:
         std::function<QString()> operatorName; // asked at each write: the operator logged in then
         QString host;
         std::function<QDateTime()> clock; // the time of a write; the system clock when empty
+        // Column names as the history records them, by table, where the schema file does not
+        // spell them (the operator's right columns): a server folds every name to lower case.
+        QHash<QString, QStringList> columnSpellings;
     };
 
     // Installs the capture on the connection; does nothing on a file without the history table.
@@ -44,12 +49,6 @@ public:
     // The entry that starts a new chain segment after the one ending in previousHash.
     static void startSegment(Database& db, const QString& kind, const QString& fields, const QString& previousHash);
 
-    // On a server: brings the session's values (operator, computer, kind, pause, clock) up to
-    // date before a statement runs, and notes when a transaction's end undoes them.
-    static void beforeStatement(Database& db, const QString& sql);
-    // On a server: the connection closes and its capture goes.
-    static void forget(Database& db);
-
     // The kind of the writes that follow; the outermost writer's kind holds. Returns false
     // when a kind was already set (the caller is part of a larger change).
     bool claimKind(const QString& kind);
@@ -63,8 +62,6 @@ public:
     explicit ChangeCapture(std::shared_ptr<State> state);
 
 private:
-    static void installOnServer(Database& db, Options options);
-
     std::shared_ptr<State> m_state;
 };
 

@@ -1,6 +1,7 @@
 #include "db/ChangeNotices.h"
 
 #include "db/Database.h"
+#include "db/EngineServices.h"
 #include "db/NoticeTriggers.h"
 #include "db/PgConnection.h"
 
@@ -20,9 +21,9 @@ ChangeNotices::ChangeNotices(Database& db, QObject* parent)
     connect(&m_gather, &QTimer::timeout, this, &ChangeNotices::sendGathered);
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, &ChangeNotices::retryConnection);
-    if (db.isLocalFile())
+    m_connection = db.engine().noticeSource();
+    if (!m_connection)
         return;
-    m_connection = &static_cast<PgConnection&>(db.backend());
     PgConnection::Watcher watcher;
     watcher.statementDone = [this] { takeNotices(); };
     watcher.reconnected = [this](const QString& note) { reconnected(note); };

@@ -1,11 +1,9 @@
 #include "db/ConnectedClerks.h"
 
 #include "db/Database.h"
-#include "db/Statement.h"
 
 #include <QByteArray>
 #include <QStringList>
-#include <QSysInfo>
 
 namespace {
 
@@ -57,28 +55,12 @@ std::optional<ConnectedClerks::Clerk> ConnectedClerks::fromApplicationName(const
 
 void ConnectedClerks::announce(Database& db, const QString& operatorName)
 {
-    if (db.isLocalFile())
-        return;
-    db.scalar(QStringLiteral("select set_config('application_name', ?, false)"),
-        { applicationName(QSysInfo::machineHostName(), operatorName) });
+    db.services().announce(operatorName);
 }
 
 QList<ConnectedClerks::Clerk> ConnectedClerks::others(Database& db)
 {
-    QList<Clerk> clerks;
-    if (db.isLocalFile())
-        return clerks;
-    // A second connection of this same program carries this connection's name: not another clerk.
-    Statement rows = db.prepare(QStringLiteral("select application_name from pg_stat_activity "
-                                               "where datname=current_database() and pid<>pg_backend_pid() "
-                                               "and application_name<>current_setting('application_name') "
-                                               "order by backend_start"));
-    while (rows.next()) {
-        std::optional<Clerk> clerk = fromApplicationName(rows.text(0));
-        if (clerk && !clerks.contains(*clerk))
-            clerks << *clerk;
-    }
-    return clerks;
+    return db.services().otherClerks();
 }
 
 QString ConnectedClerks::describe(const QList<Clerk>& clerks)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ArchiveServices.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -12,20 +14,16 @@ class Database;
 // others. A file archive has one program and no one else.
 class ConnectedClerks {
 public:
-    struct Clerk {
-        QString operatorName; // empty before the login
-        QString computer;
-        bool operator==(const Clerk& other) const = default;
-    };
+    using Clerk = ConnectedClerk;
 
     // The connection's name for the server, at most 63 bytes.
     static QString applicationName(const QString& computer, const QString& operatorName = {});
     // The clerk a connection's name stands for; nothing for a connection of another program.
     static std::optional<Clerk> fromApplicationName(const QString& name);
 
-    // Names the connection after the operator who logged in (bound, never part of the SQL).
+    // Names the connection after the operator who logged in (ArchiveServices::announce).
     static void announce(Database& db, const QString& operatorName);
-    // The other programs' connections to the same archive, each clerk once.
+    // The other programs' connections to the same archive (ArchiveServices::otherClerks).
     static QList<Clerk> others(Database& db);
     // "张三（PC-01）、李四（PC-02）".
     static QString describe(const QList<Clerk>& clerks);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ArchiveServices.h"
 #include "db/ServerAddress.h"
 #include "db/Statement.h"
 
@@ -8,9 +9,11 @@
 #include <initializer_list>
 #include <memory>
 
-struct sqlite3;
+class ArchiveServices;
 class ConnectionBackend;
 class Dialect;
+class EngineServices;
+enum class FileOpenMode : int;
 
 // The program's one connection to the archive: the encrypted file, or a database on a server.
 // Every statement runs through Statement with bound values; no user text is ever part of SQL
@@ -35,12 +38,14 @@ public:
     QString key() const;
     bool isLocalFile() const;
     const ServerAddress& server() const;
-    // The file's engine handle, for the few file services that need it (nullptr on a server).
-    sqlite3* handle() const;
     const Dialect& dialect() const;
-    // The engine's own connection, for the data layer's services that only one engine has
-    // (the server's change notices, its writer's lock, reconnecting).
+    // Backup, verification, compaction, key change and who else is connected, as this
+    // archive's engine does them.
+    ArchiveServices& services() const;
+    // For the data layer only: the engine's own connection, and what the engine does for the
+    // rest of the layer (capture, notices, writer's lock, derived structures).
     ConnectionBackend& backend() const;
+    EngineServices& engine() const;
 
     Statement prepare(const QString& sql);
 
@@ -60,11 +65,10 @@ public:
 
 private:
     Database(std::unique_ptr<ConnectionBackend> connection, const QString& path, const QString& key);
-    static std::unique_ptr<Database> connect(const QString& path, const QString& key, int openFlags);
+    static std::unique_ptr<Database> connect(const QString& path, const QString& key, FileOpenMode mode);
 
     std::unique_ptr<ConnectionBackend> m_connection;
-    const Dialect* m_dialect = nullptr;
-    sqlite3* m_handle = nullptr;
+    std::unique_ptr<EngineServices> m_engine;
     QString m_path;
     QString m_key;
     ServerAddress m_server;

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "db/EngineServices.h"
 #include "db/Transaction.h"
 
 #include <QFile>
@@ -29,8 +30,7 @@ QString DerivedData::sql(const Database& db)
 {
     initDerivedResources();
     QString script;
-    for (const QString& name : { QStringLiteral(":/db/derived_indexes.sql"),
-             db.isLocalFile() ? QStringLiteral(":/db/derived.sql") : QStringLiteral(":/db/derived_server.sql") }) {
+    for (const QString& name : { QStringLiteral(":/db/derived_indexes.sql"), db.engine().derivedScriptName() }) {
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("missing resource " + name.toStdString());
@@ -46,10 +46,7 @@ bool DerivedData::complete(Database& db)
         if (!dialect.hasIndex(db, index))
             return false;
     }
-    const QStringList triggers = db.isLocalFile() ? QStringList { QStringLiteral("staff_tally_insert"),
-        QStringLiteral("staff_tally_delete"), QStringLiteral("staff_tally_update") }
-                                                  : QStringList { QStringLiteral("staff_tally_change") };
-    for (const QString& trigger : triggers) {
+    for (const QString& trigger : db.engine().derivedTriggers()) {
         if (!dialect.hasTrigger(db, trigger))
             return false;
     }

@@ -5,17 +5,20 @@
 
 class Database;
 
-// What the two engines spell differently, in one place. Code above the data layer asks the
-// connection's dialect instead of writing either engine's own SQL.
+// How the engines' differences are spoken: every statement above the data layer is written
+// once, in one neutral form (the file's own spelling: '?' and ':name' for values, "like" that
+// ignores the case of Latin letters, "order by" with missing values first, no planner hint),
+// and the server's connection translates each statement in one place (ServerSql). Nothing
+// above the data layer chooses a spelling by engine.
+//
+// What no statement can say is asked here: the start of a write, the schema rendered for the
+// engine, and what the archive's catalogue holds.
 class Dialect {
 public:
     virtual ~Dialect() = default;
 
     // The statement that starts a write transaction holding the writer's lock.
     virtual QString beginWrite() const = 0;
-    // "column like ?" as a search means it: letters matched without regard to case, and no
-    // escape character unless backslashEscapes (then \%, \_ and \\ stand for themselves).
-    virtual QString like(const QString& column, bool backslashEscapes = false) const = 0;
     // The schema as written (the file's own dialect) made into this engine's.
     virtual QString renderSchema(const QString& sql) const = 0;
 

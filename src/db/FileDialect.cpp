@@ -38,12 +38,6 @@ QString FileDialect::beginWrite() const
     return QStringLiteral("begin immediate");
 }
 
-QString FileDialect::like(const QString& column, bool backslashEscapes) const
-{
-    // The engine's like already ignores the case of Latin letters.
-    return column + (backslashEscapes ? QStringLiteral(" like ? escape '\\'") : QStringLiteral(" like ?"));
-}
-
 QString FileDialect::renderSchema(const QString& sql) const
 {
     return sql;

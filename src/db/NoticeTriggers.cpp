@@ -3,6 +3,7 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "db/EngineServices.h"
 #include "db/Statement.h"
 
 #include <QSet>
@@ -82,6 +83,5 @@ void NoticeTriggers::install(Database& db)
 
 void NoticeTriggers::ensure(Database& db)
 {
-    if (!db.isLocalFile() && !installed(db))
-        install(db);
+    db.engine().ensureNoticeTriggers();
 }

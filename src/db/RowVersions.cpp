@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "db/EngineServices.h"
 #include "db/SchemaUpgrade.h"
 #include "db/Transaction.h"
 
@@ -12,15 +13,19 @@ QString triggerName(const QString& table)
     return table + QStringLiteral("_row_version");
 }
 
+} // namespace
+
 // The file's trigger writes the row once more, only when the writer left the number as it was
 // (so it does not run again for its own write).
-QString fileTrigger(const QString& table)
+QString RowVersions::fileTrigger(const QString& table)
 {
     return QStringLiteral("create trigger if not exists %1 after update on %2 "
                           "when new.row_version is old.row_version begin "
                           "update %2 set row_version = coalesce(old.row_version, 0) + 1 where id = new.id; end")
         .arg(triggerName(table), table);
 }
+
+namespace {
 
 // The server counts the number up in the row being written.
 const char kServerFunction[] = R"SQL(
@@ -33,14 +38,15 @@ begin
 end $$;
 )SQL";
 
-QString serverTrigger(const QString& table)
-{
-    return QStringLiteral("create or replace trigger %1 before update on %2 "
-                          "for each row execute function row_version_count()")
-        .arg(triggerName(table), table);
-}
-
 } // namespace
+
+QString RowVersions::serverTrigger(const QString& table)
+{
+    return QString::fromUtf8(kServerFunction)
+        + QStringLiteral("create or replace trigger %1 before update on %2 "
+                         "for each row execute function row_version_count()")
+              .arg(triggerName(table), table);
+}
 
 QString RowVersions::column()
 {
@@ -83,12 +89,7 @@ void RowVersions::ensure(Database& db)
         SchemaUpgrade::addColumnIfMissing(db, table, column(), QStringLiteral("integer not null default 0"));
         if (dialect.hasTrigger(db, triggerName(table)))
             continue;
-        if (db.isLocalFile()) {
-            db.executeScript(fileTrigger(table));
-        } else {
-            db.executeScript(QString::fromUtf8(kServerFunction));
-            db.executeScript(serverTrigger(table));
-        }
+        db.engine().createRowVersionTrigger(table);
     }
     transaction.commit();
 }

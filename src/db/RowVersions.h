@@ -22,4 +22,8 @@ public:
     static void ensure(Database& db);
     // Whether every versioned table has its column and trigger.
     static bool complete(Database& db);
+
+    // The trigger that raises a table's row version, as each engine writes it.
+    static QString fileTrigger(const QString& table);
+    static QString serverTrigger(const QString& table);
 };

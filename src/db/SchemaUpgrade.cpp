@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"
+#include "db/EngineServices.h"
 #include "db/NoticeTriggers.h"
 #include "db/RowVersions.h"
 #include "db/Statement.h"
@@ -155,10 +156,11 @@ void refuseNewer(int found)
 
 void SchemaUpgrade::apply(Database& db)
 {
-    // On a server the program's account may not make tables or triggers: the owner made
-    // everything when building, uploading or upgrading the archive, and wrote its version.
-    // That is read before any write begins, so a start never queues behind another clerk's save.
-    if (!db.isLocalFile()) {
+    // Where the program's account may not change the structure, the owner made everything
+    // and wrote its version. That is read before any write begins, so a start never queues
+    // behind another clerk's save.
+    const EngineServices& engine = db.engine();
+    if (!engine.ownsSchema()) {
         const int stored = storedVersion(db);
         refuseNewer(stored);
         if (stored == version())
@@ -170,14 +172,9 @@ void SchemaUpgrade::apply(Database& db)
     try {
         runSteps(db, found);
     } catch (const DbError& error) {
-        if (db.isLocalFile())
-            throw;
-        throw DbError(QStringLiteral("服务器上的档案是由较早版本的程序建立的（档案结构第 %1 版，本程序需要第 %2 版），"
-                                     "本程序的数据库账号无权升级它。请系统管理员在服务器上再运行一次 chengchuan-server "
-                                     "（或 makedb 的 --upgrade）升级档案后再打开。\n（%3）")
-                          .arg(found)
-                          .arg(version())
-                          .arg(error.message()));
+        if (std::optional<DbError> refused = engine.upgradeRefusal(found, version(), error))
+            throw *refused;
+        throw;
     }
     transaction.commit();
 }

@@ -1,6 +1,5 @@
 #include "db/ServerCapture.h"
 
-#include "access/RightCatalogue.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/RowVersions.h"
@@ -163,16 +162,13 @@ const QHash<QString, QHash<QString, QString>>& schemaSpelling()
                     columns.insert(name.captured(1).toLower(), name.captured(1));
             }
         }
-        for (const RightDef& right : RightCatalogue::rights())
-            tables[QStringLiteral("operator")].insert(
-                QString::fromLatin1(right.column).toLower(), QString::fromLatin1(right.column));
         return tables;
     }();
     return spelling;
 }
 
 // The table's columns outside its primary key, in their order; empty when there is no table.
-QList<Column> columnsOf(Database& db, const QString& table, bool& hasId)
+QList<Column> columnsOf(Database& db, const QString& table, const QStringList& extra, bool& hasId)
 {
     Statement rows = db.prepare(QStringLiteral(
         "select a.attname::text, t.typname::text, coalesce(a.attnum = any(i.indkey::int2[]), false) "
@@ -181,7 +177,11 @@ QList<Column> columnsOf(Database& db, const QString& table, bool& hasId)
         "where pg_table_is_visible(c.oid) and c.relkind in ('r', 'p') and c.relname = ? "
         "and c.relnamespace <> pg_my_temp_schema() and a.attnum > 0 and not a.attisdropped order by a.attnum"));
     rows.bind(1, table);
-    const QHash<QString, QString> spelling = schemaSpelling().value(table);
+    QHash<QString, QString> spelling = schemaSpelling().value(table);
+    for (const QString& name : extra) {
+        if (!spelling.contains(name.toLower()))
+            spelling.insert(name.toLower(), name);
+    }
     QList<Column> columns;
     hasId = false;
     while (rows.next()) {
@@ -280,12 +280,12 @@ QString tableSql(const QString& table, const QList<Column>& columns, bool hasId)
             entryArguments(table, columns, hasId, QStringLiteral("old.")), quotedName(table));
 }
 
-QString captureSql(Database& db)
+QString captureSql(Database& db, const QHash<QString, QStringList>& spellings)
 {
     QString sql = QString::fromUtf8(kHelpers).replace(QStringLiteral("/*LOCK*/"), QString::number(kChainLock));
     for (const QString& table : ChangeCapture::recordedTables()) {
         bool hasId = false;
-        QList<Column> columns = columnsOf(db, table, hasId);
+        QList<Column> columns = columnsOf(db, table, spellings.value(table), hasId);
         if (!columns.isEmpty())
             sql += tableSql(table, columns, hasId);
     }
@@ -305,9 +305,9 @@ QStringList ServerCapture::Values::list() const
     return { operatorName, host, kind, paused ? QStringLiteral("1") : QString(), clock, QString::number(utcOffset) };
 }
 
-void ServerCapture::install(Database& db)
+void ServerCapture::install(Database& db, const QHash<QString, QStringList>& spellings)
 {
-    const QString sql = captureSql(db);
+    const QString sql = captureSql(db, spellings);
     const QString mark
         = QString::fromLatin1(QCryptographicHash::hash(sql.toUtf8(), QCryptographicHash::Sha256).toHex());
     if (installedMark(db) == mark)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +25,9 @@ public:
     };
 
     // Brings the functions and triggers up to date with the tables' columns; nothing is written
-    // when they already are. Throws DbError.
-    static void install(Database& db);
+    // when they already are. spellings: column names by table that the schema file does not
+    // spell (ChangeCapture::Options). Throws DbError.
+    static void install(Database& db, const QHash<QString, QStringList>& spellings);
     // Sets the session's values; newGroup starts a new group of entries in the transaction.
     static void apply(Database& db, const Values& values, bool newGroup);
     // One entry that starts a new chain segment (initialisation, restore).

@@ -36,12 +36,6 @@ QString ServerDialect::beginWrite() const
     return QStringLiteral("begin");
 }
 
-QString ServerDialect::like(const QString& column, bool backslashEscapes) const
-{
-    // The file's like matches Latin letters of either case and knows no escape of its own.
-    return column + (backslashEscapes ? QStringLiteral(" ilike ? escape '\\'") : QStringLiteral(" ilike ? escape ''"));
-}
-
 QString ServerDialect::renderSchema(const QString& sql) const
 {
     // Whole words only, outside comments; the schema has no quoted text holding these words.

@@ -1,5 +1,7 @@
 #include "db/ServerSql.h"
 
+#include "db/ServerSqlOrder.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -14,26 +16,6 @@ bool isIdentifierPart(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
-// Copies a quoted stretch (the opening quote at `at`) and returns the index after it.
-int copyQuoted(const QString& sql, int at, QString& out)
-{
-    const QChar quote = sql[at];
-    int i = at + 1;
-    while (i < sql.size()) {
-        if (sql[i] == quote) {
-            if (i + 1 < sql.size() && sql[i + 1] == quote) {
-                i += 2;
-                continue;
-            }
-            ++i;
-            break;
-        }
-        ++i;
-    }
-    out += QStringView(sql).mid(at, i - at);
-    return i;
-}
-
 int skipSpaces(const QString& sql, int i)
 {
     while (i < sql.size() && sql[i].isSpace())
@@ -41,247 +23,223 @@ int skipSpaces(const QString& sql, int i)
     return i;
 }
 
-// The end of a like pattern: one value, quoted text, (qualified) name or bracketed
-// expression, or several joined with ||. -1 when the pattern is of another shape.
+int identifierEnd(const QString& sql, int i)
+{
+    while (i < sql.size() && isIdentifierPart(sql[i]))
+        ++i;
+    return i;
+}
+
+// The index after a quoted stretch whose opening quote is at `at` (a doubled quote stays inside).
+int quotedEnd(const QString& sql, int at)
+{
+    const QChar quote = sql[at];
+    int i = at + 1;
+    while (i < sql.size()) {
+        if (sql[i] != quote) {
+            ++i;
+        } else if (i + 1 < sql.size() && sql[i + 1] == quote) {
+            i += 2;
+        } else {
+            return i + 1;
+        }
+    }
+    return i;
+}
+
+// The index after the bracketed expression opening at `at`, or -1 when it does not close.
+int bracketEnd(const QString& sql, int at)
+{
+    int depth = 0;
+    for (int i = at; i < sql.size(); ++i) {
+        if (sql[i] == QLatin1Char('('))
+            ++depth;
+        else if (sql[i] == QLatin1Char(')') && --depth == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+// The index after one operand of a like pattern: a value, quoted text, a (qualified) name or a
+// bracketed expression; -1 for anything else.
+int operandEnd(const QString& sql, int i)
+{
+    const QChar c = sql[i];
+    if (c == QLatin1Char('?'))
+        return i + 1;
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        return quotedEnd(sql, i);
+    if (c == QLatin1Char('('))
+        return bracketEnd(sql, i);
+    if (c != QLatin1Char(':') && !isIdentifierStart(c))
+        return -1;
+    ++i;
+    while (i < sql.size() && (isIdentifierPart(sql[i]) || sql[i] == QLatin1Char('.')))
+        ++i;
+    return i;
+}
+
+// The end of a like pattern: operands joined by ||; -1 when the pattern is of another shape.
 int patternEnd(const QString& sql, int i)
 {
     for (;;) {
         i = skipSpaces(sql, i);
         if (i >= sql.size())
             return -1;
-        const QChar c = sql[i];
-        if (c == QLatin1Char('?')) {
-            ++i;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            QString ignored;
-            i = copyQuoted(sql, i, ignored);
-        } else if (c == QLatin1Char('(')) {
-            int depth = 0;
-            for (; i < sql.size(); ++i) {
-                if (sql[i] == QLatin1Char('('))
-                    ++depth;
-                else if (sql[i] == QLatin1Char(')') && --depth == 0)
-                    break;
-            }
-            if (i >= sql.size())
-                return -1;
-            ++i;
-        } else if (c == QLatin1Char(':') || isIdentifierStart(c)) {
-            ++i;
-            while (i < sql.size() && (isIdentifierPart(sql[i]) || sql[i] == QLatin1Char('.')))
-                ++i;
-        } else {
+        i = operandEnd(sql, i);
+        if (i < 0)
             return -1;
-        }
-        int after = skipSpaces(sql, i);
+        const int after = skipSpaces(sql, i);
         if (sql.mid(after, 2) != QLatin1String("||"))
             return i;
         i = after + 2;
     }
 }
 
-// The file sorts missing values before every other value, the server after them: each term of
-// an "order by" says which it wants, so the lists come in the file's order. Ids are never
-// missing and keep their plain order, which the primary key's index gives.
-class OrderTerms {
+bool isWordAt(const QString& sql, int at, QLatin1String word)
+{
+    return sql.mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0
+        && (at + word.size() >= sql.size() || !isIdentifierPart(sql[at + word.size()]));
+}
+
+// One pass over a statement in the program's form, writing the server's.
+class Translation {
 public:
-    explicit OrderTerms(QString& out)
-        : m_out(out)
+    Translation(const QString& sql, ServerSql& result)
+        : m_sql(sql)
+        , m_result(result)
+        , m_out(result.text)
+        , m_order(result.text)
     {
+        m_out.reserve(sql.size() + 16);
     }
 
-    void word(const QString& lower, int depth)
+    void run()
     {
-        if (!m_inOrder) {
-            if (lower == QLatin1String("by") && m_previous == QLatin1String("order")) {
-                m_inOrder = true;
-                m_depth = depth;
-                startTerm();
+        while (m_at < m_sql.size()) {
+            if (!m_noEscapeAt.isEmpty() && m_noEscapeAt.front() == m_at) {
+                m_noEscapeAt.removeFirst();
+                m_out += QStringLiteral(" escape ''");
             }
-            m_previous = lower;
-            return;
+            step();
         }
-        static const QStringList ends { "limit", "offset", "fetch", "for", "union", "except", "intersect", "returning",
-            "window" };
-        if (depth == m_depth && ends.contains(lower)) {
-            finish();
-            m_previous = lower;
-            return;
-        }
-        m_words << lower;
-        m_previous = lower;
-    }
-    void other(int depth)
-    {
-        if (m_inOrder && depth == m_depth)
-            m_words << QString();
-    }
-    // A comma or closing bracket at the depth of the list, or the end of the statement.
-    void comma(int depth)
-    {
-        if (m_inOrder && depth == m_depth) {
-            endTerm();
-            startTerm();
-        }
-    }
-    void closing(int depth)
-    {
-        if (m_inOrder && depth == m_depth)
-            finish();
-    }
-    void finish()
-    {
-        if (!m_inOrder)
-            return;
-        endTerm();
-        m_inOrder = false;
+        m_order.finish();
+        if (!m_noEscapeAt.isEmpty())
+            m_out += QStringLiteral(" escape ''");
     }
 
 private:
-    void startTerm()
+    QChar at(int offset = 0) const
     {
-        m_words.clear();
-    }
-    void endTerm()
-    {
-        if (m_words.isEmpty() || m_words.contains(QLatin1String("nulls")))
-            return;
-        const QString last = m_words.last();
-        QStringList key = m_words;
-        if (last == QLatin1String("asc") || last == QLatin1String("desc"))
-            key.removeLast();
-        const bool isId = key == QStringList { QStringLiteral("id") }
-            || (key.size() == 3 && key[1].isEmpty() && key[2] == QLatin1String("id"));
-        if (isId)
-            return;
-        qsizetype at = m_out.size();
-        while (at > 0 && m_out[at - 1].isSpace())
-            --at;
-        m_out.insert(
-            at, last == QLatin1String("desc") ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first"));
+        return m_at + offset < m_sql.size() ? m_sql[m_at + offset] : QChar();
     }
 
-    QString& m_out;
-    QString m_previous;
-    QStringList m_words;
-    bool m_inOrder = false;
-    int m_depth = 0;
-};
+    void step()
+    {
+        const QChar c = at();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quoted();
+        else if (c == QLatin1Char('-') && at(1) == QLatin1Char('-'))
+            comment();
+        else if (c == QLatin1Char('?'))
+            value(QString());
+        else if (c == QLatin1Char(':') && at(1) == QLatin1Char(':'))
+            copy(2);
+        else if (c == QLatin1Char(':') && isIdentifierStart(at(1)))
+            value(m_sql.mid(m_at, identifierEnd(m_sql, m_at + 1) - m_at));
+        else if (isIdentifierStart(c))
+            word();
+        else
+            punctuation(c);
+    }
 
-} // namespace
+    void copy(int length)
+    {
+        m_out += QStringView(m_sql).mid(m_at, length);
+        m_at += length;
+    }
 
-ServerSql ServerSql::translate(const QString& sql)
-{
-    ServerSql result;
-    QString& out = result.text;
-    out.reserve(sql.size() + 16);
+    void quoted()
+    {
+        m_order.other(m_depth);
+        copy(quotedEnd(m_sql, m_at) - m_at);
+    }
+
+    void comment()
+    {
+        const int end = m_sql.indexOf(QLatin1Char('\n'), m_at);
+        copy((end < 0 ? m_sql.size() : end) - m_at);
+    }
+
+    // '?' (name empty) or ':name': the server's numbered value, one number per name.
+    void value(const QString& name)
+    {
+        m_order.other(m_depth);
+        int number = name.isEmpty() ? 0 : m_result.parameterNames.value(name);
+        if (number == 0) {
+            number = ++m_result.parameterCount;
+            if (!name.isEmpty())
+                m_result.parameterNames.insert(name, number);
+        }
+        m_out += QLatin1Char('$') + QString::number(number);
+        m_at += name.isEmpty() ? 1 : int(name.size());
+    }
+
+    void word()
+    {
+        const int end = identifierEnd(m_sql, m_at);
+        const QString word = m_sql.mid(m_at, end - m_at);
+        const QString lower = word.toLower();
+        m_result.spelling.insert(lower, word);
+        m_order.word(lower, m_depth);
+        if (lower == QLatin1String("like")) {
+            like(end);
+        } else {
+            m_out += word;
+        }
+        m_at = end;
+    }
+
     // The file's like ignores the case of Latin letters and has no escape character unless
     // told; the server's would match case and take a backslash as one.
-    QList<int> noEscapeAt;
-    OrderTerms order(out);
-    int depth = 0;
-    int i = 0;
-    while (i < sql.size()) {
-        if (!noEscapeAt.isEmpty() && noEscapeAt.front() == i) {
-            noEscapeAt.removeFirst();
-            out += QStringLiteral(" escape ''");
-        }
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            order.other(depth);
-            i = copyQuoted(sql, i, out);
-        } else if (c == QLatin1Char('-') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char('-')) {
-            int end = sql.indexOf(QLatin1Char('\n'), i);
-            end = end < 0 ? sql.size() : end;
-            out += QStringView(sql).mid(i, end - i);
-            i = end;
-        } else if (c == QLatin1Char('?')) {
-            order.other(depth);
-            out += QLatin1Char('$') + QString::number(++result.parameterCount);
-            ++i;
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && sql[i + 1] == QLatin1Char(':')) {
-            out += QStringLiteral("::");
-            i += 2;
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() && isIdentifierStart(sql[i + 1])) {
-            int end = i + 1;
-            while (end < sql.size() && isIdentifierPart(sql[end]))
-                ++end;
-            const QString name = sql.mid(i, end - i);
-            int number = result.parameterNames.value(name);
-            if (number == 0) {
-                number = ++result.parameterCount;
-                result.parameterNames.insert(name, number);
-            }
-            out += QLatin1Char('$') + QString::number(number);
-            i = end;
-        } else if (isIdentifierStart(c)) {
-            int end = i + 1;
-            while (end < sql.size() && isIdentifierPart(sql[end]))
-                ++end;
-            const QString word = sql.mid(i, end - i);
-            // "indexed by <index>" tells the file's planner which index to read; the server
-            // plans for itself.
-            if (word.compare(QLatin1String("indexed"), Qt::CaseInsensitive) == 0) {
-                int by = skipSpaces(sql, end);
-                if (sql.mid(by, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) == 0 && by + 2 < sql.size()
-                    && sql[by + 2].isSpace()) {
-                    int name = skipSpaces(sql, by + 2);
-                    int nameEnd = name;
-                    while (nameEnd < sql.size() && isIdentifierPart(sql[nameEnd]))
-                        ++nameEnd;
-                    i = nameEnd;
-                    continue;
-                }
-            }
-            if (word.compare(QLatin1String("not"), Qt::CaseInsensitive) == 0) {
-                int next = skipSpaces(sql, end);
-                int nextEnd = next;
-                while (nextEnd < sql.size() && isIdentifierPart(sql[nextEnd]))
-                    ++nextEnd;
-                int after = skipSpaces(sql, nextEnd);
-                if (sql.mid(next, nextEnd - next).compare(QLatin1String("indexed"), Qt::CaseInsensitive) == 0
-                    && sql.mid(after, 2).compare(QLatin1String("by"), Qt::CaseInsensitive) != 0) {
-                    i = nextEnd;
-                    continue;
-                }
-            }
-            result.spelling.insert(word.toLower(), word);
-            order.word(word.toLower(), depth);
-            if (word.compare(QLatin1String("like"), Qt::CaseInsensitive) == 0) {
-                out += QStringLiteral("ilike");
-                int patternStop = patternEnd(sql, end);
-                if (patternStop > 0) {
-                    int next = skipSpaces(sql, patternStop);
-                    if (sql.mid(next, 6).compare(QLatin1String("escape"), Qt::CaseInsensitive) != 0
-                        || (next + 6 < sql.size() && isIdentifierPart(sql[next + 6])))
-                        noEscapeAt.append(patternStop);
-                }
-            } else {
-                out += word;
-            }
-            i = end;
-        } else {
-            if (c == QLatin1Char('(')) {
-                order.other(depth);
-                ++depth;
-            } else if (c == QLatin1Char(')')) {
-                order.closing(depth);
-                --depth;
-            } else if (c == QLatin1Char(',')) {
-                order.comma(depth);
-            } else if (c == QLatin1Char(';')) {
-                order.finish();
-            } else if (!c.isSpace()) {
-                order.other(depth);
-            }
-            out += c;
-            ++i;
-        }
+    void like(int end)
+    {
+        m_out += QStringLiteral("ilike");
+        const int patternStop = patternEnd(m_sql, end);
+        if (patternStop > 0 && !isWordAt(m_sql, skipSpaces(m_sql, patternStop), QLatin1String("escape")))
+            m_noEscapeAt.append(patternStop);
     }
-    order.finish();
 
-    if (!noEscapeAt.isEmpty())
-        out += QStringLiteral(" escape ''");
+    void punctuation(QChar c)
+    {
+        if (c == QLatin1Char('(')) {
+            m_order.other(m_depth);
+            ++m_depth;
+        } else if (c == QLatin1Char(')')) {
+            m_order.closing(m_depth);
+            --m_depth;
+        } else if (c == QLatin1Char(',')) {
+            m_order.comma(m_depth);
+        } else if (c == QLatin1Char(';')) {
+            m_order.finish();
+        } else if (!c.isSpace()) {
+            m_order.other(m_depth);
+        }
+        copy(1);
+    }
+
+    const QString& m_sql;
+    ServerSql& m_result;
+    QString& m_out;
+    OrderTerms m_order;
+    QList<int> m_noEscapeAt;
+    int m_depth = 0;
+    int m_at = 0;
+};
+
+// What the connection needs to know of a statement beside its text.
+void describe(const QString& sql, ServerSql& result)
+{
     static const QRegularExpression insert(
         QStringLiteral("^\\s*insert\\s+into\\s+([A-Za-z_][A-Za-z0-9_]*)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression returning(
@@ -295,5 +253,14 @@ ServerSql ServerSql::translate(const QString& sql)
         result.insertTable = match.captured(1).toLower();
     result.hasReturning = returning.match(sql).hasMatch();
     result.cacheable = !command.match(sql).hasMatch();
+}
+
+} // namespace
+
+ServerSql ServerSql::translate(const QString& sql)
+{
+    ServerSql result;
+    Translation(sql, result).run();
+    describe(sql, result);
     return result;
 }

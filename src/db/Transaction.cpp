@@ -2,27 +2,12 @@
 
 #include "db/Database.h"
 #include "db/Dialect.h"
-#include "db/WriterLock.h"
+#include "db/EngineServices.h"
 
 #include <atomic>
 
 namespace {
-std::atomic<int> savepointCounter{0};
-
-// A writer that does not get the lock leaves no transaction open behind it.
-void takeWriterLock(Database& db)
-{
-    try {
-        WriterLock::take(db);
-    } catch (...) {
-        try {
-            db.execute(QStringLiteral("rollback"));
-        } catch (...) {
-        }
-        throw;
-    }
-}
-
+std::atomic<int> savepointCounter { 0 };
 } // namespace
 
 Transaction::Transaction(Database& db)
@@ -33,9 +18,7 @@ Transaction::Transaction(Database& db)
         m_db.execute(QStringLiteral("savepoint ") + m_savepoint);
     } else {
         m_db.execute(m_db.dialect().beginWrite());
-        // The file's begin immediate is its writer's lock; a server's is taken here.
-        if (!m_db.isLocalFile())
-            takeWriterLock(m_db);
+        m_db.engine().writeBegun();
     }
 }
 

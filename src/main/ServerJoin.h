@@ -26,6 +26,6 @@ void join(const ProgramFolder& folder, const ServerConnectionFile& link, const Q
 void leave(const ProgramFolder& folder);
 // "服务器档案：host/database", or "本机档案：" and the file's name (the folder is in its tooltip).
 QString describe(const ServerAddress& server, const QString& localFile);
-// The line of libpq's password file for this address and password.
+// The line of the server client's password file (pgpass) for this address and password.
 QString passwordLine(const ServerConnectionFile& link, const QString& password);
 } // namespace ServerJoin

@@ -1,5 +1,10 @@
 #include "maintenance/ArchiveRekey.h"
 
+#include "db/ArchiveFile.h"
+#include "db/ArchiveServices.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
+#include "settings/ProgramFolder.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "settings/ArchiveKey.h"
@@ -8,47 +13,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
 
 [[noreturn]] void fail(const QString& text)
 {
     throw std::runtime_error(text.toStdString());
-}
-
-void removeWithJournal(const QString& file)
-{
-    QFile::remove(file);
-    QFile::remove(file + QStringLiteral("-journal"));
-}
-
-// The engine would create the attached file readable by every local user.
-void createPrivateFile(const QString& path)
-{
-    int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fail(QStringLiteral("无法创建文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    ::close(fd);
-}
-
-void syncFile(const QString& path)
-{
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    bool synced = fd >= 0 && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ::close(fd);
-    if (!synced)
-        fail(QStringLiteral("无法写入文件“%1”：%2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-}
-
-qint64 objectCount(Database& db)
-{
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master")).toLongLong();
 }
 
 void tick(const ArchiveRekey::Progress& progress, int percent)
@@ -73,29 +44,7 @@ QString ArchiveRekey::safetyCopyName(const QDateTime& now)
 
 void ArchiveRekey::writeCopy(Database& source, const QString& newFile, const QString& key)
 {
-    if (source.inTransaction())
-        throw DbError(QStringLiteral("数据库正在写入数据，请稍后再试。"));
-    removeWithJournal(newFile);
-    createPrivateFile(newFile);
-    try {
-        // The key reaches the engine as a bound value, never as SQL text.
-        source.execute(QStringLiteral("attach database ? as rekeyed key ?"), { newFile, key });
-        try {
-            source.scalar(QStringLiteral("select sqlcipher_export('rekeyed')"));
-        } catch (...) {
-            source.execute(QStringLiteral("detach database rekeyed"));
-            throw;
-        }
-        source.execute(QStringLiteral("detach database rekeyed"));
-        syncFile(newFile);
-        auto copy = Database::open(newFile, key);
-        if (copy->scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok")
-            || objectCount(*copy) != objectCount(source))
-            fail(QStringLiteral("重新加密的副本校验失败。"));
-    } catch (...) {
-        removeWithJournal(newFile);
-        throw;
-    }
+    source.services().writeCopyWithKey(newFile, key);
 }
 
 void ArchiveRekey::change(const ProgramFolder& folder, ArchiveKeyStore& store, const QString& newKey,
@@ -118,7 +67,7 @@ void ArchiveRekey::change(const ProgramFolder& folder, ArchiveKeyStore& store, c
         db.reset();
         DatabaseBackup::moveOver(incoming, live);
     } catch (...) {
-        removeWithJournal(incoming);
+        ArchiveFile::removeWithJournals(incoming);
         throw;
     }
     tick(progress, 95);
@@ -140,7 +89,7 @@ void ArchiveRekey::abandon(const ProgramFolder& folder)
         return;
     keys.pending.clear();
     store.write(keys);
-    removeWithJournal(folder.databaseFile() + QStringLiteral(".rekey"));
+    ArchiveFile::removeWithJournals(folder.databaseFile() + QStringLiteral(".rekey"));
 }
 
 std::unique_ptr<Database> ArchiveRekey::open(
@@ -174,7 +123,7 @@ std::unique_ptr<Database> ArchiveRekey::open(
         if (!opensWith(live, store.read().current))
             throw;
     }
-    removeWithJournal(live + QStringLiteral(".rekey"));
+    ArchiveFile::removeWithJournals(live + QStringLiteral(".rekey"));
     return Database::open(live, store.read().current);
 }
 

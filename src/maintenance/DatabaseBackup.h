@@ -1,29 +1,23 @@
 #pragma once
 
+#include "db/ArchiveServices.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
 
 class Database;
 
-// Copies the open database into a backup file without stopping it: the file's bytes are
-// copied under the engine's shared lock (readers go on, a writer waits) into a temporary file
-// in the target folder, which then replaces the target. The copy stays encrypted with the
-// same key. A failure leaves any earlier file of that name as it was.
+// Copies the open database into a backup file without stopping it (ArchiveServices::backupTo)
+// through a temporary file in the target folder, which then replaces the target. The copy
+// stays encrypted with the same key. A failure leaves any earlier file of that name as it was.
+// An archive on a server is copied on the server: the copy is refused.
 class DatabaseBackup {
 public:
     // Called with the share done, 0..100; returning false cancels.
-    using Progress = std::function<bool(int percent)>;
-
-    // How long the engine's page copy waits for another program's write, and how long it
-    // sleeps between tries; then it gives up with an error.
-    static constexpr int kBusyPatienceMs = 5000;
-    static constexpr int kBusyWaitMs = 50;
+    using Progress = ArchiveServices::Progress;
 
     // "P" + yyyymmdd + ".mdb"
-    // Copies of the archive are made of the local file; an archive on a server is copied on the
-    // server (the refusal names the work that was asked for, e.g. "备份").
-    static void requireLocalFile(Database& db, const QString& work);
     static QString dailyFileName(const QDate& day);
 
     // Throws DbError or std::runtime_error with the reason.

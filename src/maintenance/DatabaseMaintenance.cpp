@@ -1,5 +1,6 @@
 #include "maintenance/DatabaseMaintenance.h"
 
+#include "db/ArchiveServices.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -14,10 +15,10 @@
 
 void DatabaseMaintenance::compact(Database& db)
 {
-    DatabaseBackup::requireLocalFile(db, QStringLiteral("压缩和修复"));
+    db.services().requireFileCommand(FileCommand::Compaction);
     if (db.inTransaction() || db.hasActiveStatements())
         throw DbError(QStringLiteral("数据库正在使用中，暂时不能压缩和修复，请关闭其它窗口后再试。"));
-    db.execute(QStringLiteral("VACUUM;"));
+    db.services().compact();
 }
 
 namespace {

@@ -1,8 +1,12 @@
 #include "maintenance/DatabaseRestore.h"
 
+#include "db/ArchiveFile.h"
+#include "db/ArchiveServices.h"
+#include "settings/AppContext.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Dialect.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeHistory.h"
 #include "maintenance/ArchiveRekey.h"
@@ -36,8 +40,8 @@ DatabaseBackup::Progress part(const DatabaseBackup::Progress& progress, int from
 
 void removeJournals(const QString& databaseFile)
 {
-    for (const char* suffix : { "-journal", "-wal", "-shm" })
-        QFile::remove(databaseFile + QLatin1String(suffix));
+    for (const QString& journal : ArchiveFile::journalsOf(databaseFile))
+        QFile::remove(journal);
 }
 
 // The new file would not open after all: the replaced data goes back in its place.
@@ -54,20 +58,16 @@ void putBack(AppContext& context, const QString& kept, const QString& live, cons
 }
 
 // A candidate is looked at through a read-only connection of its own, so looking never
-// changes it: it must open with the key, pass the engine's quick check and hold the
-// archive's core tables.
+// changes it: it must open with the key, pass the engine's check and hold the archive's core
+// tables.
 bool isSoundArchive(const QString& file, const QString& key)
 {
     try {
         auto candidate = Database::openReadOnly(file, key);
-        if (candidate->scalar(QStringLiteral("pragma quick_check")).toString() != QLatin1String("ok"))
+        if (!candidate->services().verify())
             return false;
         for (const QString& table : kCoreTables) {
-            if (candidate
-                    ->scalar(
-                        QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), { table })
-                    .toInt()
-                != 1)
+            if (!candidate->dialect().hasTable(*candidate, table))
                 return false;
         }
         return true;
@@ -104,10 +104,7 @@ bool DatabaseRestore::isSoundBackup(const QString& file, const QString& key, con
 
 bool DatabaseRestore::mayBeEncrypted(const QString& file)
 {
-    QFile f(file);
-    if (f.size() < 1024 || f.size() % 512 != 0 || !f.open(QIODevice::ReadOnly))
-        return false;
-    return !f.read(16).startsWith("SQLite format 3");
+    return ArchiveFile::mayBeEncrypted(file);
 }
 
 QString DatabaseRestore::keyOf(const QString& file, const QStringList& keys, const QString& liveFile)
@@ -127,7 +124,7 @@ QString DatabaseRestore::keptCopyName(const QDateTime& now)
 QString DatabaseRestore::replaceLive(AppContext& context, const QString& file, const DatabaseBackup::Progress& progress,
     const QDateTime& now, const QString& fileKey)
 {
-    DatabaseBackup::requireLocalFile(context.db(), QStringLiteral("恢复数据"));
+    context.db().services().requireFileCommand(FileCommand::Restore);
     const QString live = context.folder().databaseFile();
     const QString key = context.db().key();
     const QString sourceKey = fileKey.isEmpty() ? key : fileKey;

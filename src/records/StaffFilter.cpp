@@ -67,21 +67,23 @@ void StaffFilter::addTerm(const QString& column, const QString& sql, const QList
 
 namespace {
 
-// Terms whose column has an index of its own (with sflz) are answered from those small indexes
-// (the ids of each, intersected), so neither the count nor a page of a rare match reads the
-// rows with their photographs; other terms are tested on the rows the ids lead to.
+// Terms whose column has a count index of its own are answered from those small indexes: each
+// term's statement names its column alone, so the index that holds the column (and the row's
+// id) answers it; the ids of all terms are intersected and only then held to sflz=0 through
+// the index of sflz and id. Neither the count nor a page of a rare match reads the rows with
+// their photographs; other terms are tested on the rows the ids lead to.
 bool indexedForm(const StaffFilter& filter, GridSource& source)
 {
-    QStringList joined, sets, rest;
+    QStringList joined, indexedTerms, sets, rest;
     QList<QVariant> setValues, restValues;
     for (const StaffFilter::Term& term : filter.terms) {
         joined << term.sql;
-        QString index = DerivedData::countIndex(term.column);
-        if (index.isEmpty()) {
+        if (DerivedData::countIndex(term.column).isEmpty()) {
             rest << QStringLiteral("(%1)").arg(term.sql);
             restValues += term.values;
         } else {
-            sets << QStringLiteral("select id from baseinfo indexed by %1 where (%2) and sflz=0").arg(index, term.sql);
+            indexedTerms << term.sql;
+            sets << QStringLiteral("select id from baseinfo where (%1)").arg(term.sql);
             setValues += term.values;
         }
     }
@@ -92,8 +94,12 @@ bool indexedForm(const StaffFilter& filter, GridSource& source)
     rest.prepend(QStringLiteral("id in (%1)").arg(ids));
     source.condition = rest.join(QStringLiteral(" and ")) + QStringLiteral(" and sflz=0");
     source.values = setValues + restValues;
-    if (rest.size() == 1)
-        source.countQuery = QStringLiteral("select count(*) from (%1)").arg(ids);
+    // One term alone is counted in its index, which holds sflz too.
+    if (rest.size() == 1 && indexedTerms.size() == 1)
+        source.countQuery
+            = QStringLiteral("select count(case when sflz=0 then 1 end) from baseinfo where (%1)").arg(indexedTerms[0]);
+    else if (rest.size() == 1)
+        source.countQuery = QStringLiteral("select count(*) from baseinfo where sflz=0 and id in (%1)").arg(ids);
     return true;
 }
 

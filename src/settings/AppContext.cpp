@@ -1,5 +1,6 @@
 #include "settings/AppContext.h"
 
+#include "base/RightCatalogue.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -17,7 +18,9 @@ AppContext* gInstance = nullptr;
 void installChangeCapture(Database* db, const Session& session)
 {
     if (db)
-        ChangeCapture::install(*db, { [&session] { return session.CurrentOperator; }, QSysInfo::machineHostName() });
+        ChangeCapture::install(*db,
+            { [&session] { return session.CurrentOperator; }, QSysInfo::machineHostName(), {},
+                RightCatalogue::columnSpellings() });
 }
 
 } // namespace

@@ -63,12 +63,14 @@ const QStringList& CategoryStatistics::ageBandLabels()
 
 std::vector<StatGroup> CategoryStatistics::countByColumn(Database& db, const QString& column, bool yearsSuffix)
 {
-    // The column's own index holds the groups in order with sflz beside them, so the rows
-    // with their photographs are never read.
-    Statement rows = db.prepare(QStringLiteral(
-        "select %1, count(%2) as SumDept from baseinfo indexed by %3 where sflz=0 group by %1 order by %1")
-                                    .arg(column, yearsSuffix ? column : QStringLiteral("*"),
-                                        DerivedData::countIndex(column)));
+    // Every row is grouped and the current staff counted in each group: the statement names
+    // only the column and sflz, which the column's own count index holds in the groups'
+    // order, so the rows with their photographs are never read. Groups without current staff
+    // are left out, as a filter on sflz would leave them.
+    Statement rows
+        = db.prepare(QStringLiteral("select %1, count(case when sflz=0 then %2 end) as SumDept from baseinfo "
+                                    "group by %1 having count(case when sflz=0 then 1 end)>0 order by %1")
+                         .arg(column, yearsSuffix ? column : QStringLiteral("1")));
     std::vector<StatGroup> groups;
     while (rows.next()) {
         QString label = rows.text(0);
@@ -89,9 +91,9 @@ std::vector<StatGroup> CategoryStatistics::countByAgeBand(Database& db, const QD
     std::vector<StatGroup> bands;
     for (const QString& label : ageBandLabels())
         bands.push_back({ label, 0 });
-    Statement rows = db.prepare(QStringLiteral("select BirthDate, count(*) as SumDept from baseinfo indexed by %1 "
-                                               "where sflz=0 group by BirthDate")
-                                    .arg(DerivedData::countIndex(QStringLiteral("BirthDate"))));
+    // Read from the birth dates' count index alone, as countByColumn's groups are.
+    Statement rows = db.prepare(QStringLiteral("select BirthDate, count(case when sflz=0 then 1 end) as SumDept "
+                                               "from baseinfo group by BirthDate"));
     while (rows.next()) {
         // A birth date that is no date belongs to no band; it must not spoil the others.
         QDate birth = fromStoredDate(rows.text(0));

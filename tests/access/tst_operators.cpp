@@ -1,7 +1,7 @@
 #include "access/OperatorAccounts.h"
 #include "access/OperatorRights.h"
 #include "access/PasswordHash.h"
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "access/Rights.h"
 #include "access/ui/AccessCommands.h"
 #include "base/ui/DialogRunner.h"

@@ -91,13 +91,6 @@ private slots:
                    + QStringList { QStringLiteral("newroom/Thing.h="),
                        QStringLiteral("records/R.cpp=newroom/Thing.h") })
             << 1 << QStringLiteral("src/records/R.cpp includes newroom/Thing.h: the room newroom/ is not in the order");
-        QTest::newRow("an include still under way elsewhere is let through") << (rooms
-            + QStringList { QStringLiteral("access/RightCatalogue.h="),
-                QStringLiteral("db/ServerCapture.cpp=access/RightCatalogue.h") })
-                                                                             << 0 << QString();
-        QTest::newRow("a let-through include that is gone must leave the list")
-            << (rooms + QStringList { QStringLiteral("db/ServerCapture.cpp=db/Database.h") }) << 1
-            << QStringLiteral("remove it from the pending list");
     }
 
     void check_layers_judges_include_arrows()

@@ -1,5 +1,5 @@
 #include "access/PasswordHash.h"
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "archivebuilder/ArchiveBuilder.h"
 #include "archivebuilder/DeliveredDatabase.h"
 #include "base/FieldCatalogue.h"

@@ -1,5 +1,5 @@
 #include "access/PasswordHash.h"
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "access/Rights.h"
 #include "base/FieldCatalogue.h"
 #include "base/TextRules.h"

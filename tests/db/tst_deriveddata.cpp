@@ -45,16 +45,21 @@ void addEmployee(Database& db, const QString& bid, const QString& sex, const QSt
         .addTo(db);
 }
 
-// The groups of a column read from the rows themselves, past every index. A missing text
-// counts with the empty text; missing years of service count nowhere.
+// The file's rows read past every index; the server keeps its indexes with the rows itself.
+QString rowsPastIndexes(Database& db)
+{
+    return db.isLocalFile() ? QStringLiteral("baseinfo not indexed") : QStringLiteral("baseinfo");
+}
+
+// The groups of a column read from the rows themselves. A missing text counts with the empty
+// text; missing years of service count nowhere.
 QList<QPair<QString, qint64>> groupsOfRows(Database& db, const StatCategoryDef& def)
 {
     QList<QPair<QString, qint64>> groups;
     const QString column = QString::fromLatin1(def.column);
-    Statement rows
-        = db.prepare(QStringLiteral("select %1, count(%2) from baseinfo not indexed where sflz=0 group by 1 order by 1")
-                         .arg(def.yearsSuffix ? column : QStringLiteral("coalesce(%1,'')").arg(column),
-                             def.yearsSuffix ? column : QStringLiteral("*")));
+    Statement rows = db.prepare(QStringLiteral("select %1, count(%2) from %3 where sflz=0 group by 1 order by 1")
+                                    .arg(def.yearsSuffix ? column : QStringLiteral("coalesce(%1,'')").arg(column),
+                                        def.yearsSuffix ? column : QStringLiteral("*"), rowsPastIndexes(db)));
     while (rows.next())
         groups.append({ rows.text(0), rows.integer(1) });
     return groups;
@@ -84,7 +89,8 @@ bool derivedDataIsExact(Database& db, QString& why)
         why = integrity;
         return false;
     }
-    qint64 rows = db.scalar(QStringLiteral("select count(*) from baseinfo not indexed where sflz=0")).toLongLong();
+    qint64 rows
+        = db.scalar(QStringLiteral("select count(*) from %1 where sflz=0").arg(rowsPastIndexes(db))).toLongLong();
     if (DerivedData::currentStaff(db) != rows || CategoryStatistics::currentStaff(db) != rows) {
         why = QStringLiteral("tally %1, rows %2").arg(DerivedData::currentStaff(db)).arg(rows);
         return false;

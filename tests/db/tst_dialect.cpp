@@ -79,11 +79,12 @@ private slots:
         QTest::newRow("order inside brackets")
             << "select (select max(b) from u order by c) from t order by 1"
             << "select (select max(b) from u order by c nulls first) from t order by 1 nulls first" << 0;
-        QTest::newRow("index hints are the file's")
-            << "select id from baseinfo indexed by idx_baseinfo_count_sex where (Sex=?) and sflz=0"
-            << "select id from baseinfo  where (Sex=$1) and sflz=0" << 1;
-        QTest::newRow("no index at all") << "select count(*) from baseinfo not indexed where sflz=0"
-                                         << "select count(*) from baseinfo  where sflz=0" << 0;
+        QTest::newRow("named values inside a like pattern")
+            << "select 1 from t where a like :p || '%' and b=:p"
+            << "select 1 from t where a ilike $1 || '%' escape '' and b=$1" << 1;
+        QTest::newRow("a word that begins with escape is no escape clause")
+            << "select 1 from t where a like ? escaped"
+            << "select 1 from t where a ilike $1 escape '' escaped" << 1;
         QTest::newRow("like of a joined pattern") << "select 1 from t where a like '%' || ? || '%'"
                                                   << "select 1 from t where a ilike '%' || $1 || '%' escape ''" << 1;
     }
@@ -126,9 +127,6 @@ private slots:
                                                             "order by id")
                                            : QStringLiteral("select Name from person where Name like ? order by id");
         QCOMPARE(texts(written, { pattern }), names);
-        QString asked = QStringLiteral("select Name from person where %1 order by id")
-                            .arg(db().dialect().like(QStringLiteral("Name"), backslashEscapes));
-        QCOMPARE(texts(asked, { pattern }), names);
     }
 
     // Money is whole units of 1/10000: the largest amounts add up exactly and come back whole.

@@ -1,6 +1,6 @@
 #include "access/OperatorAccounts.h"
 #include "access/OperatorRights.h"
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "changes/EmployeePosition.h"
 #include "changes/Reinstatement.h"
 #include "changes/Resignation.h"
@@ -126,7 +126,8 @@ std::unique_ptr<Database> secondConnection(Database& db, const QString& operator
     std::unique_ptr<Database> other = db.isLocalFile()
         ? Database::open(db.path(), TestProgramFolder::deliveredSettings().databaseKey)
         : Database::openServer(db.server());
-    ChangeCapture::install(*other, { [operatorName] { return operatorName; }, host });
+    ChangeCapture::install(
+        *other, { [operatorName] { return operatorName; }, host, {}, RightCatalogue::columnSpellings() });
     return other;
 }
 

@@ -1,4 +1,4 @@
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "base/FieldCatalogue.h"
 #include "db/Database.h"
 #include "db/DbError.h"

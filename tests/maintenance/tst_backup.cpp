@@ -1,6 +1,7 @@
 #include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/FileBackup.h"
 #include "db/Transaction.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseMaintenance.h"
@@ -137,7 +138,7 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(DbError, DatabaseBackup::writeTo(db, file));
 
-        QVERIFY2(clock.elapsed() < 3 * DatabaseBackup::kBusyPatienceMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 3 * FileBackup::kBusyPatienceMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!QFile::exists(file));
         other.reset();
         DatabaseBackup::writeTo(db, file);

@@ -1,3 +1,4 @@
+#include "base/RightCatalogue.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -149,6 +150,8 @@ private:
         if (!id)
             return; // deleted between the list and the double-click
         PersonnelRecord record = RecordStore::load(m_db, *id);
+        if (record.id() == 0)
+            return; // deleted by another clerk between the lookup and the read
         record.setValue(QStringLiteral("Phone1"), QString::number(m_random.bounded(10000000, 99999999)));
         if (RecordStore::check(m_db, record, who->number) != RecordProblem::None)
             throw DbError(QStringLiteral("unexpected refusal of an unchanged number ") + who->number);
@@ -264,8 +267,9 @@ void runClerk(Start& start, int index, ClientTally& tally)
         std::lock_guard lock(start.connecting);
         db = Database::openServer(start.address);
         const QString operatorName = QStringLiteral("操作员%1").arg(index + 1);
-        ChangeCapture::install(
-            *db, { [operatorName] { return operatorName; }, QStringLiteral("电脑%1").arg(index + 1) });
+        ChangeCapture::install(*db,
+            { [operatorName] { return operatorName; }, QStringLiteral("电脑%1").arg(index + 1), {},
+                RightCatalogue::columnSpellings() });
     } catch (const std::exception& error) {
         tally.failure = QString::fromUtf8(error.what());
     }

@@ -1,6 +1,7 @@
 #include "app/ArchiveOpening.h"
 #include "db/Database.h"
 #include "db/LinkedTables.h"
+#include "db/SqliteConnection.h"
 #include "db/Transaction.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseMaintenance.h"
@@ -212,7 +213,8 @@ int childMain(int argc, char** argv)
     try {
         auto context = openArchive(ProgramFolder(qEnvironmentVariable(kFolderVariable)));
         AppContext::setInstance(context.get());
-        sqlite3_progress_handler(context->db().handle(), 20, onEngineProgress, &points);
+        sqlite3_progress_handler(
+            static_cast<SqliteConnection&>(context->db().backend()).handle(), 20, onEngineProgress, &points);
         gFilePoints = &filePoints;
         runOperation(qEnvironmentVariable(kOperationVariable), *context, points);
         gFilePoints = nullptr;

@@ -1,6 +1,8 @@
 #include "support/TestServer.h"
 
+#include "base/RightCatalogue.h"
 #include "archivebuilder/DeliveredDatabase.h"
+#include "settings/AppSettings.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/SchemaUpgrade.h"
@@ -95,7 +97,7 @@ QString TestServer::deliveredTemplate()
             DeliveredDatabase::buildOnServer(*db, TestProgramFolder::deliveredSettings());
             // Copies then open with the history's triggers in place instead of making them each.
             SchemaUpgrade::apply(*db);
-            ChangeCapture::install(*db, {});
+            ChangeCapture::install(*db, { {}, {}, {}, RightCatalogue::columnSpellings() });
         }
         templateName() = name;
         qAddPostRoutine(dropTemplate);

@@ -2,7 +2,7 @@
 
 #include "access/OperatorAccounts.h"
 #include "access/OperatorRights.h"
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "base/ui/EntryKeys.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"

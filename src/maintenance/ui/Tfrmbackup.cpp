@@ -5,6 +5,8 @@
 #include "base/ui/BusyCursor.h"
 #include "base/ui/EntryKeys.h"
 #include "base/ui/Messages.h"
+#include "db/Database.h"
+#include "settings/AppContext.h"
 #include "db/DbError.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseBackup.h"
@@ -78,7 +80,7 @@ void Tfrmbackup::BackupBtnClick()
 {
     // An archive on a server is not copied here: say so before asking for anything.
     try {
-        DatabaseBackup::requireLocalFile(app().db(), QStringLiteral("备份"));
+        app().db().services().requireFileCommand(FileCommand::Backup);
     } catch (const DbError& error) {
         Messages::error(this, error.message());
         return;

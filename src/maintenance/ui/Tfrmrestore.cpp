@@ -93,7 +93,7 @@ void Tfrmrestore::FileBtnClick()
 void Tfrmrestore::RestoreBtnClick()
 {
     try {
-        DatabaseBackup::requireLocalFile(app().db(), QStringLiteral("恢复数据"));
+        app().db().services().requireFileCommand(FileCommand::Restore);
     } catch (const DbError& error) {
         Messages::error(this, error.message());
         return;

@@ -1,4 +1,4 @@
-#include "access/RightCatalogue.h"
+#include "base/RightCatalogue.h"
 
 #include <QByteArray>
 #include <list>
@@ -126,4 +126,12 @@ bool RightCatalogue::isRight(QStringView column)
             return true;
     }
     return false;
+}
+
+QHash<QString, QStringList> RightCatalogue::columnSpellings()
+{
+    QStringList columns;
+    for (const RightDef& right : rights())
+        columns << QString::fromLatin1(right.column);
+    return { { QStringLiteral("operator"), columns } };
 }

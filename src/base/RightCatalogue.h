@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <vector>
 
@@ -18,4 +20,6 @@ public:
     // The group headings in the order the rights window shows them.
     static const std::vector<const char*>& groups();
     static bool isRight(QStringView column);
+    // The right columns' names as written, for the change capture (by table: "operator").
+    static QHash<QString, QStringList> columnSpellings();
 };

@@ -1,4 +1,4 @@
-#include "maintenance/ArchiveCopy.h"
+#include "db/ArchiveCopy.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
