@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <freexl.h>
@@ -82,11 +83,13 @@ private:
 
 constexpr off_t kMaxFileBytes = off_t(256) * 1024 * 1024;
 
+// Through stdio, as FreeXL reads it: in the reader program fopen serves the input only.
 bool readWhole(const char* path, std::vector<std::uint8_t>& bytes)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    FILE* stream = std::fopen(path, "rb");
+    if (!stream)
         return false;
+    const int fd = fileno(stream);
     struct stat info { };
     bool read = fstat(fd, &info) == 0 && info.st_size <= kMaxFileBytes;
     if (read) {
@@ -100,7 +103,7 @@ bool readWhole(const char* path, std::vector<std::uint8_t>& bytes)
             got += read ? std::size_t(part) : 0;
         }
     }
-    close(fd);
+    std::fclose(stream);
     return read;
 }
 

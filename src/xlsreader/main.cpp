@@ -1,3 +1,4 @@
+#include "InputOnlyFopen.h"
 #include "ReaderSandbox.h"
 #include "XlsSheetSender.h"
 
@@ -6,7 +7,7 @@
 
 // The .xls reader program. XlsReader starts it with the chosen file open read-only as
 // descriptor 0, a pipe as descriptor 1, no other descriptor and an empty environment; it sends
-// the first sheet's cells down the pipe. It reads no arguments.
+// the first sheet's cells down the pipe. It reads no arguments and opens no file.
 int main()
 {
     struct stat file { };
@@ -14,5 +15,5 @@ int main()
         return 2;
     if (!enterReaderSandbox())
         return 3;
-    return sendXlsFirstSheet(1, "/proc/self/fd/0");
+    return sendXlsFirstSheet(1, kReaderInputName);
 }
