@@ -11,5 +11,12 @@
 // passes gives FreeXL no length it could read past.
 class BiffCheck {
 public:
-    static bool isSound(const std::vector<std::uint8_t>& stream);
+    // The rows and columns a sheet's DIMENSION record declares (FreeXL sets aside a cell for
+    // each of them when it opens the file); both 0 when the sheet declares none.
+    struct SheetSize {
+        std::uint32_t rows = 0;
+        std::uint32_t columns = 0;
+    };
+    // firstSheet, when given, receives the declared size of the first sheet.
+    static bool isSound(const std::vector<std::uint8_t>& stream, SheetSize* firstSheet = nullptr);
 };

@@ -74,24 +74,27 @@ bool limitResources()
 bool allowSanitizerCalls(scmp_filter_ctx filter)
 {
 #ifdef READER_SANITIZED
-    const int calls[] = {
-        SCMP_SYS(sched_yield),
-        SCMP_SYS(sigaltstack),
-        SCMP_SYS(rt_sigaction),
-        SCMP_SYS(prctl),
-        SCMP_SYS(getrlimit),
-        SCMP_SYS(prlimit64),
-        SCMP_SYS(readlink),
-        SCMP_SYS(sched_getaffinity),
-    };
-    for (int call : calls)
-        seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, 0);
-    return seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, SCMP_A0(SCMP_CMP_EQ, 2)) == 0;
+    // Its thread teardown looks at the signal stack; its reports go to standard error.
+    return seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(sigaltstack), 0) == 0
+        && seccomp_rule_add(filter, SCMP_ACT_ALLOW, SCMP_SYS(write), 1, SCMP_A0(SCMP_CMP_EQ, 2)) == 0;
 #else
     static_cast<void>(filter);
     return true;
 #endif
 }
+
+} // namespace
+
+#ifdef READER_SANITIZED
+// A sanitized parser that asks for more memory than its limit gets none, as an ordinary one
+// does, rather than a report and an end.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
+namespace {
 
 bool installFilter()
 {
