@@ -83,19 +83,6 @@ bool allowSanitizerCalls(scmp_filter_ctx filter)
 #endif
 }
 
-} // namespace
-
-#ifdef READER_SANITIZED
-// A sanitized parser that asks for more memory than its limit gets none, as an ordinary one
-// does, rather than a report and an end.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-#endif
-
-namespace {
-
 bool installFilter()
 {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_KILL_PROCESS);

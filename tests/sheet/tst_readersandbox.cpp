@@ -138,6 +138,15 @@ QByteArray procFile(pid_t pid, const char* name)
 
 } // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+// The probes stand in for the reader program, whose sanitized build gets no memory past its
+// limit rather than a report (src/xlsreader/main.cpp).
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 Q_DECLARE_METATYPE(Attempt)
 Q_DECLARE_METATYPE(Outcome)
 
