@@ -228,7 +228,8 @@ bool checkRecord(const Record& r, State& s)
     case DateMode:
         return r.length >= 2;
     case Dimension:
-        return checkDimension(r, s);
+        // A sheet declares its size once; FreeXL loses the cells it set aside for a first one.
+        return !s.dimensions && checkDimension(r, s);
     case Number:
         return checkCell(r, s, 14);
     case Rk:

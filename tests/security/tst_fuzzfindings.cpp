@@ -70,9 +70,9 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("不是有效的 .xls 文件")), qPrintable(message));
     }
 
-    // A sheet that declares more rows or columns than the reader takes: FreeXL sets aside room
-    // for every declared cell and loses memory over such a file (LeakSanitizer stopped the
-    // fuzz target). The reader's own bounds refuse it first, in the fuzz target as in the
+    // A sheet that declares more rows or columns than the reader takes, or declares its size
+    // twice: FreeXL sets aside room for every declared cell and loses memory over such a file
+    // (LeakSanitizer stopped the fuzz target). The reader's own bounds refuse it first, in the fuzz target as in the
     // program, and FreeXL never opens it.
     void xls_beyond_the_reader_bounds_is_refused_before_the_parser_data()
     {
@@ -83,6 +83,12 @@ private slots:
                                       << SheetReadError::tooManyRows(SheetLimits::maxRows).message();
         QTest::newRow("257 columns") << "declares_257_columns.xls" << int(XlsRecordFormat::TooManyColumns)
                                      << SheetReadError::tooManyColumns(SheetLimits::maxColumns).message();
+        // Declared twice, small and then large: FreeXL keeps the first and loses it.
+        QTest::newRow("a second size of 100,001 rows")
+            << "second_dimension_of_100001_rows.xls" << int(XlsRecordFormat::SheetUnreadable)
+            << SheetReadError::damaged(
+                   fixturePath("second_dimension_of_100001_rows.xls"), QStringLiteral("工作表无法读取"))
+                   .message();
     }
     void xls_beyond_the_reader_bounds_is_refused_before_the_parser()
     {
