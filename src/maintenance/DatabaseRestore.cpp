@@ -163,7 +163,8 @@ QString DatabaseRestore::replaceLive(AppContext& context, const QString& file, c
     // The new data is written beside the live file through the engine, so a backup still
     // carrying its own journal or log arrives whole; the live file is not touched yet, nor is
     // the backup, which is only read. A file on another key arrives encrypted with the
-    // archive's own, by way of a plain copy of it.
+    // archive's own, re-encrypted from a copy of it (re-encrypting writes through the
+    // connection it reads from).
     QString incoming = live + QStringLiteral(".restore");
     try {
         auto source = Database::openReadOnly(file, sourceKey);
