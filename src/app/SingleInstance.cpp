@@ -6,7 +6,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
 #include <sys/stat.h>
@@ -20,13 +19,30 @@ const QByteArray kRaise = QByteArrayLiteral("raise\n");
 constexpr int kSettleMs = 1000;
 constexpr auto kRetryPause = std::chrono::milliseconds(20);
 
-// A folder for this user alone: a real directory (not a link), owned by the user, no group or
-// other bits.
-bool isPrivateFolder(const QString& folder)
+// The folder the program makes without a runtime folder: in the user's state folder
+// ($XDG_STATE_HOME, normally ~/.local/state). A fixed name in the shared temporary folder
+// would not do: any local user can make it first and so keep the program from starting.
+QString ownRuntimeFolder()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir(QDir::homePath()).filePath(QStringLiteral(".local/state"));
+    return QDir(state).filePath(QStringLiteral("chengchuan-runtime"));
+}
+
+// Why folder is not this user's alone; empty when it is.
+QString privacyProblem(const QString& folder)
 {
     struct stat info { };
-    return ::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return QStringLiteral("无法创建");
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("不是一个文件夹");
+    if (info.st_uid != ::getuid())
+        return QStringLiteral("属于其他用户");
+    if ((info.st_mode & 0077) != 0)
+        return QStringLiteral("其他用户可以使用");
+    return {};
 }
 
 // The lock file names a process of this machine that still runs.
@@ -59,29 +75,37 @@ SingleInstance::SingleInstance(const QString& key, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-// Qt makes the runtime folder (XDG_RUNTIME_DIR or a folder of its own) with mode 0700 and
-// gives none when an existing one belongs to someone else; checked here once more, since the
-// lock is only as safe as the folder that holds it. Without one, the program makes its own in
-// the temporary folder and checks it the same way (someone else may have made it first).
-QString SingleInstance::runtimeFolder()
+// The lock is only as safe as the folder that holds it: the runtime folder the session gives
+// is taken only when it is this user's alone (Qt's own stand-in for a missing one lies in the
+// shared temporary folder and is not used).
+QString SingleInstance::runtimeFolder(QString* problem)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString given = qEnvironmentVariable("XDG_RUNTIME_DIR");
     struct stat info { };
-    if (!folder.isEmpty() && ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+    if (!given.isEmpty() && ::stat(QFile::encodeName(given).constData(), &info) == 0 && S_ISDIR(info.st_mode)
         && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0)
-        return folder;
-    QString own = QDir::temp().filePath(QStringLiteral("chengchuan-runtime-%1").arg(::getuid()));
+        return given;
+    const QString own = ownRuntimeFolder();
+    QDir().mkpath(QFileInfo(own).absolutePath());
     ::mkdir(QFile::encodeName(own).constData(), 0700);
-    return isPrivateFolder(own) ? own : QString();
+    const QString reason = privacyProblem(own);
+    if (reason.isEmpty())
+        return own;
+    if (problem)
+        *problem = QStringLiteral("找不到只属于当前用户的运行文件夹：%1，而文件夹“%2”%3。"
+                                  "无法确认程序是否已在运行，程序不能启动。")
+                       .arg(given.isEmpty() ? QStringLiteral("没有设置 XDG_RUNTIME_DIR")
+                                            : QStringLiteral("XDG_RUNTIME_DIR（“%1”）不只属于当前用户")
+                                                  .arg(QDir::toNativeSeparators(given)),
+                           QDir::toNativeSeparators(own), reason);
+    return {};
 }
 
 SingleInstance::Claim SingleInstance::claim()
 {
-    QString folder = runtimeFolder();
-    if (folder.isEmpty()) {
-        m_error = QStringLiteral("找不到只属于当前用户的运行文件夹（XDG_RUNTIME_DIR），无法确认程序是否已在运行。");
+    QString folder = runtimeFolder(&m_error);
+    if (folder.isEmpty())
         return Claim::Failed;
-    }
     QString lockFile = QDir(folder).filePath(m_key + QStringLiteral(".lock"));
     QString socketPath = QDir(folder).filePath(m_key + QStringLiteral(".socket"));
     m_lock = std::make_unique<QLockFile>(lockFile);

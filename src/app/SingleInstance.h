@@ -29,10 +29,11 @@ public:
     Claim claim();
     QString errorString() const;
 
-    // The private folder the lock file and the socket live in: the user's runtime folder, or
-    // one the program makes in the temporary folder (mode 700); empty when neither is this
-    // user's alone.
-    static QString runtimeFolder();
+    // The private folder the lock file and the socket live in: the user's runtime folder
+    // (XDG_RUNTIME_DIR) when it is this user's alone, otherwise one the program makes (mode
+    // 700) under the user's home, where no other user can have made it first. Empty when
+    // neither will do; problem, when given, then says why, naming the folder.
+    static QString runtimeFolder(QString* problem = nullptr);
 
 signals:
     void raiseRequested();

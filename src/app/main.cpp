@@ -1,3 +1,4 @@
+#include "app/ProcessMemory.h"
 #include "app/ui/QtTranslations.h"
 #include "app/ui/StartUp.h"
 #include "base/ProgramRestart.h"
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before the key or any record is read into memory.
+    keepMemoryFromOtherProcesses();
     QApplication application(argc, argv);
     loadQtTranslations();
     const int code = runProgram(application);

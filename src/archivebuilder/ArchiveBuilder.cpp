@@ -1,5 +1,6 @@
 #include "archivebuilder/ArchiveBuilder.h"
 
+#include "db/ArchiveSchema.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -26,14 +27,6 @@ QString resourceText(const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(("missing resource " + name).toStdString());
     return QString::fromUtf8(file.readAll());
-}
-
-QString schemaSql(const QStringList& rightColumns)
-{
-    QString rights;
-    for (const QString& column : rightColumns)
-        rights += QStringLiteral(",\n    %1 integer not null default 0").arg(column);
-    return resourceText(QStringLiteral(":/db/schema.sql")).replace(QStringLiteral("/*RIGHT_COLUMNS*/"), rights);
 }
 
 void insertAdministrator(Database& db, const DeliveredContent& content)
@@ -92,7 +85,7 @@ void ArchiveBuilder::fill(Database& db, const DeliveredContent& content)
     initDatabaseResources();
     requireAdministratorPassword(content);
     Transaction transaction(db);
-    db.executeScript(db.dialect().renderSchema(schemaSql(content.rightColumns)));
+    db.executeScript(db.dialect().renderSchema(ArchiveSchema::tablesSql(content.rightColumns)));
     db.executeScript(DerivedData::sql(db));
     RowVersions::ensure(db);
     db.executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
@@ -107,13 +100,7 @@ void ArchiveBuilder::fill(Database& db, const DeliveredContent& content)
 
 void ArchiveBuilder::createTables(Database& db, const QStringList& rightColumns)
 {
-    initDatabaseResources();
-    Transaction transaction(db);
-    db.executeScript(db.dialect().renderSchema(schemaSql(rightColumns)));
-    db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
-    db.executeScript(DerivedData::sql(db));
-    RowVersions::ensure(db);
-    transaction.commit();
+    ArchiveSchema::createTables(db, rightColumns);
 }
 
 void ArchiveBuilder::build(const QString& path, const QString& key, const DeliveredContent& content)

@@ -8,24 +8,12 @@
 
 #include <stdexcept>
 
-namespace {
-
-QStringList rightColumns()
-{
-    QStringList columns;
-    for (const RightDef& right : RightCatalogue::rights())
-        columns << QLatin1String(right.column);
-    return columns;
-}
-
-} // namespace
-
 DeliveredContent DeliveredDatabase::content(const AppSettings& settings)
 {
     if (settings.initialPassword.trimmed().isEmpty())
         throw std::runtime_error("the settings file gives no initial administrator password");
     DeliveredContent content;
-    content.rightColumns = rightColumns();
+    content.rightColumns = RightCatalogue::columns();
     content.administratorPasswordHash = PasswordHash::hash(settings.initialPassword);
     content.organisationTitle = settings.organisationTitle;
     for (const FieldDef* field : FieldCatalogue::captionFields())
@@ -48,5 +36,5 @@ void DeliveredDatabase::buildOnServer(Database& db, const AppSettings& settings)
 
 void DeliveredDatabase::createTables(Database& db)
 {
-    ArchiveBuilder::createTables(db, rightColumns());
+    ArchiveBuilder::createTables(db, RightCatalogue::columns());
 }

@@ -128,10 +128,15 @@ bool RightCatalogue::isRight(QStringView column)
     return false;
 }
 
-QHash<QString, QStringList> RightCatalogue::columnSpellings()
+QStringList RightCatalogue::columns()
 {
     QStringList columns;
     for (const RightDef& right : rights())
         columns << QString::fromLatin1(right.column);
-    return { { QStringLiteral("operator"), columns } };
+    return columns;
+}
+
+QHash<QString, QStringList> RightCatalogue::columnSpellings()
+{
+    return { { QStringLiteral("operator"), columns() } };
 }

@@ -20,6 +20,8 @@ public:
     // The group headings in the order the rights window shows them.
     static const std::vector<const char*>& groups();
     static bool isRight(QStringView column);
+    // The right columns of the operator table, in the catalogue's order.
+    static QStringList columns();
     // The right columns' names as written, for the change capture (by table: "operator").
     static QHash<QString, QStringList> columnSpellings();
 };

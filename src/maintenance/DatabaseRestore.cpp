@@ -2,6 +2,8 @@
 
 #include "db/ArchiveFile.h"
 #include "db/ArchiveServices.h"
+#include "db/ArchiveStructure.h"
+#include "base/RightCatalogue.h"
 #include "settings/AppContext.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
@@ -76,6 +78,23 @@ bool isSoundArchive(const QString& file, const QString& key)
     }
 }
 
+// A backup brings data, never code: a trigger or view the program does not make (planted to
+// rewrite a password or cut the history at the next write) refuses the whole file, named, so
+// that the clerk can tell the office's IT person. Looked at read-only.
+void requireOwnStructure(const QString& file, const QString& key)
+{
+    QStringList foreign;
+    {
+        auto candidate = Database::openReadOnly(file, key);
+        foreign = ArchiveStructure::foreignObjects(*candidate, RightCatalogue::columns());
+    }
+    if (!foreign.isEmpty())
+        throw std::runtime_error(QStringLiteral("备份数据文件中有本程序不会建立的结构：%1。"
+                                                "这个文件可能被人改动过，不能恢复！")
+                                     .arg(foreign.join(QStringLiteral("、")))
+                                     .toStdString());
+}
+
 // The restored file's chain goes on; its new entry names the end of the chain it replaced,
 // whose entries stay in the kept copy.
 void noteRestoreInHistory(Database& db, const QString& from, const QString& kept, const QString& replacedChainEnd)
@@ -132,6 +151,7 @@ QString DatabaseRestore::replaceLive(AppContext& context, const QString& file, c
         throw DbError(QStringLiteral("数据库正在写入数据，请稍后再恢复。"));
     if (!isSoundBackup(file, sourceKey, live))
         throw std::runtime_error(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！").toStdString());
+    requireOwnStructure(file, sourceKey);
 
     const QString replacedChainEnd
         = ChangeCapture::of(context.db()) ? ChangeHistory::lastHash(context.db()) : QString();
@@ -139,21 +159,38 @@ QString DatabaseRestore::replaceLive(AppContext& context, const QString& file, c
     DatabaseBackup::writeTo(context.db(), kept, part(progress, 0, 45));
 
     // The new data is written beside the live file through the engine, so a backup still
-    // carrying its own journal or log arrives whole; the live file is not touched yet. A
-    // file on another key arrives encrypted with the archive's own.
+    // carrying its own journal or log arrives whole; the live file is not touched yet, nor is
+    // the backup, which is only read. A file on another key arrives encrypted with the
+    // archive's own, re-encrypted from a copy of it (re-encrypting writes through the
+    // connection it reads from).
     QString incoming = live + QStringLiteral(".restore");
-    {
-        auto source = Database::open(file, sourceKey);
-        if (sourceKey == key)
+    try {
+        auto source = Database::openReadOnly(file, sourceKey);
+        if (sourceKey == key) {
             DatabaseBackup::copyInto(*source, incoming, part(progress, 45, 95));
-        else
-            ArchiveRekey::writeCopy(*source, incoming, key);
+        } else {
+            const QString copied = incoming + QStringLiteral("-copied");
+            DatabaseBackup::copyInto(*source, copied, part(progress, 45, 75));
+            source.reset();
+            {
+                auto copy = Database::open(copied, sourceKey);
+                ArchiveRekey::writeCopy(*copy, incoming, key);
+            }
+            QFile::remove(copied);
+        }
+    } catch (...) {
+        QFile::remove(incoming + QStringLiteral("-copied"));
+        throw;
     }
     // What is installed is this copy, not the file looked at before: it is checked as
     // thoroughly, just before it takes the live file's place.
-    if (!isSoundArchive(incoming, key)) {
+    try {
+        if (!isSoundArchive(incoming, key))
+            throw std::runtime_error(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！").toStdString());
+        requireOwnStructure(incoming, key);
+    } catch (...) {
         QFile::remove(incoming);
-        throw std::runtime_error(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！").toStdString());
+        throw;
     }
 
     context.replaceDatabase(nullptr);

@@ -12,7 +12,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +81,30 @@ void fillDataFolder(const QString& delivered, const QString& target, const Insta
     QFile::setPermissions(folder.databaseFile(), QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// Writes what the system still holds of a file or folder to the disk.
+void syncPath(const QString& path)
+{
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        fail(QStringLiteral("无法把“%1”写入磁盘：%2").arg(path, reason));
+    }
+    ::close(fd);
+}
+
+// Every file and folder of the new data folder reaches the disk before the folder takes its
+// name: after a power cut the name then stands for a whole folder, or for none.
+void syncTree(const QString& folder)
+{
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+        QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        syncPath(entries.next());
+    syncPath(folder);
+}
+
 } // namespace
 
 QString InstalledLayout::deliveredFolderFor(const QString& executableFolder)
@@ -128,8 +157,13 @@ void InstalledLayout::makeDataFolder(
     if (!building.isValid())
         fail(QStringLiteral("无法在“%1”中创建数据文件夹：%2").arg(parent, building.errorString()));
     fillDataFolder(deliveredFolder, building.path(), build);
-    // QTemporaryDir made it 700: the folder holds personal data.
-    if (!QDir().rename(building.path(), target.absoluteFilePath()))
+    syncTree(building.path());
+    // QTemporaryDir made it 700: the folder holds personal data. A folder that appeared
+    // meanwhile is never replaced.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(building.path()).constData(), AT_FDCWD,
+            QFile::encodeName(target.absoluteFilePath()).constData(), RENAME_NOREPLACE)
+        != 0)
         fail(QStringLiteral("无法创建数据文件夹“%1”。").arg(target.absoluteFilePath()));
     building.setAutoRemove(false);
+    syncPath(parent);
 }

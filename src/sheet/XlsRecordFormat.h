@@ -29,6 +29,9 @@ enum FailureReason : std::uint32_t {
 
 constexpr int headerSize = 11;
 
+// The status a Failure carries when the reader refused the file before FreeXL saw it.
+constexpr int beforeParser = -1;
+
 // The same bounds as SheetLimits (checked there), applied before FreeXL sets aside its cells.
 constexpr unsigned maxRows = 100000;
 constexpr unsigned maxColumns = 256;

@@ -25,6 +25,7 @@ enum RecordType : std::uint16_t {
     Rk = 0x027E,
     Format = 0x041E,
     Bof = 0x0809,
+    Eof = 0x000A,
 };
 
 constexpr std::size_t kMaxRecord = 8224;
@@ -227,7 +228,8 @@ bool checkRecord(const Record& r, State& s)
     case DateMode:
         return r.length >= 2;
     case Dimension:
-        return checkDimension(r, s);
+        // A sheet declares its size once; FreeXL loses the cells it set aside for a first one.
+        return !s.dimensions && checkDimension(r, s);
     case Number:
         return checkCell(r, s, 14);
     case Rk:
@@ -270,9 +272,25 @@ bool splitRecords(const std::vector<std::uint8_t>& stream, std::vector<Record>& 
     return !records.empty();
 }
 
+// The DIMENSION record of the substream that begins at offset (a sheet's BOF), if any.
+BiffCheck::SheetSize declaredSize(
+    const std::vector<Record>& records, const std::uint8_t* begin, std::size_t offset, bool biff8)
+{
+    std::size_t i = 0;
+    while (i < records.size() && std::size_t(records[i].data - 4 - begin) != offset)
+        ++i;
+    for (++i; i < records.size() && records[i].type != Eof && records[i].type != Bof; ++i) {
+        State state;
+        state.biff8 = biff8;
+        if (records[i].type == Dimension && checkDimension(records[i], state))
+            return { state.rows, state.columns };
+    }
+    return {};
+}
+
 } // namespace
 
-bool BiffCheck::isSound(const std::vector<std::uint8_t>& stream)
+bool BiffCheck::isSound(const std::vector<std::uint8_t>& stream, SheetSize* firstSheet)
 {
     std::vector<Record> records;
     std::set<std::size_t> starts;
@@ -306,12 +324,16 @@ bool BiffCheck::isSound(const std::vector<std::uint8_t>& stream)
             return false;
     }
     // Each sheet FreeXL may jump to starts with a BOF of the same version.
+    bool first = true;
     for (const Record& r : records) {
         if (r.type != BoundSheet)
             continue;
         const std::uint8_t* at = stream.data() + u32(r.data);
         if (u16(at) != Bof || u16(at + 2) < 8 || u16(at + 4) != version)
             return false;
+        if (first && firstSheet)
+            *firstSheet = declaredSize(records, stream.data(), u32(r.data), state.biff8);
+        first = false;
     }
     return true;
 }

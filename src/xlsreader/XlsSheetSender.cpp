@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <freexl.h>
@@ -82,11 +83,13 @@ private:
 
 constexpr off_t kMaxFileBytes = off_t(256) * 1024 * 1024;
 
+// Through stdio, as FreeXL reads it: in the reader program fopen serves the input only.
 bool readWhole(const char* path, std::vector<std::uint8_t>& bytes)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    FILE* stream = std::fopen(path, "rb");
+    if (!stream)
         return false;
+    const int fd = fileno(stream);
     struct stat info { };
     bool read = fstat(fd, &info) == 0 && info.st_size <= kMaxFileBytes;
     if (read) {
@@ -100,13 +103,28 @@ bool readWhole(const char* path, std::vector<std::uint8_t>& bytes)
             got += read ? std::size_t(part) : 0;
         }
     }
-    close(fd);
+    std::fclose(stream);
     return read;
+}
+
+// The reader's bounds on a sheet, before FreeXL sets aside room for its cells: 0 when the
+// sheet keeps within them, else the FailureReason + 1 to report.
+int sizeFailure(unsigned rows, unsigned columns)
+{
+    if (rows > maxRows)
+        return TooManyRows + 1;
+    if (columns > maxColumns)
+        return TooManyColumns + 1;
+    if ((long long)rows * columns > maxCells)
+        return TooManyCells + 1;
+    return 0;
 }
 
 // FreeXL trusts the lengths written inside the file, and fuzzing finds files that make it read
 // past its buffers. It only gets to see files whose container and workbook records have been
-// walked here first, strictly. 0 when sound, else the FailureReason + 1 to report.
+// walked here first, strictly, and whose first sheet declares no more rows and columns than
+// the reader takes (FreeXL itself loses memory over larger ones). 0 when sound, else the
+// FailureReason + 1 to report.
 int structureFailure(const char* path)
 {
     std::vector<std::uint8_t> bytes;
@@ -118,8 +136,11 @@ int structureFailure(const char* path)
         if (!file.readStreams(name, streams))
             return OpenFailed + 1;
         for (const std::vector<std::uint8_t>& stream : streams) {
-            if (!BiffCheck::isSound(stream))
+            BiffCheck::SheetSize firstSheet;
+            if (!BiffCheck::isSound(stream, &firstSheet))
                 return SheetUnreadable + 1;
+            if (int failure = sizeFailure(firstSheet.rows, firstSheet.columns))
+                return failure;
         }
     }
     return 0;
@@ -141,13 +162,7 @@ int openFirstSheet(
     if (freexl_select_active_worksheet(*handle, 0) != FREEXL_OK
         || freexl_worksheet_dimensions(*handle, rows, columns) != FREEXL_OK)
         return SheetUnreadable + 1;
-    if (*rows > maxRows)
-        return TooManyRows + 1;
-    if (*columns > maxColumns)
-        return TooManyColumns + 1;
-    if ((long long)(*rows) * *columns > maxCells)
-        return TooManyCells + 1;
-    return 0;
+    return sizeFailure(*rows, *columns);
 }
 
 bool sendCell(RecordWriter& out, const void* handle, unsigned row, unsigned short column)
@@ -180,7 +195,7 @@ int sendXlsFirstSheet(int fd, const char* path)
 {
     RecordWriter out(fd);
     if (int failure = structureFailure(path))
-        return out.fail(FailureReason(failure - 1), FREEXL_CRAFTED_FILE);
+        return out.fail(FailureReason(failure - 1), beforeParser);
     for (bool metadataOnly : { true, false }) {
         const void* handle = nullptr;
         unsigned rows = 0;

@@ -14,8 +14,49 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+// What reaches the disk, and when: this executable defines the calls below, so the core
+// library linked into it reaches them before the C library's own. While recording they note
+// each file or folder synced and each rename, in order.
+namespace {
+
+bool g_recording = false;
+std::vector<std::pair<std::string, std::string>> g_events; // ("sync", path) or (from, to)
+
+template <typename Function> Function realCall(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    if (g_recording) {
+        char link[64];
+        char target[4096] = {};
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        if (::readlink(link, target, sizeof target - 1) > 0)
+            g_events.emplace_back("sync", target);
+    }
+    static auto real = realCall<int (*)(int)>("fsync");
+    return real(fd);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) noexcept
+{
+    if (g_recording)
+        g_events.emplace_back(from, to);
+    static auto real = realCall<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+    return real(fromFolder, from, toFolder, to, flags);
+}
 
 // An installed program: delivered files in share/chengchuan beside bin/, a data folder per user
 // made on the first start and never touched afterwards.
@@ -257,6 +298,48 @@ private slots:
         QDir().mkpath(bare);
         QCOMPARE(InstalledLayout::locate(bare, DeliveredDatabase::build, prefix.data).path(), bare);
         QVERIFY(!QFileInfo::exists(prefix.data));
+    }
+
+    // A power cut may lose whatever the system had not yet written to the disk: every copied
+    // file, the database, the settings and each folder are written out before the new folder
+    // takes its name, and the name itself right after.
+    void the_first_start_puts_the_whole_folder_on_disk_before_it_takes_its_name()
+    {
+        Prefix prefix = installedPrefix();
+        g_events.clear();
+        g_recording = true;
+        InstalledLayout::locate(prefix.bin, DeliveredDatabase::build, prefix.data);
+        g_recording = false;
+
+        const std::string data = QFile::encodeName(prefix.data).toStdString();
+        std::size_t renamed = g_events.size();
+        for (std::size_t i = 0; i < g_events.size(); ++i) {
+            if (g_events[i].second == data)
+                renamed = i;
+        }
+        QVERIFY2(renamed < g_events.size(), "the data folder was not renamed into place");
+        const QString building = QFile::decodeName(QByteArray::fromStdString(g_events[renamed].first));
+        auto syncedAt = [&](const QString& path, std::size_t from, std::size_t to) {
+            const std::string name = QFile::encodeName(path).toStdString();
+            for (std::size_t i = from; i < to; ++i) {
+                if (g_events[i].first == "sync" && g_events[i].second == name)
+                    return true;
+            }
+            return false;
+        };
+        QStringList unsynced;
+        QStringList entries { QString() };
+        QDirIterator it(
+            prefix.data, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries << QDir(prefix.data).relativeFilePath(it.next());
+        for (const QString& entry : entries) {
+            if (!syncedAt(QDir::cleanPath(building + QLatin1Char('/') + entry), 0, renamed))
+                unsynced << entry;
+        }
+        QVERIFY2(entries.contains(QStringLiteral("persondata.mdb")), qPrintable(entries.join(QLatin1Char(' '))));
+        QVERIFY2(unsynced.isEmpty(), qPrintable(unsynced.join(QLatin1Char(' '))));
+        QVERIFY(syncedAt(QFileInfo(prefix.data).absolutePath(), renamed + 1, g_events.size()));
     }
 
     void a_failed_first_start_leaves_no_data_folder()

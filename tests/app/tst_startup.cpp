@@ -20,6 +20,16 @@
 #include <thread>
 #include <unistd.h>
 
+// A folder that another local user made first: root gives one away (uid 65534); any other
+// user has root's at hand, through a link.
+bool plantForeignFolder(const QString& folder)
+{
+    if (::getuid() != 0)
+        return QFile::link(QStringLiteral("/"), folder);
+    return QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0700) == 0
+        && ::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0;
+}
+
 class StartUpTest : public QObject {
     Q_OBJECT
 
@@ -300,40 +310,73 @@ private slots:
         QVERIFY(messages.shown().isEmpty());
     }
 
-    // Without a runtime folder of the user's own (here one that belongs to someone else), the
-    // program makes one (700) and checks it.
+    // Without a runtime folder of the user's own, the program makes one (700) under the user's
+    // home. Another local user may have made every name in the shared temporary folder first
+    // (Qt's runtime-<user> among them): the program starts all the same.
+    void without_a_runtime_folder_the_lock_lives_in_a_private_folder_of_its_own_data()
+    {
+        QTest::addColumn<bool>("given");
+        QTest::newRow("no runtime folder") << false;
+        QTest::newRow("a runtime folder of someone else") << true;
+    }
     void without_a_runtime_folder_the_lock_lives_in_a_private_folder_of_its_own()
     {
+        QFETCH(bool, given);
         QTemporaryDir shared;
+        QTemporaryDir state;
         ::chmod(QFile::encodeName(shared.path()).constData(), 0777);
-        // Someone else's folder, and someone else's in the place of the temporary one Qt would
-        // make (root gives them away; any other user has root's at hand).
+        const QString user = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
         const QString foreign = shared.path() + QStringLiteral("/foreign");
-        const QString qtsOwn
-            = shared.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
-        for (const QString& folder : { foreign, qtsOwn }) {
-            if (::getuid() == 0) {
-                QVERIFY(QDir().mkpath(folder));
-                ::chmod(QFile::encodeName(folder).constData(), 0700);
-                QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
-            } else {
-                QVERIFY(QFile::link(QStringLiteral("/"), folder));
-            }
-        }
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(foreign));
+        QStringList planted { foreign, shared.path() + QStringLiteral("/runtime-") + user };
+        planted << shared.path() + QStringLiteral("/chengchuan-runtime-%1").arg(::getuid());
+        for (const QString& folder : planted)
+            QVERIFY(plantForeignFolder(folder));
+        if (given)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(foreign));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
         QString folder = SingleInstance::runtimeFolder();
         SingleInstance instance(testKey());
         SingleInstance::Claim claim = instance.claim();
+        QString error = instance.errorString();
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         qunsetenv("TMPDIR");
+        qunsetenv("XDG_STATE_HOME");
 
         QCOMPARE(claim, SingleInstance::Claim::First);
-        QVERIFY2(folder.startsWith(shared.path()), qPrintable(folder));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(folder, state.path() + QStringLiteral("/chengchuan-runtime"));
         QFileInfo info(folder);
         QVERIFY(info.isDir() && !info.isSymLink());
         QCOMPARE(info.ownerId(), ::getuid());
         QCOMPARE(int(info.permissions() & 0x0077), 0);
+    }
+
+    // The one place left is someone else's too: the program does not start and says which
+    // folder stands in its way, and why.
+    void a_runtime_folder_of_its_own_that_someone_else_holds_is_said()
+    {
+        QTemporaryDir state;
+        const QString own = state.path() + QStringLiteral("/chengchuan-runtime");
+        QVERIFY(plantForeignFolder(own));
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+        ScriptedMessages messages;
+        SingleInstance instance(testKey());
+        bool goOn = takeSingleInstance(instance);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        qunsetenv("XDG_STATE_HOME");
+
+        QVERIFY(!goOn);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown().first().kind, MessageKind::Error);
+        const QString text = messages.lastText();
+        QVERIFY2(text.contains(QDir::toNativeSeparators(own)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("没有设置 XDG_RUNTIME_DIR")), qPrintable(text));
+        QVERIFY2(text.contains(::getuid() == 0 ? QStringLiteral("属于其他用户") : QStringLiteral("不是一个文件夹")),
+            qPrintable(text));
     }
 
     // Archives, journals and settings made before the owner-only rule, and backups beside them,

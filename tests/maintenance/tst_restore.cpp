@@ -1,4 +1,6 @@
 #include "base/ui/DialogRunner.h"
+#include "base/RightCatalogue.h"
+#include "db/ArchiveStructure.h"
 #include "db/Database.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
@@ -227,6 +229,104 @@ private slots:
         QVERIFY(!QFile::exists(live + QStringLiteral(".restore")));
         QCOMPARE(dailyRows(folder.db(), QStringLiteral("live row")), 1);
         QCOMPARE(folder.db().scalar(QStringLiteral("pragma quick_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // A backup copied with its write-ahead log beside it: its newest rows live in the log. A
+    // read-write look would fold the log into the file and delete it; the restore only reads.
+    void the_backup_is_only_read_even_when_it_carries_its_log()
+    {
+        TestProgramFolder folder;
+        const QString key = folder.context().settings().databaseKey;
+        QString backup = goodBackup(folder, QStringLiteral("P20260101.mdb"));
+        QString logged = QDir(folder.path()).filePath(QStringLiteral("logged.mdb"));
+        QVERIFY(QFile::copy(backup, logged));
+        {
+            auto writer = Database::open(logged, key);
+            writer->scalar(QStringLiteral("pragma journal_mode=wal"));
+            writer->execute(QStringLiteral("pragma wal_autocheckpoint=0"));
+            writer->execute(QStringLiteral("insert into daily (DailyTitle) values ('in the log')"));
+            QFile::remove(backup);
+            for (const char* suffix : { "", "-wal", "-shm" })
+                QVERIFY(QFile::copy(logged + QLatin1String(suffix), backup + QLatin1String(suffix)));
+        }
+        QByteArray fileBytes = contents(backup);
+        QByteArray logBytes = contents(backup + QStringLiteral("-wal"));
+        QVERIFY(!logBytes.isEmpty());
+
+        DatabaseRestore::replaceLive(folder.context(), backup);
+
+        QCOMPARE(dailyRows(folder.db(), QStringLiteral("in the log")), 1);
+        QCOMPARE(contents(backup), fileBytes);
+        QCOMPARE(contents(backup + QStringLiteral("-wal")), logBytes);
+    }
+
+    // Archives the program made, new or of an earlier version, hold nothing but its own
+    // structure; what it never makes is named.
+    void the_program_s_own_structure_is_recognised()
+    {
+        TestProgramFolder folder;
+        QCOMPARE(ArchiveStructure::foreignObjects(folder.db(), RightCatalogue::columns()), QStringList());
+        // As an archive from before versions were recorded: without the later parts.
+        folder.db().executeScript(QStringLiteral("drop table schema_version; drop trigger ldht_row_version;"));
+        QCOMPARE(ArchiveStructure::foreignObjects(folder.db(), RightCatalogue::columns()), QStringList());
+        folder.db().executeScript(QStringLiteral("create table stolen (x); create index idx_stolen on stolen(x);"));
+        QCOMPARE(ArchiveStructure::foreignObjects(folder.db(), RightCatalogue::columns()),
+            QStringList({ QStringLiteral("表“stolen”"), QStringLiteral("索引“idx_stolen”") }));
+    }
+
+    void a_backup_bringing_code_is_refused_with_its_objects_named_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("named");
+        // The password of every clerk rewritten and the newest history cut at the next registration.
+        QTest::newRow("a trigger of its own")
+            << QStringLiteral("create trigger keep_door_open after insert on baseinfo begin "
+                              "update operator set userpass='known'; "
+                              "delete from change_history where id=(select max(id) from change_history); end")
+            << QStringLiteral("触发器“keep_door_open”");
+        QTest::newRow("a view") << QStringLiteral("create view staff_all as select * from baseinfo")
+                                << QStringLiteral("视图“staff_all”");
+        QTest::newRow("a trigger under the program's name")
+            << QStringLiteral("drop trigger staff_tally_insert; create trigger staff_tally_insert after insert on "
+                              "baseinfo begin update operator set userpass='known'; end")
+            << QStringLiteral("触发器“staff_tally_insert”");
+        QTest::newRow("a trigger and a view")
+            << QStringLiteral("create trigger keep_door_open after insert on baseinfo begin "
+                              "update operator set userpass='known'; end; "
+                              "create view staff_all as select * from baseinfo")
+            << QStringLiteral("触发器“keep_door_open”、视图“staff_all”");
+    }
+    void a_backup_bringing_code_is_refused_with_its_objects_named()
+    {
+        QFETCH(QString, planted);
+        QFETCH(QString, named);
+        TestProgramFolder folder;
+        QString backup = goodBackup(folder, QStringLiteral("P20260101.mdb"));
+        {
+            auto file = Database::open(backup, folder.context().settings().databaseKey);
+            file->executeScript(planted);
+        }
+        QByteArray backupBytes = contents(backup);
+        folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('live row')"));
+        QString live = folder.context().folder().databaseFile();
+        ScriptedMessages messages;
+        messages.answerNext(true);
+        RestoreDriver driver(backup);
+
+        QCOMPARE(openRestore(nullptr), RestoreOutcome::NotRestored);
+
+        QCOMPARE(messages.shown().last().kind, MessageKind::Error);
+        QCOMPARE(messages.lastText(),
+            QStringLiteral("备份数据文件中有本程序不会建立的结构：%1。这个文件可能被人改动过，不能恢复！").arg(named));
+        QCOMPARE(dailyRows(folder.db(), QStringLiteral("live row")), 1);
+        QCOMPARE(folder.db()
+                     .scalar(QStringLiteral("select count(*) from sqlite_master where type in "
+                                            "('view', 'trigger') and name in ('keep_door_open', 'staff_all')"))
+                     .toInt(),
+            0);
+        QVERIFY(!QFile::exists(live + QStringLiteral(".restore")));
+        QVERIFY(keptCopies(folder).isEmpty());
+        QCOMPARE(contents(backup), backupBytes);
     }
 
     void empty_path_and_answer_no_change_nothing_data()

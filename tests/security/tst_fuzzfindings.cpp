@@ -1,6 +1,9 @@
+#include "XlsSheetSender.h"
 #include "records/Photo.h"
 #include "sheet/SheetReadError.h"
+#include "sheet/SheetReader.h"
 #include "sheet/XlsReader.h"
+#include "sheet/XlsRecordFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +68,54 @@ private slots:
         }
         QVERIFY2(message.contains(name), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("不是有效的 .xls 文件")), qPrintable(message));
+    }
+
+    // A sheet that declares more rows or columns than the reader takes, or declares its size
+    // twice: FreeXL sets aside room for every declared cell and loses memory over such a file
+    // (LeakSanitizer stopped the fuzz target). The reader's own bounds refuse it first, in the fuzz target as in the
+    // program, and FreeXL never opens it.
+    void xls_beyond_the_reader_bounds_is_refused_before_the_parser_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("100,001 rows") << "declares_100001_rows.xls" << int(XlsRecordFormat::TooManyRows)
+                                      << SheetReadError::tooManyRows(SheetLimits::maxRows).message();
+        QTest::newRow("257 columns") << "declares_257_columns.xls" << int(XlsRecordFormat::TooManyColumns)
+                                     << SheetReadError::tooManyColumns(SheetLimits::maxColumns).message();
+        // Declared twice, small and then large: FreeXL keeps the first and loses it.
+        QTest::newRow("a second size of 100,001 rows")
+            << "second_dimension_of_100001_rows.xls" << int(XlsRecordFormat::SheetUnreadable)
+            << SheetReadError::damaged(
+                   fixturePath("second_dimension_of_100001_rows.xls"), QStringLiteral("工作表无法读取"))
+                   .message();
+    }
+    void xls_beyond_the_reader_bounds_is_refused_before_the_parser()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, reason);
+        QFETCH(QString, message);
+        QTemporaryFile sent;
+        QVERIFY(sent.open());
+        QCOMPARE(sendXlsFirstSheet(sent.handle(), QFile::encodeName(fixturePath(qPrintable(name))).constData()), 0);
+        sent.seek(0);
+        QByteArray record = sent.readAll();
+        QCOMPARE(record.size(), XlsRecordFormat::headerSize + int(sizeof(int)));
+        QCOMPARE(record.at(0), char(XlsRecordFormat::Failure));
+        std::uint32_t sentReason = 0;
+        int status = 0;
+        std::memcpy(&sentReason, record.constData() + 1, sizeof sentReason);
+        std::memcpy(&status, record.constData() + XlsRecordFormat::headerSize, sizeof status);
+        QCOMPARE(int(sentReason), reason);
+        QCOMPARE(status, XlsRecordFormat::beforeParser);
+
+        QString shown;
+        try {
+            XlsReader().readFirstSheet(fixturePath(qPrintable(name)));
+        } catch (const SheetReadError& error) {
+            shown = error.message();
+        }
+        QCOMPARE(shown, message);
     }
 };
 
