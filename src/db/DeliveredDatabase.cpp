@@ -10,6 +10,7 @@
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
 #include "db/RowVersions.h"
+#include "db/SchemaUpgrade.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
 
@@ -97,6 +98,7 @@ void DeliveredDatabase::fill(Database& db, const AppSettings& settings)
         throw std::runtime_error("the settings file gives no initial administrator password");
     Transaction transaction(db);
     db.executeScript(db.dialect().renderSchema(schemaSql()));
+    db.executeScript(db.dialect().renderSchema(SchemaUpgrade::sensitiveInformationSchema()));
     db.executeScript(DerivedData::sql(db));
     RowVersions::ensure(db);
     db.executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
@@ -115,6 +117,7 @@ void DeliveredDatabase::createTables(Database& db)
     Transaction transaction(db);
     db.executeScript(db.dialect().renderSchema(schemaSql()));
     db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
+    db.executeScript(db.dialect().renderSchema(SchemaUpgrade::sensitiveInformationSchema()));
     db.executeScript(DerivedData::sql(db));
     RowVersions::ensure(db);
     transaction.commit();

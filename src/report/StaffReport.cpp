@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "privacy/SensitiveView.h"
 
 namespace {
 
@@ -93,12 +94,12 @@ QMap<QString, QString> namedTexts(Database& db)
     return texts;
 }
 
-ReportData rowsById(Database& db, const QList<qint64>& rowIds)
+ReportData rowsById(Database& db, const QList<qint64>& rowIds, const SensitiveView& view)
 {
-    return rowsById(DatabaseSource([&db]() -> Database& { return db; }), rowIds);
+    return rowsById(DatabaseSource([&db]() -> Database& { return db; }), rowIds, view);
 }
 
-ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowIds)
+ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowIds, const SensitiveView& view)
 {
     Database& db = connection();
     // Every column but the photograph, row by row in the caller's order.
@@ -129,6 +130,7 @@ ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowId
             return {};
         }
     });
+    view.maskReport(data, QStringLiteral("baseinfo"));
     return data;
 }
 
@@ -146,10 +148,12 @@ void fillBaseTemp(Database& db, const QList<qint64>& rowIds)
     transaction.commit();
 }
 
-ReportData baseTempRows(Database& db)
+ReportData baseTempRows(Database& db, const SensitiveView& view)
 {
     Statement rows = db.prepare(QStringLiteral("select * from basetemp order by id"));
-    return ReportData::fromStatement(rows);
+    ReportData data = ReportData::fromStatement(rows);
+    view.maskReport(data, QStringLiteral("baseinfo"));
+    return data;
 }
 
 } // namespace StaffReport

@@ -8,6 +8,7 @@
 #include <QString>
 
 class Database;
+class SensitiveView;
 
 // The data behind the personnel card template (baseinfo.rmf): the caption texts its
 // Meo_ objects carry, the organisation's name, and the rows to print.
@@ -21,12 +22,13 @@ QString caption(Database& db, const QString& column);
 QMap<QString, QString> namedTexts(Database& db);
 // The baseinfo rows with these row ids, in the order given; the photograph is read only
 // when its page is painted, through the connection in force then (none shown when the
-// read fails: a paint cannot stop for a message).
-ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowIds);
-ReportData rowsById(Database& db, const QList<qint64>& rowIds);
+// read fails: a paint cannot stop for a message). Sensitive values are masked as the view
+// says for prints.
+ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowIds, const SensitiveView& view);
+ReportData rowsById(Database& db, const QList<qint64>& rowIds, const SensitiveView& view);
 // Empties basetemp and copies the rows with these ids into it, in the order given, in one
 // transaction; throws DbError and leaves basetemp as it was.
 void fillBaseTemp(Database& db, const QList<qint64>& rowIds);
-// basetemp in the order it was filled.
-ReportData baseTempRows(Database& db);
+// basetemp in the order it was filled, masked as the view says for prints.
+ReportData baseTempRows(Database& db, const SensitiveView& view);
 } // namespace StaffReport

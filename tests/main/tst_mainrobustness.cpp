@@ -11,6 +11,7 @@
 #include "main/ui/TfrmMain.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
+#include "privacy/SensitiveView.h"
 #include "report/StaffReport.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
@@ -228,7 +229,8 @@ private slots:
         ScriptedMessages messages;
         TfrmMain window(loggedIn());
         start(window);
-        ReportData card = StaffReport::rowsById(liveDatabase(), { window.model().rowKey(0) });
+        ReportData card = StaffReport::rowsById(
+            liveDatabase(), { window.model().rowKey(0) }, SensitiveView(FieldClasses::delivered(), true));
         QCOMPARE(card.value(0, QStringLiteral("Photo")).toByteArray(), QByteArrayLiteral("new photo"));
 
         DatabaseRestore::replaceLive(folder.context(), backup);

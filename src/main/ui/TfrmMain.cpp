@@ -19,6 +19,9 @@
 #include "main/ui/StartupReminders.h"
 #include "maintenance/ExitBackup.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
+#include "privacy/RevealedValues.h"
+#include "privacy/ui/MaskedColumns.h"
+#include "privacy/ui/RevealCommands.h"
 #include "records/FieldCatalogue.h"
 #include "tools/TTransDate.h"
 
@@ -66,8 +69,12 @@ void TfrmMain::buildWindow()
     m_model = new GridModel(liveDatabase(), this);
     m_model->setFooter({ { QStringLiteral("BID"), GridFooterCell::Kind::Text, QStringLiteral("合计：") },
         { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
+    m_revealed = std::make_shared<RevealedValues>();
     loadGridLayout();
     m_grid = new DataGrid(m_model, this);
+    installGridReveal(this, m_grid,
+        { QStringLiteral("baseinfo"), QStringLiteral("baseinfo"), QStringLiteral("BID"), QStringLiteral("Name") },
+        m_revealed.get());
     m_grid->view()->setObjectName(QStringLiteral("DBGridEH"));
     m_grid->view()->setToolTip(QStringLiteral("双击修改，点击列头进行排序\r\r鼠标右键可以设置表格属性"));
     AccessibleNames::nameList(m_grid->view(), QStringLiteral("人员档案"));
@@ -200,7 +207,8 @@ void TfrmMain::runFirstShow()
 void TfrmMain::loadGridLayout()
 {
     try {
-        m_model->setColumns(GridLayout::gridColumns(GridLayout::load(app().db())));
+        m_model->setColumns(maskedColumns(
+            GridLayout::gridColumns(GridLayout::load(app().db())), QStringLiteral("baseinfo"), m_revealed));
         return;
     } catch (const DbError& error) {
         if (m_grid)
@@ -212,7 +220,7 @@ void TfrmMain::loadGridLayout()
     for (const FieldDef* field : FieldCatalogue::gridFields())
         design.push_back({ QLatin1String(field->column), QString::fromUtf8(field->caption), field->gridWidth,
             int(design.size()), field->shownByDefault });
-    m_model->setColumns(GridLayout::gridColumns(design));
+    m_model->setColumns(maskedColumns(GridLayout::gridColumns(design), QStringLiteral("baseinfo"), m_revealed));
 }
 
 void TfrmMain::endProgram()

@@ -6,6 +6,7 @@
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "main/ui/MainList.h"
+#include "privacy/ui/SensitiveSearch.h"
 
 #include <QPushButton>
 
@@ -13,6 +14,11 @@ namespace SearchRun {
 
 bool show(QWidget* window, MainList& list, const std::vector<SearchCriterion>& criteria, SearchMode mode)
 {
+    QStringList fields;
+    for (const SearchCriterion& criterion : criteria)
+        fields << criterion.column;
+    if (!allowSensitiveSearch(window, fields, QStringLiteral("baseinfo")))
+        return false;
     StaffFilter filter = StaffSearch::filter(criteria, mode);
     app().session().SearchCondition = filter.condition;
     try {

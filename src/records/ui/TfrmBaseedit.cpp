@@ -6,6 +6,10 @@
 #include "db/DbError.h"
 #include "history/ui/Tfrmbgjl.h"
 #include "lists/ui/ListCommands.h"
+#include "privacy/SensitiveRecord.h"
+#include "privacy/ui/CurrentView.h"
+#include "privacy/ui/RevealCommands.h"
+#include "records/FieldCaptions.h"
 #include "records/RecordCard.h"
 #include "records/RecordRefused.h"
 #include "records/RecordStore.h"
@@ -43,6 +47,7 @@ TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidge
         [this] { RepostEditBtnClick(); });
     bar->add(QStringLiteral("变更记录"), "HistoryBtn", QStyle::SP_FileDialogInfoView,
         [this] { openPersonHistory(this, m_shownNumber); });
+    bar->add(QStringLiteral("显示"), "RevealBtn", QStyle::SP_FileDialogContentsView, [this] { RevealBtnClick(); });
     layout->addWidget(bar);
     layout->addWidget(m_form, 1);
     m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Editing, picker); });
@@ -65,6 +70,20 @@ bool TfrmBaseedit::savedAny() const
     return m_savedAny;
 }
 
+namespace {
+
+// What the form may show; when the classes cannot be read the delivered ones mask.
+SensitiveView screenView()
+{
+    try {
+        return currentSensitiveView();
+    } catch (const DbError&) {
+        return SensitiveView(FieldClasses::delivered(), false);
+    }
+}
+
+} // namespace
+
 void TfrmBaseedit::FormShow()
 {
     m_form->prepare(app().db());
@@ -76,7 +95,9 @@ void TfrmBaseedit::loadRow()
     if (m_rowIds.isEmpty())
         return;
     PersonnelRecord record = RecordStore::load(app().db(), m_rowIds[m_index]);
+    m_masked = SensitiveRecord::mask(record, screenView(), m_revealed);
     m_form->showRecord(record);
+    m_form->setMasked(m_masked);
     m_shown = m_form->collect();
     m_shown.setId(record.id());
     m_shown.setVersion(record.version());
@@ -91,6 +112,8 @@ bool TfrmBaseedit::saveRow()
     PersonnelRecord record = m_form->collect();
     record.setId(m_shown.id());
     record.setVersion(m_shown.version());
+    // What the form shows masked is not what is stored: it is never written back.
+    record.keepStored(m_masked);
     if (m_form->refuse(RecordStore::check(app().db(), record, m_shownNumber)))
         return false;
     if (std::optional<QString> problem = m_form->yearsProblem()) {
@@ -149,7 +172,42 @@ void TfrmBaseedit::printBtnClick()
 {
     Database& db = app().db();
     QString number = m_form->text(QStringLiteral("BID")).trimmed();
-    showReportPreview(this, StaffReport::kTemplate, RecordCard::rows(db, number), StaffReport::namedTexts(db));
+    showReportPreview(this, StaffReport::kTemplate, RecordCard::rows(db, number, currentSensitiveView()),
+        StaffReport::namedTexts(db));
+}
+
+void TfrmBaseedit::RevealBtnClick()
+{
+    QString column = m_form->focusedColumn();
+    if (!m_masked.contains(column) && m_masked.size() == 1)
+        column = m_masked.first();
+    if (!m_masked.contains(column)) {
+        Messages::information(this,
+            m_masked.isEmpty() ? QStringLiteral("本记录没有遮蔽的敏感信息。")
+                               : QStringLiteral("请先点击要显示的敏感信息项目，再点“显示”。"));
+        return;
+    }
+    FieldCaptions captions = FieldCaptions::defaults();
+    try {
+        captions = FieldCaptions::load(app().db());
+    } catch (const DbError&) {
+    }
+    RevealRequest request { QStringLiteral("baseinfo"), m_shown.id(), m_shownNumber, column, {} };
+    if (!revealSensitiveValues(
+            this, { request }, m_shown.text(QStringLiteral("Name")) + QLatin1Char(' ') + captions.caption(column)))
+        return;
+    QVariant stored;
+    try {
+        stored = RecordStore::load(app().db(), m_shown.id()).value(column);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+        return;
+    }
+    m_revealed.add(m_shown.id(), column);
+    m_masked.removeAll(column);
+    m_form->showStoredValue(column, stored.toString());
+    m_form->setMasked(m_masked);
+    m_shown.setValue(column, m_form->collect().value(column));
 }
 
 void TfrmBaseedit::RepostEditBtnClick()

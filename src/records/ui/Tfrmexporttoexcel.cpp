@@ -6,6 +6,7 @@
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
+#include "privacy/ui/CurrentView.h"
 #include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
 
@@ -166,11 +167,10 @@ void Tfrmexporttoexcel::exportTo(const QString& path)
         ids.reserve(m_list.rowCount());
         for (int row = 0; row < m_list.rowCount(); ++row)
             ids << m_list.rowKey(row);
-        QList<QList<QVariant>> rows = StaffExport::readRows(app().db(), ids, fields,
+        QList<QList<QVariant>> rows = StaffExport::readRows(app().db(), ids, fields, currentSensitiveView(),
             [&progress](int percent) { progress.setValue(percent * kReadingShare / 100); });
-        failure = StaffExport::write(path, columns, rows, [&progress](int percent) {
-            progress.setValue(kReadingShare + percent * (100 - kReadingShare) / 100);
-        });
+        failure = StaffExport::write(path, columns, rows,
+            [&progress](int percent) { progress.setValue(kReadingShare + percent * (100 - kReadingShare) / 100); });
     } catch (const DbError& error) {
         failure = error.message();
     }

@@ -7,6 +7,7 @@
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
+#include "privacy/ui/CurrentView.h"
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
 #include "report/ReportFiles.h"
@@ -106,7 +107,7 @@ void printAllStaff(QWidget* parent, const QList<qint64>& shownRowIds, const Staf
         {
             BusyCursor busy;
             texts = staffTexts(options);
-            rows = StaffReport::rowsById(liveDatabase(), shownRowIds);
+            rows = StaffReport::rowsById(liveDatabase(), shownRowIds, currentSensitiveView());
         }
         showReportPreview(parent, StaffReport::kTemplate, rows, texts);
     } catch (const DbError& error) {
@@ -130,7 +131,7 @@ void printSelectedStaff(
             BusyCursor busy;
             StaffReport::fillBaseTemp(app().db(), selectedRowIds);
             texts = staffTexts(options);
-            rows = StaffReport::baseTempRows(app().db());
+            rows = StaffReport::baseTempRows(app().db(), currentSensitiveView());
         }
         showReportPreview(parent, StaffReport::kTemplate, rows, texts);
     } catch (const DbError& error) {

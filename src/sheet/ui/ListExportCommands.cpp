@@ -62,13 +62,13 @@ std::optional<QString> chooseExportFile(QWidget* parent, const QString& fileName
 }
 
 bool writeListSheet(
-    QWidget* parent, QAbstractItemModel& model, const QList<ListSheet::Column>& columns, const QString& path)
+    QWidget* parent, QAbstractItemModel& model, const QList<ListSheet::Column>& columns, const QString& path, int role)
 {
     QString error;
     bool written;
     {
         BusyCursor busy;
-        written = ListSheet::write(model, columns, path, &error);
+        written = ListSheet::write(model, columns, path, &error, {}, role);
     }
     if (!written) {
         Messages::error(parent, error);
@@ -98,7 +98,8 @@ void exportGrid(QWidget* parent, DataGrid* grid, const ListExportRequest& reques
         return;
     // Reading the remaining pages moves no row: the current row stays where it was.
     int current = grid->currentRow();
-    writeListSheet(parent, *model, columns, *path);
+    // Sensitive values as the operator may take them out: masked unless he holds the right.
+    writeListSheet(parent, *model, columns, *path, GridModel::OutputValueRole);
     if (current >= 0 && current < model->rowCount())
         grid->selectRow(current);
 }

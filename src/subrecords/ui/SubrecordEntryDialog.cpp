@@ -9,6 +9,8 @@
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
+#include "privacy/ui/CurrentView.h"
+#include "privacy/ui/RevealCommands.h"
 #include "records/FieldCaptions.h"
 #include "subrecords/SubrecordStore.h"
 #include "subrecords/ui/FieldEditor.h"
@@ -74,6 +76,13 @@ SubrecordEntryDialog::SubrecordEntryDialog(const SubrecordModule& module, qint64
         connect(select, &QPushButton::clicked, this, &SubrecordEntryDialog::fillFromPicker);
         buttons->addWidget(select);
     }
+    m_reveal = new QPushButton(QStringLiteral("显示(&V)"), this);
+    m_reveal->setObjectName(QStringLiteral("RevealBtn"));
+    m_reveal->setToolTip(QStringLiteral("显示本条记录中遮蔽的敏感信息"));
+    m_reveal->setAutoDefault(false);
+    m_reveal->hide();
+    connect(m_reveal, &QPushButton::clicked, this, &SubrecordEntryDialog::RevealBtnClick);
+    buttons->addWidget(m_reveal);
     buttons->addStretch();
     buttons->addWidget(sure);
     buttons->addWidget(cancel);
@@ -235,6 +244,7 @@ void SubrecordEntryDialog::fillStored()
         }
         for (const auto& editor : m_editors)
             editor->setText(entry->value(editor->field().column));
+        maskStored();
         if (m_mode == EntryMode::RowCommand && m_module.rowCommand) {
             for (const auto& [column, value] : m_module.rowCommand->presets) {
                 if (FieldEditor* editor = editorOf(column))
@@ -244,6 +254,55 @@ void SubrecordEntryDialog::fillStored()
     } catch (const DbError& error) {
         Messages::error(this, error.message());
     }
+}
+
+void SubrecordEntryDialog::maskStored()
+{
+    SensitiveView view(FieldClasses::delivered(), false);
+    try {
+        view = currentSensitiveView();
+    } catch (const DbError&) {
+        // The delivered classes mask then, as for an operator without the right.
+    }
+    for (const auto& editor : m_editors) {
+        const QString column = editor->field().column;
+        const QString stored = editor->text();
+        if (!view.screenMask(m_module.table, column) || stored.trimmed().isEmpty())
+            continue;
+        editor->setText(view.forScreen(m_module.table, column, stored).toString());
+        editor->widget()->setEnabled(false);
+        m_masked << column;
+    }
+    for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
+        showFromStart(it.value(), view.forScreen(QStringLiteral("baseinfo"), it.key(), it.value()->text()).toString());
+    m_reveal->setVisible(!m_masked.isEmpty());
+}
+
+void SubrecordEntryDialog::RevealBtnClick()
+{
+    QList<RevealRequest> requests;
+    for (const QString& column : m_masked)
+        requests.append({ m_module.table, m_id, m_number ? m_number->text().trimmed() : QString(), column, {} });
+    const QString who = m_name ? m_name->text() : m_module.listCaption;
+    if (requests.isEmpty() || !revealSensitiveValues(this, requests, who + QStringLiteral(" ") + m_module.editCaption))
+        return;
+    std::optional<SubrecordEntry> entry;
+    try {
+        entry = SubrecordStore(app().db(), m_module).read(m_id);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+        return;
+    }
+    if (!entry)
+        return;
+    for (const QString& column : m_masked) {
+        if (FieldEditor* editor = editorOf(column)) {
+            editor->setText(entry->value(column));
+            editor->widget()->setEnabled(editor->field().enabled(m_mode));
+        }
+    }
+    m_masked.clear();
+    m_reveal->hide();
 }
 
 void SubrecordEntryDialog::fillEmployee(const QHash<QString, QString>& values)
@@ -371,7 +430,7 @@ void SubrecordEntryDialog::SureBtnClick()
     }
     for (const auto& editor : m_editors) {
         entry.values.append({ editor->field().column, editor->text().trimmed() });
-        if (editor->keepsStoredValue())
+        if (editor->keepsStoredValue() || m_masked.contains(editor->field().column))
             entry.kept << editor->field().column;
     }
     std::optional<Refusal> refusal;

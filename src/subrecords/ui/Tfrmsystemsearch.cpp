@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "privacy/ui/MaskedColumns.h"
 #include "records/FieldCaptions.h"
 #include "subrecords/ui/Tfrmsystemsearch_info.h"
 
@@ -61,7 +62,8 @@ void Tfrmsystemsearch::showList()
 {
     BusyCursor busy;
     try {
-        m_model->setColumns(EmployeePicker::columns(FieldCaptions::load(app().db())));
+        m_model->setColumns(
+            maskedColumns(EmployeePicker::columns(FieldCaptions::load(app().db())), QStringLiteral("baseinfo")));
         m_model->setSource(EmployeePicker::allStaff());
     } catch (const DbError& error) {
         Messages::error(this, error.message());
