@@ -22,6 +22,7 @@
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/TfrmFileKey.h"
+#include "privacy/ui/OutputRecords.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -169,6 +170,7 @@ int runProgram(QApplication& application)
     if (!context)
         return 1;
     AppContext::setInstance(context.get());
+    OutputRecords::markWorkbooks();
 
     // On a shared archive the windows follow what the other clerks change.
     ChangeNotices notices(context->db());

@@ -9,6 +9,8 @@
 #include "db/DbError.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeRows.h"
+#include "privacy/SensitiveHistory.h"
+#include "privacy/ui/CurrentView.h"
 #include "report/ui/ReportCommands.h"
 #include "sheet/ui/ListExportCommands.h"
 
@@ -41,8 +43,22 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
+namespace {
+
+SensitiveView readerView()
+{
+    try {
+        return currentSensitiveView();
+    } catch (const DbError&) {
+        return SensitiveView(FieldClasses::delivered(), false);
+    }
+}
+
+} // namespace
+
 Tfrmbgjl::Tfrmbgjl(QWidget* parent, const QString& person)
     : QDialog(parent)
+    , m_view(readerView())
 {
     setObjectName(QStringLiteral("Tfrmbgjl"));
     setWindowTitle(QStringLiteral("档案变更记录"));
@@ -203,7 +219,9 @@ QTreeWidgetItem* Tfrmbgjl::entryItem(const ChangeEntry& entry, int count)
         return item;
     }
     item->setText(TextColumn, ChangeCaptions::summary(entry));
-    for (const ChangeField& field : entry.fields) {
+    ChangeEntry shown = entry;
+    SensitiveHistory::mask(shown, m_view);
+    for (const ChangeField& field : shown.fields) {
         auto* child = new QTreeWidgetItem(item);
         child->setText(TextColumn, ChangeCaptions::fieldLine(entry.table, field));
     }
@@ -235,8 +253,10 @@ QList<ChangeEntry> Tfrmbgjl::shownEntries()
         const qint64 id = item->data(AtColumn, EntryRole).toLongLong();
         for (const ChangeEntry& entry :
             ChangeHistory::group(app().db(), item->data(AtColumn, GroupRole).toLongLong(), m_shown)) {
-            if (isGroup || entry.id == id)
+            if (isGroup || entry.id == id) {
                 entries << entry;
+                SensitiveHistory::mask(entries.last(), m_view);
+            }
         }
     }
     return entries;

@@ -20,6 +20,8 @@
 #include "main/ui/TfrmHelp.h"
 #include "main/ui/Tfrmtuixiu.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "privacy/ui/TfrmFieldClass.h"
+#include "privacy/ui/TfrmProcessingLog.h"
 #include "records/ui/RecordCommands.h"
 #include "records/ui/SearchImportCommands.h"
 #include "report/ui/ReportCommands.h"
@@ -196,6 +198,8 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "birthalert", "birthalert", [](MainList& list) { TfrmBithSearch::open(list); } },
         { "tuixiu", "birthalert", open(openRetirementList) },
         { "biangeng", "biangeng", open(openChangeHistory) },
+        { "zdfl", "zidingyiset", open(openFieldClasses) },
+        { "chulijilu", "chulijilu", open(openProcessingLog) },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
         { "nationset", "nationset", referenceList("nation_set") },
         { "marrset", "marrset", referenceList("marriage_set") },

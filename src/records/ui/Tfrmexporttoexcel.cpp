@@ -7,6 +7,7 @@
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "privacy/ui/CurrentView.h"
+#include "privacy/ui/OutputRecords.h"
 #include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
 
@@ -179,6 +180,11 @@ void Tfrmexporttoexcel::exportTo(const QString& path)
         Messages::error(this, failure);
         return;
     }
+    QStringList names;
+    for (const FieldDef* field : fields)
+        names << QLatin1String(field->column);
+    OutputRecords::record(
+        this, QStringLiteral("导出Excel：人员档案"), m_list.rowCount(), OutputRecords::masksColumns(names), path);
     if (Messages::question(this, QStringLiteral("数据导出成功！现在要打开查看吗？"))
         && !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         Messages::error(this, QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(path)));

@@ -8,6 +8,7 @@
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
 #include "privacy/ui/CurrentView.h"
+#include "privacy/ui/OutputRecords.h"
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
 #include "report/ReportFiles.h"
@@ -27,8 +28,13 @@ void preview(
         BusyCursor busy;
         ReportTemplate report = ReportTemplate::load(ReportFiles::templatePath(templateFile));
         engine = std::make_unique<ReportEngine>(report, data, namedTexts);
+        engine->setMark(OutputRecords::currentMark());
         engine->pageCount();
     }
+    // Recorded before it is shown: the preview prints and writes PDF files.
+    if (!OutputRecords::record(parent, QStringLiteral("打印：") + (parent ? parent->windowTitle() : QString()),
+            data.rowCount(), OutputRecords::masksColumns(data.columns()), templateFile))
+        return;
     ReportPreviewDialog dialog(*engine, parent);
     DialogRunner::run(dialog);
 }

@@ -6,6 +6,7 @@
 #include "app/ui/Messages.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "privacy/ui/OutputRecords.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -74,6 +75,15 @@ bool writeListSheet(
         Messages::error(parent, error);
         return false;
     }
+    QStringList names;
+    if (auto* grid = qobject_cast<GridModel*>(&model); grid && role == GridModel::OutputValueRole) {
+        for (const ListSheet::Column& column : columns) {
+            const QString field = grid->columns()[size_t(column.modelColumn)].field;
+            names << field.mid(field.indexOf(QLatin1Char('.')) + 1);
+        }
+    }
+    OutputRecords::record(parent, QStringLiteral("导出Excel：") + (parent ? parent->windowTitle() : QString()),
+        model.rowCount(), OutputRecords::masksColumns(names), path);
     if (Messages::question(parent, QStringLiteral("数据导出成功！现在要打开查看吗？")))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return true;
