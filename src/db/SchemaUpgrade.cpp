@@ -154,7 +154,7 @@ QString SchemaUpgrade::sensitiveInformationSchema()
         "create table field_class (id integer primary key autoincrement, tbl text not null default '', "
         "col text not null default '', sensitive integer not null default 0, mask text);"
         "create table sensitive_reveal (id integer primary key autoincrement, BID text, tbl text not null default '', "
-        "rid integer, col text not null default '', reason text not null default '');"
+        "rid integer, col text not null default '', reason text not null default '', summary text);"
         "create table processing_log (id integer primary key autoincrement, at text not null default '', "
         "operator text, host text, what text not null default '', persons integer not null default 0, "
         "masked integer not null default 0, target text);"

@@ -43,9 +43,15 @@ void SensitiveReveal::record(Database& db, const SensitiveView& view, const QLis
     Transaction transaction(db);
     for (int i = 0; i < requests.size(); ++i) {
         const RevealRequest& request = requests[i];
-        db.execute(QStringLiteral("insert into sensitive_reveal (BID, tbl, rid, col, reason) values (?, ?, ?, ?, ?)"),
+        // The history entry's label says it all, sealed into the chain with the entry.
+        const QString name
+            = db.scalar(QStringLiteral("select Name from baseinfo where BID=? order by sflz limit 1"), { request.bid })
+                  .toString();
+        const QString summary = QStringLiteral("%1 %2：%3").arg(name, fields[i]->caption, request.reason.trimmed());
+        db.execute(QStringLiteral("insert into sensitive_reveal (BID, tbl, rid, col, reason, summary) "
+                                  "values (?, ?, ?, ?, ?, ?)"),
             { request.bid, fields[i]->table, request.rowId > 0 ? QVariant(request.rowId) : QVariant(),
-                fields[i]->column, request.reason.trimmed() });
+                fields[i]->column, request.reason.trimmed(), summary.trimmed() });
     }
     transaction.commit();
 }
