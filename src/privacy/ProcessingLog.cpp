@@ -10,7 +10,7 @@ QString ProcessingLog::timeText(const QDateTime& at)
 
 QString ProcessingLog::mark(const QString& operatorName, const QString& host, const QDateTime& at)
 {
-    return QStringLiteral("操作员：%1　计算机：%2　时间：%3").arg(operatorName, host, timeText(at));
+    return QStringLiteral("操作员：%1，计算机：%2，时间：%3").arg(operatorName, host, timeText(at));
 }
 
 void ProcessingLog::record(Database& db, const ProcessingEntry& entry)
