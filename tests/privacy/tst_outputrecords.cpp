@@ -269,6 +269,10 @@ private slots:
 
         ScriptedMessages messages;
         TfrmProcessingLog window;
+        if (const QString dir = qEnvironmentVariable("SCREENSHOT_DIR"); !dir.isEmpty()) {
+            window.show();
+            window.grab().save(QDir(dir).filePath(QStringLiteral("processing_record.png")));
+        }
         GridModel* model = window.model();
         QCOMPARE(model->rowCount(), 2);
         const int what = model->columnOf(QStringLiteral("what"));

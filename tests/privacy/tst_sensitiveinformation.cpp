@@ -280,6 +280,36 @@ private slots:
             QCOMPARE(messages.lastText(), SensitiveView::kSearchRefused);
     }
 
+    void a_search_on_a_sensitive_field_needs_the_right_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("defaultTable");
+        QTest::addColumn<bool>("sensitive");
+        QTest::newRow("record search by identity number") << "CodeID"
+                                                          << "baseinfo" << true;
+        QTest::newRow("picker search by address") << "Address"
+                                                  << "baseinfo" << true;
+        QTest::newRow("party fee search by amount") << "dfgl.JF_Money"
+                                                    << "dfgl" << true;
+        QTest::newRow("salary list by a listed mobile") << "baseinfo.Mobile"
+                                                        << "gongzi" << true;
+        QTest::newRow("record search by name") << "Name"
+                                               << "baseinfo" << false;
+        QTest::newRow("party fee search by remark") << "dfgl.Bz"
+                                                    << "dfgl" << false;
+    }
+
+    void a_search_on_a_sensitive_field_needs_the_right()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, defaultTable);
+        QFETCH(bool, sensitive);
+        const FieldClasses classes = FieldClasses::delivered();
+        QVERIFY(SensitiveView(classes, true).refusedSearch({ field }, defaultTable).isEmpty());
+        QCOMPARE(SensitiveView(classes, false).refusedSearch({ field }, defaultTable),
+            sensitive ? QStringList { field } : QStringList());
+    }
+
     void a_field_the_administrator_classes_sensitive_is_masked_in_the_start_up_reminder_lists()
     {
         TestProgramFolder folder;

@@ -7,6 +7,7 @@
 #include "privacy/FieldClasses.h"
 #include "privacy/SensitiveReveal.h"
 #include "privacy/SensitiveView.h"
+#include "privacy/ui/TfrmFieldClass.h"
 #include "records/ui/TfrmBaseedit.h"
 #include "subrecords/SalaryModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -75,6 +77,14 @@ DialogScript::Step giveReason(const QString& reason, int* asked)
     };
 }
 
+// Grabs a window into SCREENSHOT_DIR when it is set (used to look at the layout).
+void screenshot(QWidget& window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(name));
+}
+
 void click(QWidget& window, const char* name)
 {
     child<QAbstractButton>(window, name)->click();
@@ -125,9 +135,14 @@ private slots:
         ScriptedMessages messages;
         DialogScript script;
         int asked = 0;
-        script.on(QStringLiteral("TfrmReveal"), giveReason(QStringLiteral("核对本人身份"), &asked));
+        script.on(QStringLiteral("TfrmReveal"), [&](QDialog& dialog) {
+            dialog.show();
+            screenshot(dialog, QStringLiteral("reveal_reason.png"));
+            return giveReason(QStringLiteral("核对本人身份"), &asked)(dialog);
+        });
         TfrmBaseedit window({ id }, 0);
         window.show();
+        screenshot(window, QStringLiteral("masked_form.png"));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* idEdit = child<QLineEdit>(window, "ShenFenEdt");
@@ -268,6 +283,45 @@ private slots:
         // One reason for the row: one entry for each of the twelve masked amounts it showed.
         QCOMPARE(asked, 1);
         QCOMPARE(revealEntries(db).size(), 12);
+    }
+
+    void the_class_window_changes_a_class_only_with_the_right_to_see_it()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        ScriptedMessages messages;
+        TfrmFieldClass window;
+        window.show();
+        screenshot(window, QStringLiteral("field_classes.png"));
+        QTableWidget* table = window.table();
+        int row = -1;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->item(r, 1)->data(Qt::UserRole).toString() == QLatin1String("CodeID"))
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        QCOMPARE(table->item(row, 2)->text(), QStringLiteral("敏感"));
+        table->setCurrentCell(row, 0);
+        QCOMPARE(child<QComboBox>(window, "MaskCmb")->currentData().toString(), QStringLiteral("id"));
+        child<QComboBox>(window, "ClassCmb")->setCurrentIndex(0);
+
+        holdRight(db, false);
+        click(window, "SaveBtn");
+        QCOMPARE(messages.lastText(), kNoRightMessage);
+        QVERIFY(FieldClasses::load(db).isSensitive(QStringLiteral("baseinfo"), QStringLiteral("CodeID")));
+
+        holdRight(db, true);
+        click(window, "SaveBtn");
+        QCOMPARE(messages.lastText(), QStringLiteral("字段分类保存成功！"));
+        QVERIFY(!FieldClasses::load(db).isSensitive(QStringLiteral("baseinfo"), QStringLiteral("CodeID")));
+        QCOMPARE(table->item(row, 2)->text(), QStringLiteral("一般"));
+
+        child<QComboBox>(window, "ClassCmb")->setCurrentIndex(1);
+        auto* masks = child<QComboBox>(window, "MaskCmb");
+        masks->setCurrentIndex(masks->findData(QStringLiteral("hidden")));
+        click(window, "SaveBtn");
+        QCOMPARE(FieldClasses::load(db).maskOf(QStringLiteral("baseinfo"), QStringLiteral("CodeID")),
+            std::optional(MaskPattern::Hidden));
     }
 
     void the_change_history_masks_sensitive_values_without_the_right()

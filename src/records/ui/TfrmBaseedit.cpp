@@ -43,11 +43,11 @@ TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidge
         [this] { moveTo(int(m_rowIds.size()) - 1, {}); });
     bar->addSeparator();
     bar->add(QStringLiteral(" 预览卡片 "), "printBtn", QStyle::SP_FileDialogContentsView, [this] { printBtnClick(); });
+    bar->add(QStringLiteral("显示"), "RevealBtn", QStyle::SP_MessageBoxInformation, [this] { RevealBtnClick(); });
     bar->add(QStringLiteral("报表修改"), "RepostEditBtn", QStyle::SP_FileDialogDetailedView,
         [this] { RepostEditBtnClick(); });
     bar->add(QStringLiteral("变更记录"), "HistoryBtn", QStyle::SP_FileDialogInfoView,
         [this] { openPersonHistory(this, m_shownNumber); });
-    bar->add(QStringLiteral("显示"), "RevealBtn", QStyle::SP_FileDialogContentsView, [this] { RevealBtnClick(); });
     layout->addWidget(bar);
     layout->addWidget(m_form, 1);
     m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Editing, picker); });

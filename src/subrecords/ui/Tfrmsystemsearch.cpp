@@ -10,6 +10,7 @@
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
 #include "privacy/ui/MaskedColumns.h"
+#include "privacy/ui/SensitiveSearch.h"
 #include "records/FieldCaptions.h"
 #include "subrecords/ui/Tfrmsystemsearch_info.h"
 
@@ -79,6 +80,8 @@ void Tfrmsystemsearch::SearchBtnClick()
 {
     Tfrmsystemsearch_info condition(this);
     if (DialogRunner::run(condition) != QDialog::Accepted)
+        return;
+    if (!allowSensitiveSearch(this, { EmployeePicker::conditionColumn(condition.item()) }, QStringLiteral("baseinfo")))
         return;
     BusyCursor busy;
     try {
