@@ -8,6 +8,7 @@
 #include "grid/ui/DataGrid.h"
 #include "main/GridLayout.h"
 #include "main/StaffFilter.h"
+#include "main/ui/TfrmMain.h"
 #include "privacy/FieldClasses.h"
 #include "privacy/SensitiveReveal.h"
 #include "privacy/SensitiveView.h"
@@ -24,6 +25,7 @@
 #include "support/ChildControl.h"
 #include "support/DialogScript.h"
 #include "support/ListModuleDriver.h"
+#include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
@@ -278,6 +280,30 @@ private slots:
             QCOMPARE(list.rowCount(), 1);
         else
             QCOMPARE(messages.lastText(), SensitiveView::kSearchRefused);
+    }
+
+    void the_main_grid_masks_as_the_classes_say_after_they_change()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        addPerson(db);
+        ScriptedMessages messages;
+        TfrmMain window(loggedIn());
+        window.resize(1000, 600);
+        window.show();
+        QTRY_VERIFY(window.startupDone());
+        GridModel& model = window.model();
+        const int codeId = model.columnOf(QStringLiteral("CodeID"));
+        const int email = model.columnOf(QStringLiteral("Email"));
+        QCOMPARE(model.text(0, codeId), QStringLiteral("110105********0021"));
+        QCOMPARE(model.text(0, email), kEmail);
+
+        FieldClasses::set(db, QStringLiteral("baseinfo"), QStringLiteral("CodeID"), std::nullopt);
+        FieldClasses::set(db, QStringLiteral("baseinfo"), QStringLiteral("Email"), MaskPattern::Hidden);
+        window.applyFieldClasses();
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(model.text(0, codeId), kIdNumber);
+        QCOMPARE(model.text(0, email), QStringLiteral("***"));
     }
 
     void a_search_on_a_sensitive_field_needs_the_right_data()

@@ -198,7 +198,11 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "birthalert", "birthalert", [](MainList& list) { TfrmBithSearch::open(list); } },
         { "tuixiu", "birthalert", open(openRetirementList) },
         { "biangeng", "biangeng", open(openChangeHistory) },
-        { "zdfl", "zidingyiset", open(openFieldClasses) },
+        { "zdfl", "zidingyiset",
+            [](MainList& list) {
+                openFieldClasses(list.window());
+                list.applyFieldClasses();
+            } },
         { "chulijilu", "chulijilu", open(openProcessingLog) },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
         { "nationset", "nationset", referenceList("nation_set") },

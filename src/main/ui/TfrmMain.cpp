@@ -369,6 +369,20 @@ void TfrmMain::showFiltered(const StaffFilter& filter)
     }
 }
 
+void TfrmMain::applyFieldClasses()
+{
+    // The columns with their masks as the classes say now; setting them reads the list again.
+    const GridSource source = m_model->source();
+    loadGridLayout();
+    m_grid->applyColumns();
+    try {
+        m_model->setSource(source);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+    }
+    updateHeadCount();
+}
+
 void TfrmMain::refresh()
 {
     qint64 key = m_model->rowKey(m_grid->currentRow());

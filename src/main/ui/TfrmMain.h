@@ -60,6 +60,7 @@ public:
     void setListVisible(bool visible) override;
     bool isListVisible() const override;
     void showInListArea(QWidget* child) override;
+    void applyFieldClasses() override;
     void setLunarLine(const QString& text) override;
 
 protected:
