@@ -322,10 +322,10 @@ QString GridModel::footerText(int column)
             case GridFooterCell::Kind::Count:
                 return QString::number(totalRowCount());
             case GridFooterCell::Kind::Sum: {
-                qint64 sum = sumOf(footer.field);
-                // The sum of masked amounts would tell what they hide.
+                // The sum of masked amounts would tell what they hide: it is masked, not read.
                 if (m_columns[column].mask)
-                    return m_columns[column].mask(-1, sum, false).toString();
+                    return m_columns[column].mask(-1, qint64(0), false).toString();
+                qint64 sum = sumOf(footer.field);
                 return footer.format ? footer.format(sum) : QString::number(sum);
             }
             }
