@@ -16,6 +16,7 @@
 #include "support/ListModuleDriver.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
+#include "tools/AddressBookModule.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -322,6 +323,38 @@ private slots:
         click(window, "SaveBtn");
         QCOMPARE(FieldClasses::load(db).maskOf(QStringLiteral("baseinfo"), QStringLiteral("CodeID")),
             std::optional(MaskPattern::Hidden));
+    }
+
+    void the_address_book_copies_sensitive_values_only_for_an_operator_with_the_right()
+    {
+        for (bool right : { true, false }) {
+            TestProgramFolder folder;
+            Database& db = folder.db();
+            db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, Phone1, Mobile, Email, sflz) values "
+                                      "('001', '张三', '男', '025-1', '13912345678', 'z@x.cn', 0)"));
+            holdRight(db, right);
+            ScriptedMessages messages;
+            DialogScript script;
+            script.on(QStringLiteral("Tfrmsystemsearch"), [&](QDialog& picker) {
+                auto* view = picker.findChild<QTableView*>(QStringLiteral("DBGridEH"));
+                view->setCurrentIndex(view->model()->index(0, 0));
+                press(picker, "SelectBtn");
+                return picker.result();
+            });
+            QStringList copied;
+            script.on(QStringLiteral("Tfrmtxl_add"), [&](QDialog& dialog) {
+                return checked(dialog, [&] {
+                    press(dialog, "BtnSelect");
+                    copied << field(dialog, "NameEdt") << field(dialog, "BussPhoneEdt")
+                           << field(dialog, "MoblePhoneEdt") << field(dialog, "EmailEdt");
+                });
+            });
+            inModule(
+                script, AddressBookModule::descriptor(), [&](SubrecordListWindow& window) { press(window, "AddBtn"); });
+            QCOMPARE(copied,
+                right ? (QStringList { "张三", "025-1", "13912345678", "z@x.cn" })
+                      : (QStringList { "张三", "", "", "z@x.cn" }));
+        }
     }
 
     void the_change_history_masks_sensitive_values_without_the_right()

@@ -256,14 +256,29 @@ void SubrecordEntryDialog::fillStored()
     }
 }
 
+namespace {
+
+SensitiveView viewOrDelivered()
+{
+    try {
+        return currentSensitiveView();
+    } catch (const DbError&) {
+        return SensitiveView(FieldClasses::delivered(), false);
+    }
+}
+
+// A sensitive value of the record is copied into another table only by an operator who may
+// take it out in full; for anyone else the field stays empty.
+QString copiedValue(const SensitiveView& view, const QString& column, const QString& value)
+{
+    return view.outputMask(QStringLiteral("baseinfo"), column) ? QString() : value;
+}
+
+} // namespace
+
 void SubrecordEntryDialog::maskStored()
 {
-    SensitiveView view(FieldClasses::delivered(), false);
-    try {
-        view = currentSensitiveView();
-    } catch (const DbError&) {
-        // The delivered classes mask then, as for an operator without the right.
-    }
+    const SensitiveView view = viewOrDelivered();
     for (const auto& editor : m_editors) {
         const QString column = editor->field().column;
         const QString stored = editor->text();
@@ -307,13 +322,15 @@ void SubrecordEntryDialog::RevealBtnClick()
 
 void SubrecordEntryDialog::fillEmployee(const QHash<QString, QString>& values)
 {
+    const SensitiveView view = viewOrDelivered();
     m_name->setText(values.value(QStringLiteral("Name")));
     for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
-        showFromStart(it.value(), values.value(it.key()));
+        showFromStart(
+            it.value(), view.forScreen(QStringLiteral("baseinfo"), it.key(), values.value(it.key())).toString());
     for (const auto& editor : m_editors) {
         const QString& from = editor->field().fromEmployee;
         if (!from.isEmpty())
-            editor->setText(values.value(from));
+            editor->setText(copiedValue(view, from, values.value(from)));
     }
 }
 
@@ -343,10 +360,11 @@ void SubrecordEntryDialog::fillFromPicker()
     Tfrmsystemsearch picker(this);
     if (DialogRunner::run(picker) != QDialog::Accepted || !picker.picked())
         return;
+    const SensitiveView view = viewOrDelivered();
     for (const auto& editor : m_editors) {
         const QString& from = editor->field().fromEmployee;
         if (!from.isEmpty())
-            editor->setText(picker.picked()->value(from));
+            editor->setText(copiedValue(view, from, picker.picked()->value(from)));
     }
 }
 
