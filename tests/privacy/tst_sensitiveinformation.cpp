@@ -9,6 +9,7 @@
 #include "main/GridLayout.h"
 #include "main/StaffFilter.h"
 #include "main/ui/TfrmMain.h"
+#include "main/ui/Tfrmtuixiu.h"
 #include "privacy/FieldClasses.h"
 #include "privacy/SensitiveReveal.h"
 #include "privacy/SensitiveView.h"
@@ -16,6 +17,7 @@
 #include "records/FieldCaptions.h"
 #include "records/FieldCatalogue.h"
 #include "records/StaffExport.h"
+#include "records/StatutoryRetirement.h"
 #include "records/ui/SearchRun.h"
 #include "records/ui/TfrmBaseedit.h"
 #include "report/ui/ReportPreviewDialog.h"
@@ -334,6 +336,24 @@ private slots:
         QVERIFY(SensitiveView(classes, true).refusedSearch({ field }, defaultTable).isEmpty());
         QCOMPARE(SensitiveView(classes, false).refusedSearch({ field }, defaultTable),
             sensitive ? QStringList { field } : QStringList());
+    }
+
+    void a_field_the_administrator_classes_sensitive_is_masked_in_the_retirement_reminder()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, BirthDate, txlb, sflz) "
+                                  "values ('S03', '王五', '男', '1960-07-01', ?, 0)"),
+            { StatutoryRetirement::textOf(RetirementCategory::Male) });
+        FieldClasses::set(db, QStringLiteral("baseinfo"), QStringLiteral("BirthDate"), MaskPattern::Hidden);
+        ScriptedMessages messages;
+        Tfrmtuixiu window(QDate(2026, 12, 15));
+        QAbstractItemModel* rows = window.model();
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(rows->index(0, 1).data().toString(), QStringLiteral("王五"));
+        QCOMPARE(rows->index(0, 3).data().toString(), QStringLiteral("***"));
+        // The month is worked out from the stored date all the same.
+        QCOMPARE(rows->index(0, 5).data().toString(), QStringLiteral("2020年7月"));
     }
 
     void a_field_the_administrator_classes_sensitive_is_masked_in_the_start_up_reminder_lists()
