@@ -191,6 +191,7 @@ void TfrmBaseedit::RevealBtnClick()
     try {
         captions = FieldCaptions::load(app().db());
     } catch (const DbError&) {
+        // The delivered caption names the field then.
     }
     RevealRequest request { QStringLiteral("baseinfo"), m_shown.id(), m_shownNumber, column, {} };
     if (!revealSensitiveValues(
