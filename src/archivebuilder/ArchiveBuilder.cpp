@@ -8,6 +8,7 @@
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
 #include "db/RowVersions.h"
+#include "db/SchemaUpgrade.h"
 #include "db/Transaction.h"
 
 #include <QFile>
@@ -86,6 +87,7 @@ void ArchiveBuilder::fill(Database& db, const DeliveredContent& content)
     requireAdministratorPassword(content);
     Transaction transaction(db);
     db.executeScript(db.dialect().renderSchema(ArchiveSchema::tablesSql(content.rightColumns)));
+    db.executeScript(db.dialect().renderSchema(SchemaUpgrade::sensitiveInformationSchema()));
     db.executeScript(DerivedData::sql(db));
     RowVersions::ensure(db);
     db.executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));

@@ -308,6 +308,23 @@ const Import kImports[] = {
     { "txlb", "退休类别", ImportCheck::RetirementCategoryText },
 };
 
+// Sensitive personal information as delivered: identity, contact and financial-account data.
+struct Sensitive {
+    const char* column;
+    const char* mask;
+};
+
+const Sensitive kSensitive[] = {
+    { "CodeID", "id" },
+    { "Mobile", "phone" },
+    { "Phone1", "phone" },
+    { "Address", "address" },
+    { "Gongzi", "account" },
+    { "Yiliao", "account" },
+    { "Yanglao", "account" },
+    { "Zhufang", "account" },
+};
+
 template <typename List> bool listed(const List& list, const char* column)
 {
     for (const char* entry : list) {
@@ -337,6 +354,10 @@ FieldDef makeField(const CoreField& core)
             continue;
         field.importAliases = QString::fromUtf8(import.aliases).split(QLatin1Char('|'));
         field.importCheck = import.check;
+    }
+    for (const Sensitive& sensitive : kSensitive) {
+        if (std::strcmp(sensitive.column, core.column) == 0)
+            field.sensitiveMask = sensitive.mask;
     }
     return field;
 }

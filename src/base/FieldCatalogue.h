@@ -56,6 +56,9 @@ struct FieldDef {
     QStringList importAliases; // header texts of the import sheet that mean this column
     ImportCheck importCheck;
     bool hasCustomCaption; // has a zdsz row
+    // Delivered class: the code of the mask that hides it (MaskPatterns) when the field is
+    // sensitive personal information (敏感), nullptr when it is ordinary (一般).
+    const char* sensitiveMask = nullptr;
 };
 
 class FieldCatalogue {

@@ -64,7 +64,8 @@ std::vector<RightDef> buildRights()
         { { "likai", "暂时离开" }, { "relogin", "重新登陆" }, { "modifypass", "修改口令" },
             { "addordeloper", "添加或删除操作员" }, { "quanxianset", "设置操作员权限" }, { "infoset", "单位信息修改" },
             { "zidingyiset", "自定义项目名称" }, { "qitaset", "其它参数设置" }, { "birthalert", "生日提醒" },
-            { "grid_set", "设置主表格列显示" }, { "grid_save", "保存主表格属性" }, { "biangeng", "变更记录" } });
+            { "grid_set", "设置主表格列显示" }, { "grid_save", "保存主表格属性" }, { "biangeng", "变更记录" },
+            { "chakanmingan", "查看敏感信息" }, { "chulijilu", "个人信息处理记录" } });
     b.add("基本设置",
         { { "nationset", "民族类型设置" }, { "marrset", "婚姻状况设置" }, { "zhengset", "政治面貌设置" },
             { "wengset", "文化程度设置" }, { "zhuanyeset", "所学专业设置" }, { "lizhiset", "离职原因设置" },

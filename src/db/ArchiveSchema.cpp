@@ -6,6 +6,7 @@
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/RowVersions.h"
+#include "db/SchemaUpgrade.h"
 #include "db/Transaction.h"
 
 #include <QFile>
@@ -33,6 +34,7 @@ void ArchiveSchema::createTables(Database& db, const QStringList& rightColumns)
     Transaction transaction(db);
     db.executeScript(db.dialect().renderSchema(tablesSql(rightColumns)));
     db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
+    db.executeScript(db.dialect().renderSchema(SchemaUpgrade::sensitiveInformationSchema()));
     db.executeScript(DerivedData::sql(db));
     RowVersions::ensure(db);
     transaction.commit();

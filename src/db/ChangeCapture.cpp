@@ -59,7 +59,7 @@ const QStringList& ChangeCapture::recordedTables()
         QStringLiteral("specialty_set"), QStringLiteral("ligang_set"), QStringLiteral("technical_set"),
         QStringLiteral("business_set"), QStringLiteral("worktype_set"), QStringLiteral("department_set"),
         QStringLiteral("operator"), QStringLiteral("baseset"), QStringLiteral("zdsz"), QStringLiteral("fieldshow"),
-        QStringLiteral("ybqh") };
+        QStringLiteral("ybqh"), QStringLiteral("field_class"), QStringLiteral("sensitive_reveal") };
     return tables;
 }
 

@@ -23,7 +23,7 @@ const std::pair<const char*, const char*> kLabelColumns[]
           { "polity_set", "polity" }, { "literacy_set", "literacy" }, { "specialty_set", "specialty" },
           { "ligang_set", "ligang" }, { "technical_set", "technical" }, { "business_set", "business" },
           { "worktype_set", "worktype" }, { "department_set", "department" }, { "address", "name" },
-          { "daily", "DailyTitle" }, { "zdsz", "zd" }, { "fieldshow", "field_name" }, { "ybqh", "city" } };
+          { "daily", "DailyTitle" }, { "zdsz", "zd" }, { "fieldshow", "field_name" }, { "ybqh", "city" }, { "sensitive_reveal", "summary" } };
 
 ChangeCapture::State& stateOf(sqlite3_context* context)
 {

@@ -98,6 +98,25 @@ void addSubrecordRowVersions(Database& db)
     RowVersions::ensure(db);
 }
 
+// Sensitive personal information: the administrator's classes of fields, the reveals of masked
+// values (recorded in the change history like a change), the record of every print and export,
+// and the rights to see masked values in full and to read that record, given to the administrator.
+void addSensitiveInformation(Database& db)
+{
+    if (!SchemaUpgrade::hasTable(db, QStringLiteral("field_class")))
+        db.executeScript(db.dialect().renderSchema(SchemaUpgrade::sensitiveInformationSchema()));
+    if (!SchemaUpgrade::hasTable(db, QStringLiteral("operator")))
+        return;
+    for (const char* right : { "chakanmingan", "chulijilu" }) {
+        if (SchemaUpgrade::hasColumn(db, QStringLiteral("operator"), QLatin1String(right)))
+            continue;
+        SchemaUpgrade::addColumnIfMissing(
+            db, QStringLiteral("operator"), QLatin1String(right), QStringLiteral("integer not null default 0"));
+        db.execute(QStringLiteral("update operator set %1=1 where username=?").arg(QLatin1String(right)),
+            { QStringLiteral("管理员") });
+    }
+}
+
 // The upgrade steps, oldest first; only ever appended to, since the archive's version is the
 // number of steps it has been through. A step must be safe to run on a file that already has
 // what it adds.
@@ -109,6 +128,7 @@ const Step kSteps[] = {
     addSchemaVersion,
     addRowVersions,
     addSubrecordRowVersions,
+    addSensitiveInformation,
 };
 
 void writeVersion(Database& db, int version)
@@ -128,6 +148,19 @@ void runSteps(Database& db, int found)
 }
 
 } // namespace
+
+QString SchemaUpgrade::sensitiveInformationSchema()
+{
+    return QStringLiteral(
+        "create table field_class (id integer primary key autoincrement, tbl text not null default '', "
+        "col text not null default '', sensitive integer not null default 0, mask text);"
+        "create table sensitive_reveal (id integer primary key autoincrement, BID text, tbl text not null default '', "
+        "rid integer, col text not null default '', reason text not null default '', summary text);"
+        "create table processing_log (id integer primary key autoincrement, at text not null default '', "
+        "operator text, host text, what text not null default '', persons integer not null default 0, "
+        "masked integer not null default 0, target text);"
+        "create index idx_processing_log_at on processing_log(at);");
+}
 
 int SchemaUpgrade::version()
 {

@@ -17,6 +17,9 @@ public:
     // The version of the structure this program makes, and the one the archive has reached
     // (0 for an archive from before versions were recorded).
     static int version();
+    // The tables of sensitive personal information: field classes, reveals and the record of
+    // prints and exports (a new archive has them from the start).
+    static QString sensitiveInformationSchema();
     static int storedVersion(Database& db);
 
     static bool hasTable(Database& db, const QString& table);

@@ -116,12 +116,12 @@ create trigger change_history_guard_truncate before truncate on change_history
 
 // The column that names a row in the window, for tables without an employee number (as the
 // file's capture has it).
-const std::pair<const char*, const char*> kLabelColumns[]
-    = { { "baseinfo", "Name" }, { "operator", "username" }, { "nation_set", "nation" }, { "marriage_set", "hyzk" },
-          { "polity_set", "polity" }, { "literacy_set", "literacy" }, { "specialty_set", "specialty" },
-          { "ligang_set", "ligang" }, { "technical_set", "technical" }, { "business_set", "business" },
-          { "worktype_set", "worktype" }, { "department_set", "department" }, { "address", "name" },
-          { "daily", "DailyTitle" }, { "zdsz", "zd" }, { "fieldshow", "field_name" }, { "ybqh", "city" } };
+const std::pair<const char*, const char*> kLabelColumns[] = { { "baseinfo", "Name" }, { "operator", "username" },
+    { "nation_set", "nation" }, { "marriage_set", "hyzk" }, { "polity_set", "polity" }, { "literacy_set", "literacy" },
+    { "specialty_set", "specialty" }, { "ligang_set", "ligang" }, { "technical_set", "technical" },
+    { "business_set", "business" }, { "worktype_set", "worktype" }, { "department_set", "department" },
+    { "address", "name" }, { "daily", "DailyTitle" }, { "zdsz", "zd" }, { "fieldshow", "field_name" },
+    { "ybqh", "city" }, { "sensitive_reveal", "summary" } };
 
 struct Column {
     QString name; // as the server has it (lower case)

@@ -13,6 +13,9 @@ namespace {
 // The tables whose rows the program only reads or appends to.
 const QString kHistory = QStringLiteral("change_history");
 const QString kVersion = QStringLiteral("schema_version");
+// Reveals of masked values and the record of prints and exports are kept whole as well.
+const QString kReveals = QStringLiteral("sensitive_reveal");
+const QString kProcessing = QStringLiteral("processing_log");
 
 QString quotedName(const QString& name)
 {
@@ -78,7 +81,7 @@ QString ServerGrant::script(Database& db, const QString& role)
     QStringList appendOnly;
     QStringList readOnly;
     for (const QString& table : relations(db, false)) {
-        if (table == quotedName(kHistory))
+        if (table == quotedName(kHistory) || table == quotedName(kReveals) || table == quotedName(kProcessing))
             appendOnly << table;
         else if (table == quotedName(kVersion))
             readOnly << table;

@@ -21,6 +21,9 @@ struct GridColumn {
     bool numeric = false; // sorted and summed as a number
     GridValueKind kind = GridValueKind::Text; // Number and Money sort as numbers too
     bool readHidden = false; // read although hidden: printed but not shown
+    // Hides a sensitive value: what the list shows (output false) or prints and exports
+    // (output true) of the stored value of the row with this key. Empty: shown as stored.
+    std::function<QVariant(qint64 key, const QVariant& value, bool output)> mask = {};
 };
 
 // What the footer row shows under one column.

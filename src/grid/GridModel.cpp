@@ -177,6 +177,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return text(index.row(), index.column());
     if (role == ValueRole || role == Qt::EditRole)
         return cell(m_rows[index.row()], index.column());
+    if (role == OutputValueRole)
+        return cell(m_rows[index.row()], index.column(), true);
+    if (role == OutputTextRole)
+        return formatted(cell(m_rows[index.row()], index.column(), true), index.column());
     if (role == Qt::TextAlignmentRole)
         return int(m_columns[index.column()].alignment | Qt::AlignVCenter);
     return {};
@@ -269,7 +273,11 @@ QString GridModel::text(int row, int column) const
 {
     if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size()))
         return {};
-    QVariant value = cell(m_rows[row], column);
+    return formatted(cell(m_rows[row], column), column);
+}
+
+QString GridModel::formatted(const QVariant& value, int column) const
+{
     if (m_columns[column].kind == GridValueKind::Money && !value.isNull()) {
         bool ok = false;
         qint64 units = value.toLongLong(&ok);
@@ -277,6 +285,12 @@ QString GridModel::text(int row, int column) const
             return Money::text(units, 2);
     }
     return value.toString();
+}
+
+void GridModel::rowShownAgain(int row)
+{
+    if (row >= 0 && row < int(m_rows.size()) && !m_columns.empty())
+        emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
 }
 
 int GridModel::totalRowCount()
@@ -308,6 +322,9 @@ QString GridModel::footerText(int column)
             case GridFooterCell::Kind::Count:
                 return QString::number(totalRowCount());
             case GridFooterCell::Kind::Sum: {
+                // The sum of masked amounts would tell what they hide: it is masked, not read.
+                if (m_columns[column].mask)
+                    return m_columns[column].mask(-1, qint64(0), false).toString();
                 qint64 sum = sumOf(footer.field);
                 return footer.format ? footer.format(sum) : QString::number(sum);
             }
@@ -471,10 +488,12 @@ void GridModel::applySort()
     m_rows.swap(sorted);
 }
 
-QVariant GridModel::cell(const Row& row, int column) const
+QVariant GridModel::cell(const Row& row, int column, bool output) const
 {
     int index = m_cellOf[column];
-    return index >= 0 ? PackedCells::at(row.cells, index) : QVariant();
+    QVariant value = index >= 0 ? PackedCells::at(row.cells, index) : QVariant();
+    const GridColumn& described = m_columns[column];
+    return described.mask ? described.mask(row.key, value, output) : value;
 }
 
 qint64 GridModel::sumOf(const QString& field)

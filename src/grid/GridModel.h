@@ -24,6 +24,10 @@ public:
 
     // data() with this role (or Qt::EditRole) gives a cell's stored value, unformatted.
     static constexpr int ValueRole = Qt::UserRole;
+    // What prints and exports take: the shown text and the stored value, each masked as the
+    // column's mask says for output (see GridColumn::mask); equal to the others otherwise.
+    static constexpr int OutputTextRole = Qt::UserRole + 1;
+    static constexpr int OutputValueRole = Qt::UserRole + 2;
 
     explicit GridModel(Database& db, QObject* parent = nullptr);
     // Asks for the connection at each read, so a grid that outlives a restore never reads
@@ -59,6 +63,8 @@ public:
     int rowOfKey(qint64 key); // reads further pages when needed; -1 when absent
     QVariant value(int row, const QString& field) const;
     QString text(int row, int column) const;
+    // Tells the views that the shown values of a row changed (a masked value was revealed).
+    void rowShownAgain(int row);
 
     // Every row of the source, counted once per source and cached.
     int totalRowCount();
@@ -96,7 +102,8 @@ private:
     void removeAllRows();
     Statement prepareWithValues(const QString& sql);
     void applySort();
-    QVariant cell(const Row& row, int column) const;
+    QVariant cell(const Row& row, int column, bool output = false) const;
+    QString formatted(const QVariant& value, int column) const;
     qint64 sumOf(const QString& field);
 
     Database& db() const;

@@ -29,6 +29,8 @@ inline const QString Captions = QStringLiteral("自定义项目名称");
 inline const QString GridLayout = QStringLiteral("表格列设置");
 inline const QString Initialisation = QStringLiteral("数据初始化");
 inline const QString Restore = QStringLiteral("数据恢复");
+inline const QString FieldClasses = QStringLiteral("字段分类设置");
+inline const QString Reveal = QStringLiteral("显示敏感信息");
 // A sub-record module's own save: "劳动合同新增", "请销假情况销假".
 QString ofModule(const QString& module, const QString& action);
 // The kinds offered by the window's filter.

@@ -81,3 +81,16 @@ bool PersonnelRecord::sameContentAs(const PersonnelRecord& other) const
         return false;
     return m_photo.isNull() || m_photo.image() == other.m_photo.image();
 }
+
+const QStringList& PersonnelRecord::keptColumns() const
+{
+    return m_kept;
+}
+
+void PersonnelRecord::keepStored(const QStringList& columns)
+{
+    for (const QString& column : columns) {
+        if (!m_kept.contains(column, Qt::CaseInsensitive))
+            m_kept << column;
+    }
+}

@@ -24,6 +24,11 @@ public:
     QString text(const QString& column) const; // trimmed
     void setValue(const QString& column, const QVariant& value);
 
+    // Columns whose stored value this record does not hold (it was shown masked): saving the
+    // record leaves them as they are stored.
+    const QStringList& keptColumns() const;
+    void keepStored(const QStringList& columns);
+
     const Photo& photo() const;
     void setPhoto(const Photo& photo);
 
@@ -34,5 +39,6 @@ private:
     qint64 m_id = 0;
     qint64 m_version = 0;
     QHash<QString, QVariant> m_values;
+    QStringList m_kept;
     Photo m_photo;
 };

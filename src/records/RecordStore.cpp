@@ -29,14 +29,26 @@ QVariant toStored(const PersonnelRecord& record, const QString& column)
     return QString(text.trimmed());
 }
 
-void bindRecord(Statement& statement, const PersonnelRecord& record)
+// The columns a write stores: all of the form's but those the record keeps as stored.
+QStringList writtenColumns(const PersonnelRecord& record)
+{
+    QStringList columns;
+    for (const QString& column : PersonnelRecord::columns()) {
+        if (!record.keptColumns().contains(column, Qt::CaseInsensitive))
+            columns << column;
+    }
+    return columns;
+}
+
+int bindRecord(Statement& statement, const PersonnelRecord& record, const QStringList& columns)
 {
     int index = 1;
-    for (const QString& column : PersonnelRecord::columns())
+    for (const QString& column : columns)
         statement.bind(index++, toStored(record, column));
     QByteArray photo = record.photo().storedData();
     statement.bind(index++, photo.isEmpty() ? QVariant() : QVariant(Photo::storedType()));
     statement.bind(index++, photo.isEmpty() ? QVariant() : QVariant(photo));
+    return index;
 }
 
 void renumber(Database& db, const QString& from, const QString& to)
@@ -113,7 +125,7 @@ qint64 RecordStore::insert(Database& db, const PersonnelRecord& record)
         throw RecordRefused(problem);
     Statement insert = db.prepare(QStringLiteral("insert into baseinfo (%1, P_Type, Photo) values (%2)")
                                       .arg(columns.join(QLatin1String(", ")), marks));
-    bindRecord(insert, record);
+    bindRecord(insert, record, columns);
     insert.run();
     const qint64 id = db.lastInsertId();
     transaction.commit();
@@ -123,7 +135,7 @@ qint64 RecordStore::insert(Database& db, const PersonnelRecord& record)
 void RecordStore::update(Database& db, PersonnelRecord& record, const QString& previousNumber)
 {
     ChangeScope changeScope(db, ChangeKind::Editing);
-    const QStringList& columns = PersonnelRecord::columns();
+    const QStringList columns = writtenColumns(record);
     const QString version = RowVersions::column();
     QString assignments
         = columns.join(QLatin1String("=?, ")) + QStringLiteral("=?, P_Type=?, Photo=?, %1=?").arg(version);
@@ -135,8 +147,7 @@ void RecordStore::update(Database& db, PersonnelRecord& record, const QString& p
         renumber(db, previousNumber, number);
     Statement update
         = db.prepare(QStringLiteral("update baseinfo set %1 where id=? and %2=?").arg(assignments, version));
-    bindRecord(update, record);
-    const int next = int(columns.size()) + 3;
+    const int next = bindRecord(update, record, columns);
     update.bind(next, record.version() + 1);
     update.bind(next + 1, record.id());
     update.bind(next + 2, record.version());

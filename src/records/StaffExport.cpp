@@ -2,6 +2,7 @@
 
 #include "base/FieldCatalogue.h"
 #include "db/Database.h"
+#include "privacy/SensitiveView.h"
 #include "records/FieldCaptions.h"
 #include "sheet/ListSheet.h"
 
@@ -112,6 +113,22 @@ QList<QList<QVariant>> StaffExport::readRows(
             result << found.value();
     }
     return result;
+}
+
+QList<QList<QVariant>> StaffExport::readRows(Database& db, const QList<qint64>& ids,
+    const std::vector<const FieldDef*>& fields, const SensitiveView& view, const Progress& progress)
+{
+    QList<QList<QVariant>> rows = readRows(db, ids, fields, progress);
+    const QString table = QStringLiteral("baseinfo");
+    for (int column = 0; column < int(fields.size()); ++column) {
+        const QString name = QLatin1String(fields[size_t(column)]->column);
+        std::optional<MaskPattern> mask = view.outputMask(table, name);
+        if (!mask)
+            continue;
+        for (QList<QVariant>& row : rows)
+            row[column] = MaskPatterns::apply(*mask, row[column]);
+    }
+    return rows;
 }
 
 QString StaffExport::write(const QString& path, const std::vector<ExportColumn>& columns,

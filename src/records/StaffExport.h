@@ -9,6 +9,7 @@
 
 class Database;
 class FieldCaptions;
+class SensitiveView;
 struct FieldDef;
 
 // One column the staff export offers, with the caption its check box and sheet header show.
@@ -32,6 +33,10 @@ public:
     // in baseinfo are left out. Throws DbError.
     static QList<QList<QVariant>> readRows(Database& db, const QList<qint64>& ids,
         const std::vector<const FieldDef*>& fields, const Progress& progress = {});
+    // The same as the operator may take them out: sensitive values masked unless he holds the
+    // right (nothing is done to the rows when he does).
+    static QList<QList<QVariant>> readRows(Database& db, const QList<qint64>& ids,
+        const std::vector<const FieldDef*>& fields, const SensitiveView& view, const Progress& progress = {});
 
     // Writes the workbook; an empty text on success, else why it failed.
     static QString write(const QString& path, const std::vector<ExportColumn>& columns,

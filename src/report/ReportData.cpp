@@ -90,6 +90,16 @@ QVariant ReportData::value(int row, const QString& column) const
     return value(row, columnIndex(column));
 }
 
+void ReportData::setValue(int row, int column, const QVariant& value)
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+        return;
+    QList<QVariant>& values = m_rows[row];
+    while (values.size() <= column)
+        values.append(QVariant());
+    values[column] = value;
+}
+
 QVariant ReportData::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())

@@ -35,6 +35,8 @@ public:
     void addColumn(const QString& name);
     void appendRow(const QList<QVariant>& values);
     void setLoader(const QString& column, Loader loader);
+    // Replaces one stored cell (a column with a loader keeps its loader).
+    void setValue(int row, int column, const QVariant& value);
 
     QVariant value(int row, const QString& column) const;
     QVariant value(int row, int column) const;

@@ -10,6 +10,7 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 
@@ -227,6 +228,36 @@ void ReportEngine::paintPage(QPainter& painter, int page, double pixelsPerMm)
             ReportPainter::paintObject(painter, object, rect, pixelsPerMm, text, picture);
         }
     }
+    paintMark(painter, pixelsPerMm);
+}
+
+void ReportEngine::setMark(const QString& mark)
+{
+    m_mark = mark;
+}
+
+QString ReportEngine::mark() const
+{
+    return m_mark;
+}
+
+void ReportEngine::paintMark(QPainter& painter, double pixelsPerMm)
+{
+    if (m_mark.isEmpty())
+        return;
+    // In the bottom margin, below every band, so no template can cover or drop it.
+    const QMarginsF margins = m_layout.margins(QPageLayout::Millimeter);
+    const QSizeF paper = m_layout.fullRect(QPageLayout::Millimeter).size();
+    const double height = std::clamp(margins.bottom() - 1.0, 3.0, 5.0);
+    QRectF rect(margins.left() * pixelsPerMm, (paper.height() - margins.bottom() + 0.5) * pixelsPerMm,
+        (paper.width() - margins.left() - margins.right()) * pixelsPerMm, height * pixelsPerMm);
+    ReportFont font;
+    font.size = 7;
+    painter.save();
+    painter.setFont(ReportPainter::deviceFont(font, pixelsPerMm));
+    painter.setPen(Qt::black);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_mark);
+    painter.restore();
 }
 
 void ReportEngine::paint(QPagedPaintDevice& device)

@@ -44,6 +44,10 @@ public:
     void writePdf(const QString& path);
     QImage renderPage(int page, double dotsPerInch = 96);
 
+    // A line at the foot of every page saying who printed it, where and when; empty: none.
+    void setMark(const QString& mark);
+    QString mark() const;
+
     // The text an object shows for a row on a page.
     QString expand(const ReportObject& object, int row, int page);
 
@@ -52,6 +56,7 @@ private:
     void startPage(bool first);
     void place(BandKind kind, int row);
     void finishPage();
+    void paintMark(QPainter& painter, double pixelsPerMm);
     double bandHeight(BandKind kind) const;
     QString fieldText(const QString& name, int row, const QString& format) const;
     QString sumText(const QString& field, const QString& format) const;
@@ -60,6 +65,7 @@ private:
     ReportData m_data;
     QSet<QString> m_literalNames;
     QPageLayout m_layout;
+    QString m_mark;
     QList<QList<Placement>> m_pages;
     bool m_laidOut = false;
     double m_y = 0;

@@ -45,7 +45,7 @@ SheetCell ListSheet::cell(const QVariant& value, SheetCell::Kind kind)
 }
 
 bool ListSheet::write(QAbstractItemModel& model, const QList<Column>& columns, const QString& path, QString* error,
-    const SheetWriter::Progress& progress)
+    const SheetWriter::Progress& progress, int role)
 {
     while (model.canFetchMore({}))
         model.fetchMore({});
@@ -66,7 +66,7 @@ bool ListSheet::write(QAbstractItemModel& model, const QList<Column>& columns, c
         QList<SheetCell> cells;
         cells.reserve(columns.size());
         for (const Column& column : columns)
-            cells << cell(model.data(model.index(row, column.modelColumn), Qt::EditRole), column.kind);
+            cells << cell(model.data(model.index(row, column.modelColumn), role), column.kind);
         writer.addRow(cells);
     }
     if (writer.write(path))

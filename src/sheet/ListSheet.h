@@ -26,8 +26,9 @@ public:
     // Number column anything numeric; a value that is not of its column's kind is written as
     // text, so nothing is lost. Writes atomically; false with *error set on failure.
     // progress, when given, hears how far the writing is (0 … 100).
+    // role: the model's role that gives the values (a list's output role masks sensitive ones).
     static bool write(QAbstractItemModel& model, const QList<Column>& columns, const QString& path, QString* error,
-        const SheetWriter::Progress& progress = {});
+        const SheetWriter::Progress& progress = {}, int role = Qt::EditRole);
 
     // How one value of a column of the given kind is written.
     static SheetCell cell(const QVariant& value, SheetCell::Kind kind);

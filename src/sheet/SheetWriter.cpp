@@ -100,6 +100,21 @@ bool SheetWriter::write(const QString& path)
     return true;
 }
 
+namespace {
+
+SheetWriter::MarkSource& markSource()
+{
+    static SheetWriter::MarkSource source;
+    return source;
+}
+
+} // namespace
+
+void SheetWriter::setMarkSource(MarkSource source)
+{
+    markSource() = std::move(source);
+}
+
 bool SheetWriter::writeWorkbook(const QString& file, const QString& target)
 {
     QByteArray name = QFile::encodeName(file);
@@ -109,6 +124,17 @@ bool SheetWriter::writeWorkbook(const QString& file, const QString& target)
         return false;
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    // Kept until the workbook is closed: the library may read them only then.
+    const QString mark = markSource() ? markSource()() : QString();
+    QByteArray markText = mark.toUtf8();
+    const QByteArray footer
+        = (QStringLiteral("&L") + QString(mark).replace(QLatin1Char('&'), QStringLiteral("&&"))).left(250).toUtf8();
+    lxw_doc_properties properties {};
+    if (!mark.isEmpty()) {
+        properties.comments = markText.data();
+        workbook_set_properties(workbook, &properties);
+        worksheet_set_footer(sheet, footer.constData());
+    }
     lxw_format* caption = workbook_add_format(workbook);
     format_set_bold(caption);
     format_set_border(caption, LXW_BORDER_THIN);

@@ -28,6 +28,12 @@ public:
     bool write(const QString& path);
     QString errorString() const;
 
+    // Where the line that marks every workbook comes from (who exported it, where and when):
+    // written as the workbook's comment property and as the printed footer of its sheet.
+    // Empty (the default, and an empty text): no mark.
+    using MarkSource = std::function<QString()>;
+    static void setMarkSource(MarkSource source);
+
 private:
     bool writeWorkbook(const QString& file, const QString& target);
 

@@ -62,6 +62,13 @@ GridSource EmployeePicker::allStaff()
     return source;
 }
 
+QString EmployeePicker::conditionColumn(int item)
+{
+    if (item < 0 || item >= int(std::size(kConditionColumns)))
+        return {};
+    return QString::fromLatin1(kConditionColumns[item]);
+}
+
 GridSource EmployeePicker::filtered(int item, bool exact, const QString& text)
 {
     if (item < 0 || item >= conditionItems().size())

@@ -34,6 +34,8 @@ class EmployeePicker {
 public:
     // The condition dialog's items: "编号", "姓名", "性别", "民族", "籍贯", "家庭住址".
     static const QStringList& conditionItems();
+    // The baseinfo column a condition item compares; empty for an index out of range.
+    static QString conditionColumn(int item);
 
     // The picker's columns: 编号, 姓名, 性别, 民族, 籍贯 and 家庭住址, the last three titled
     // with their custom captions.

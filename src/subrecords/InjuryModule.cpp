@@ -10,9 +10,9 @@ void addColumns(SubrecordModule& m)
         { "baseinfo.Department", "Department", "部门", 120, GridValueKind::Text, "Department" },
         { "baseinfo.EmployDate", "EmployDate", "入本单位时间", 90, GridValueKind::Date, "EmployDate" },
         { "gongshang.Shang_Date", "Shang_Date", "受伤时间", 80, GridValueKind::Date },
-        { "gongshang.Shang_Degree", "Shang_Degree", "受伤程度", 100 },
-        { "gongshang.Xiuyang_Date", "Xiuyang_Date", "休养时间", 120 },
-        { "gongshang.Hui_Degree", "Hui_Degree", "恢复程度", 100 },
+        { "gongshang.Shang_Degree", "Shang_Degree", "受伤程度", 100, GridValueKind::Text, {}, false, "hidden" },
+        { "gongshang.Xiuyang_Date", "Xiuyang_Date", "休养时间", 120, GridValueKind::Text, {}, false, "hidden" },
+        { "gongshang.Hui_Degree", "Hui_Degree", "恢复程度", 100, GridValueKind::Text, {}, false, "hidden" },
         { "gongshang.SG_Date", "SG_Date", "上岗时间", 80, GridValueKind::Date } };
     m.footer = { { "gongshang.BID", GridFooterCell::Kind::Text, "合计:", {} },
         { "baseinfo.Name", GridFooterCell::Kind::Count, {}, {} } };

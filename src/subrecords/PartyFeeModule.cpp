@@ -16,7 +16,7 @@ void addColumns(SubrecordModule& m)
         { "baseinfo.EmployDate", "EmployDate", "入本单位时间", 90, GridValueKind::Date, "EmployDate" },
         { "dfgl.JF_StartDate", "JF_StartDate", "缴费起始时间", 80, GridValueKind::Date },
         { "dfgl.JF_EndDate", "JF_EndDate", "缴费截止时间", 80, GridValueKind::Date },
-        { "dfgl.JF_Money", "JF_Money", "缴费金额", 76, GridValueKind::Money },
+        { "dfgl.JF_Money", "JF_Money", "缴费金额", 76, GridValueKind::Money, {}, false, "amount" },
         { "dfgl.Pre_Jfsj", "Pre_Jfsj", "上次缴费时间", 80 },
         { "dfgl.Ljjfcs", "Ljjfcs", "累计缴费次数", 76, GridValueKind::Number }, { "dfgl.Bz", "Bz", "备注", 120 } };
     m.footer = { { "dfgl.BID", GridFooterCell::Kind::Text, "合计:", {} },

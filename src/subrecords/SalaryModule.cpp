@@ -20,7 +20,8 @@ void addColumns(SubrecordModule& m)
         { "baseinfo.Department", "Department", "部门", 120, GridValueKind::Text, "Department" },
         { "baseinfo.EmployDate", "EmployDate", "入本单位时间", 90, GridValueKind::Date, "EmployDate" } };
     for (int n = 1; n <= 12; ++n)
-        m.columns.push_back({ "gongzi." + month(n), month(n), monthCaption(n), 70, GridValueKind::Money });
+        m.columns.push_back(
+            { "gongzi." + month(n), month(n), monthCaption(n), 70, GridValueKind::Money, {}, false, "amount" });
     m.footer = { { "gongzi.BID", GridFooterCell::Kind::Text, "合计:", {} },
         { "baseinfo.Name", GridFooterCell::Kind::Count, {}, {} } };
 }

@@ -22,6 +22,9 @@ struct ModuleColumn {
     GridValueKind kind = GridValueKind::Text;
     QString captionOf; // baseinfo column whose custom caption the title takes; empty: fixed title
     bool printedOnly = false; // not shown in the grid, but read for printing
+    // Delivered class of a column of the module's own table: the code of the mask that hides
+    // it when it is sensitive personal information (MaskPatterns); empty when it is ordinary.
+    QString sensitiveMask = {};
 };
 
 // One item of the search dialog's "查询依据：" list and the column it compares.

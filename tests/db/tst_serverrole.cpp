@@ -227,10 +227,17 @@ private slots:
         db.execute(QStringLiteral("grant update, delete on change_history to %1").arg(m_role));
         QCOMPARE(makedb(folder, { "--grant", m_role }), 0);
         QVERIFY(!may(QStringLiteral("change_history"), QStringLiteral("delete")));
+        // Reveals and the record of prints and exports are kept whole like the history.
+        for (const char* kept : { "sensitive_reveal", "processing_log" }) {
+            QVERIFY2(may(QLatin1String(kept), QStringLiteral("insert")), kept);
+            QVERIFY2(!may(QLatin1String(kept), QStringLiteral("delete")), kept);
+            QVERIFY2(!may(QLatin1String(kept), QStringLiteral("update")), kept);
+        }
 
         QCOMPARE(makedb(folder, { "--grant", m_role, "--print" }, &output), 0);
-        QVERIFY2(
-            output.contains(QStringLiteral("grant select, insert on table \"change_history\" to \"%1\"").arg(m_role)),
+        QVERIFY2(output.contains(QStringLiteral("grant select, insert on table \"change_history\", \"processing_log\", "
+                                                "\"sensitive_reveal\" to \"%1\"")
+                                     .arg(m_role)),
             qPrintable(output));
     }
 

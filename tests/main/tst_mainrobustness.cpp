@@ -1,4 +1,5 @@
 #include "access/ui/AccessCommands.h"
+#include "subrecords/ClassifiableFields.h"
 #include "base/ui/DialogRunner.h"
 #include "changes/ui/Tfrmlizhi_history.h"
 #include "db/Database.h"
@@ -10,7 +11,8 @@
 #include "main/ui/TfrmMain.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
-#include "report/StaffReport.h"
+#include "privacy/SensitiveView.h"
+#include "records/StaffReport.h"
 #include "settings/LiveDatabase.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
@@ -230,7 +232,8 @@ private slots:
         ScriptedMessages messages;
         TfrmMain window(loggedIn());
         start(window);
-        ReportData card = StaffReport::rowsById(liveDatabase(), { window.model().rowKey(0) });
+        ReportData card = StaffReport::rowsById(
+            liveDatabase(), { window.model().rowKey(0) }, SensitiveView(FieldClasses::delivered(ClassifiableFields::all()), true));
         QCOMPARE(card.value(0, QStringLiteral("Photo")).toByteArray(), QByteArrayLiteral("new photo"));
 
         DatabaseRestore::replaceLive(folder.context(), backup);

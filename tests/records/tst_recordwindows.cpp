@@ -318,9 +318,9 @@ private slots:
         TfrmBaseedit window(ids, 0);
         QCOMPARE(text(window, "NameEdt"), QStringLiteral("丙"));
         QCOMPARE(text(window, "gonglingEdt"), QStringLiteral("3"));
-        type(window, "PhoneEdt", QStringLiteral("5550123"));
+        type(window, "EmailEdt", QStringLiteral("bing@example.cn"));
         click(window, "ToolButton5");
-        QCOMPARE(cell(db, QStringLiteral("Phone1"), ids[0]), QStringLiteral("5550123"));
+        QCOMPARE(cell(db, QStringLiteral("Email"), ids[0]), QStringLiteral("bing@example.cn"));
         QCOMPARE(text(window, "NameEdt"), QStringLiteral("甲"));
         click(window, "ToolButton6");
         QCOMPARE(text(window, "NameEdt"), QStringLiteral("乙"));
@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(text(window, "NameEdt"), QStringLiteral("丙"));
         click(window, "ToolButton4");
         QCOMPARE(messages.lastText(), QStringLiteral("已经到第一条记录了！"));
-        QCOMPARE(text(window, "PhoneEdt"), QStringLiteral("5550123"));
+        QCOMPARE(text(window, "EmailEdt"), QStringLiteral("bing@example.cn"));
         QVERIFY(window.savedAny());
         // Dates the record does not have stay empty rather than becoming a made-up date.
         QVERIFY(cell(db, QStringLiteral("BirthDate"), ids[0]).isEmpty());

@@ -33,11 +33,11 @@ const QString kDeleted = QStringLiteral("该档案已被其他操作员删除，
 const QString kBusy = QStringLiteral("其他操作员正在保存，请稍后再试。");
 const QString kSaved = QStringLiteral("保存成功！");
 
-// The other clerk changes the telephone number in his own form and saves.
-void otherClerkSaves(Database& other, qint64 id, const QString& phone)
+// The other clerk changes the e-mail address in his own form and saves.
+void otherClerkSaves(Database& other, qint64 id, const QString& email)
 {
     PersonnelRecord record = RecordStore::load(other, id);
-    record.setValue(QStringLiteral("Phone1"), phone);
+    record.setValue(QStringLiteral("Email"), email);
     RecordStore::update(other, record, record.text(QStringLiteral("BID")));
 }
 
@@ -77,29 +77,29 @@ private slots:
             other->execute(QStringLiteral("delete from baseinfo where id=?"), { id });
         else
             otherClerkSaves(*other, id, QStringLiteral("8880000"));
-        typeInto(window, "PhoneEdt", QStringLiteral("5550123"));
+        typeInto(window, "EmailEdt", QStringLiteral("5550123"));
         clickOn(window, "SaveBtn");
 
         QCOMPARE(messages.lastText(), deleted ? kDeleted : kChanged);
         QVERIFY(window.isVisible());
-        QCOMPARE(fieldText(window, "PhoneEdt"), QStringLiteral("5550123"));
+        QCOMPARE(fieldText(window, "EmailEdt"), QStringLiteral("5550123"));
         QVERIFY(!window.savedAny());
         QVERIFY(!db.inTransaction());
         if (deleted) {
             QCOMPARE(RecordStore::currentCount(db), 0);
             return;
         }
-        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("8880000"));
+        QCOMPARE(cell(db, QStringLiteral("Email"), id), QStringLiteral("8880000"));
 
         // Opened again, the form shows the other clerk's change and saves over it.
         window.close();
         TfrmBaseedit reopened({ id }, 0);
         reopened.show();
-        QCOMPARE(fieldText(reopened, "PhoneEdt"), QStringLiteral("8880000"));
-        typeInto(reopened, "PhoneEdt", QStringLiteral("5550123"));
+        QCOMPARE(fieldText(reopened, "EmailEdt"), QStringLiteral("8880000"));
+        typeInto(reopened, "EmailEdt", QStringLiteral("5550123"));
         clickOn(reopened, "SaveBtn");
         QCOMPARE(messages.lastText(), kSaved);
-        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("5550123"));
+        QCOMPARE(cell(db, QStringLiteral("Email"), id), QStringLiteral("5550123"));
     }
 
     // The same for a sub-record: a contract edited in two programs at once.
@@ -163,15 +163,15 @@ private slots:
         ScriptedMessages messages;
         TfrmBaseedit window({ id }, 0);
         window.show();
-        typeInto(window, "PhoneEdt", QStringLiteral("5550001"));
+        typeInto(window, "EmailEdt", QStringLiteral("5550001"));
         // "下一个" on the last record saves it and stays.
         clickOn(window, "ToolButton5");
         QCOMPARE(messages.lastText(), QStringLiteral("已经到最后一条记录了！"));
-        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("5550001"));
-        typeInto(window, "PhoneEdt", QStringLiteral("5550002"));
+        QCOMPARE(cell(db, QStringLiteral("Email"), id), QStringLiteral("5550001"));
+        typeInto(window, "EmailEdt", QStringLiteral("5550002"));
         clickOn(window, "SaveBtn");
         QCOMPARE(messages.lastText(), kSaved);
-        QCOMPARE(cell(db, QStringLiteral("Phone1"), id), QStringLiteral("5550002"));
+        QCOMPARE(cell(db, QStringLiteral("Email"), id), QStringLiteral("5550002"));
     }
 
     void every_writer_counts_and_the_record_keeps_its_new_version()

@@ -1,10 +1,22 @@
 #include "db/Database.h"
-#include "report/StaffReport.h"
+#include "privacy/SensitiveView.h"
+#include "records/StaffReport.h"
+#include "subrecords/ClassifiableFields.h"
 #include "support/TestServer.h"
 
 #include <QtTest>
 #include <atomic>
 #include <thread>
+
+namespace {
+
+// An operator who may see every value: the print's masking is tested elsewhere.
+SensitiveView fullView()
+{
+    return SensitiveView(FieldClasses::delivered(ClassifiableFields::all()), true);
+}
+
+} // namespace
 
 // Two clerks print their selected rows at the same moment through the one scratch table of a
 // server archive: each print holds its own selection and nothing of the other's. Runs on the
@@ -53,7 +65,7 @@ private slots:
             try {
                 auto db = Database::openServer(TestServer::address(m_database));
                 for (int print = 0; print < 400; ++print)
-                    if (numbers(StaffReport::printSelection(*db, selection)) != expected)
+                    if (numbers(StaffReport::printSelection(*db, selection, fullView())) != expected)
                         ++wrong;
             } catch (...) {
                 ++failed;
@@ -72,7 +84,7 @@ private slots:
     {
         auto db = Database::openServer(TestServer::address(m_database));
         db->execute(QStringLiteral("delete from baseinfo where BID='P9'"));
-        const ReportData rows = StaffReport::printSelection(*db, { m_ids[4], m_ids[8], m_ids[1] });
+        const ReportData rows = StaffReport::printSelection(*db, { m_ids[4], m_ids[8], m_ids[1] }, fullView());
         QCOMPARE(numbers(rows), QStringList({ "P5", "P2" }));
     }
 };

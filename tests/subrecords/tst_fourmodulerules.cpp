@@ -1,6 +1,8 @@
 #include "db/Database.h"
+#include "subrecords/ClassifiableFields.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "privacy/FieldClasses.h"
 #include "subrecords/CertificateModule.h"
 #include "subrecords/InjuryModule.h"
 #include "subrecords/PostModule.h"
@@ -10,8 +12,8 @@
 #include "subrecords/TrainingModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/DialogScript.h"
-#include "support/JoinedRows.h"
 #include "support/FixedToday.h"
+#include "support/JoinedRows.h"
 #include "support/ListModuleDriver.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
@@ -323,6 +325,8 @@ private slots:
         db.execute("insert into gongshang (BID, Shang_Date, Shang_Degree) values ('001', '2019-01-01', '轻伤')");
         db.execute("insert into gongshang (BID, Shang_Date, Shang_Degree) values ('002', '2019-02-01', '重伤')");
         db.execute("insert into gongshang (BID, Shang_Date, Shang_Degree) values ('001', '2019-03-01', '重伤')");
+        // Injury details are sensitive as delivered; here the list shows the recovery in full.
+        FieldClasses::set(db, ClassifiableFields::all(), "gongshang", "Hui_Degree", std::nullopt);
         ScriptedMessages messages;
         messages.answerNext(true);
         DialogScript script;

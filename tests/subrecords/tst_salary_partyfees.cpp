@@ -1,7 +1,9 @@
 #include "db/Database.h"
+#include "subrecords/ClassifiableFields.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "privacy/FieldClasses.h"
 #include "subrecords/PartyFeeModule.h"
 #include "subrecords/SalaryModule.h"
 #include "subrecords/SubrecordModule.h"
@@ -41,7 +43,9 @@ SubrecordEntry payment(const QString& start, const QString& amount, const QStrin
 
 QString runningValues(Database& db)
 {
-    return db.scalar("select coalesce(df_scjfsj, '-') || ' ' || coalesce(cast(df_ljjfcs as text), '-') from baseinfo where BID='001'")
+    return db
+        .scalar("select coalesce(df_scjfsj, '-') || ' ' || coalesce(cast(df_ljjfcs as text), '-') from baseinfo where "
+                "BID='001'")
         .toString();
 }
 
@@ -128,7 +132,10 @@ private slots:
         });
         inModule(script, SalaryModule::descriptor(), [&](SubrecordListWindow& window) {
             press(window, "AddBtn");
-            QCOMPARE(window.model()->text(0, window.model()->columnOf("gongzi.Gz1")), QStringLiteral("3500.50"));
+            // Amounts are masked on screen; the administrator takes them out in full.
+            const QModelIndex gz1 = window.model()->index(0, window.model()->columnOf("gongzi.Gz1"));
+            QCOMPARE(gz1.data().toString(), QStringLiteral("***"));
+            QCOMPARE(gz1.data(GridModel::OutputTextRole).toString(), QStringLiteral("3500.50"));
         });
         QCOMPARE(folder.db().scalar("select Gz1 + Gz3 from gongzi").toLongLong(), qint64(35127500));
     }
@@ -288,6 +295,8 @@ private slots:
         addStaff(db, "002", "李四");
         db.execute("insert into dfgl (BID, JF_StartDate, JF_EndDate, JF_Money, Ljjfcs) values "
                    "('002', '2019-01-01', '2019-06-30', 600000, 0)");
+        // The footer sums amounts of an ordinary field (a sensitive one's sum is masked).
+        FieldClasses::set(db, ClassifiableFields::all(), "dfgl", "JF_Money", std::nullopt);
         ScriptedMessages messages;
         DialogScript script;
         script.on("Tfrmdangfeimanage_add", [&](QDialog& dialog) {

@@ -1,7 +1,9 @@
 #include "db/Database.h"
+#include "subrecords/ClassifiableFields.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
 #include "main/StartupReminderCounts.h"
+#include "privacy/FieldClasses.h"
 #include "subrecords/CertificateModule.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/InjuryModule.h"
@@ -90,6 +92,9 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         shareNumber(db);
+        // The footer sums amounts of an ordinary field (a sensitive one's sum is masked).
+        if (!moneyColumn.isEmpty())
+            FieldClasses::set(db, ClassifiableFields::all(), m.table, moneyColumn, std::nullopt);
         addRow(db, m.table, moneyColumn, "9001");
         addRow(db, m.table, moneyColumn, "9002");
         addRow(db, m.table, moneyColumn, "9001");
@@ -180,6 +185,7 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         shareNumber(db);
+        FieldClasses::set(db, ClassifiableFields::all(), "dfgl", "JF_Money", std::nullopt); // the footer sums it
         ScriptedMessages messages;
         DialogScript script;
         script.on("Tfrmdangfeimanage_add", [&](QDialog& dialog) {
@@ -200,8 +206,9 @@ private slots:
         });
         auto running = [&](const char* name) {
             return db
-                .scalar("select coalesce(df_scjfsj, '-') || ' ' || coalesce(cast(df_ljjfcs as text), '-') from baseinfo "
-                        "where Name=?",
+                .scalar(
+                    "select coalesce(df_scjfsj, '-') || ' ' || coalesce(cast(df_ljjfcs as text), '-') from baseinfo "
+                    "where Name=?",
                     { QString::fromUtf8(name) })
                 .toString();
         };

@@ -25,6 +25,7 @@
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/TfrmFileKey.h"
+#include "privacy/ui/OutputRecords.h"
 #include "settings/AppContext.h"
 #include "settings/ArchiveKey.h"
 #include "settings/ArchiveKeyStore.h"
@@ -211,6 +212,7 @@ int runProgram(QApplication& application)
     if (!context)
         return 1;
     AppContext::setInstance(context.get());
+    OutputRecords::markWorkbooks();
 
     // On a shared archive the windows follow what the other clerks change.
     ChangeNotices notices(context->db());

@@ -14,6 +14,7 @@
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "privacy/ui/MaskedColumns.h"
 #include "settings/AppContext.h"
 #include "settings/LiveDatabase.h"
 
@@ -38,7 +39,7 @@ Tfrmfuzhi::Tfrmfuzhi(std::function<void()> afterSave, QWidget* parent)
 {
     setObjectName(QStringLiteral("Tfrmfuzhi"));
     setWindowTitle(QStringLiteral("员工复职"));
-    m_model->setColumns(Reinstatement::listColumns());
+    m_model->setColumns(maskedColumns(Reinstatement::listColumns(), QStringLiteral("baseinfo")));
     buildUi();
     EntryKeys::install(this);
     EntryKeys::keepEnter(m_search);

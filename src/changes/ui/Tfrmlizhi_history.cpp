@@ -10,8 +10,10 @@
 #include "grid/GridLayout.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "grid/GridLayout.h"
+#include "privacy/ui/MaskedColumns.h"
 #include "records/ui/Tfrmbasesearch.h"
-#include "report/StaffReport.h"
+#include "records/StaffReport.h"
 #include "report/ui/ReportCommands.h"
 #include "settings/AppContext.h"
 #include "settings/LiveDatabase.h"
@@ -111,7 +113,8 @@ GridModel* Tfrmlizhi_history::model() const
 // The main grid's column settings, read afresh on every show and refresh.
 void Tfrmlizhi_history::applyGridLayout()
 {
-    m_model->setColumns(GridLayout::gridColumns(GridLayout::load(app().db())));
+    m_model->setColumns(
+        maskedColumns(GridLayout::gridColumns(GridLayout::load(app().db())), QStringLiteral("baseinfo")));
     m_grid->applyColumns();
 }
 

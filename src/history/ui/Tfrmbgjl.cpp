@@ -1,4 +1,5 @@
 #include "history/ui/Tfrmbgjl.h"
+#include "subrecords/ClassifiableFields.h"
 
 #include "access/ui/RequireRight.h"
 #include "base/ui/BusyCursor.h"
@@ -8,6 +9,8 @@
 #include "db/DbError.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeRows.h"
+#include "privacy/SensitiveHistory.h"
+#include "privacy/ui/CurrentView.h"
 #include "report/ui/ReportCommands.h"
 #include "settings/AppContext.h"
 #include "sheet/ui/ListExportCommands.h"
@@ -41,8 +44,22 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
+namespace {
+
+SensitiveView readerView()
+{
+    try {
+        return currentSensitiveView();
+    } catch (const DbError&) {
+        return SensitiveView(FieldClasses::delivered(ClassifiableFields::all()), false);
+    }
+}
+
+} // namespace
+
 Tfrmbgjl::Tfrmbgjl(QWidget* parent, const QString& person)
     : QDialog(parent)
+    , m_view(readerView())
 {
     setObjectName(QStringLiteral("Tfrmbgjl"));
     setWindowTitle(QStringLiteral("档案变更记录"));
@@ -203,7 +220,9 @@ QTreeWidgetItem* Tfrmbgjl::entryItem(const ChangeEntry& entry, int count)
         return item;
     }
     item->setText(TextColumn, ChangeCaptions::summary(entry));
-    for (const ChangeField& field : entry.fields) {
+    ChangeEntry shown = entry;
+    SensitiveHistory::mask(shown, m_view);
+    for (const ChangeField& field : shown.fields) {
         auto* child = new QTreeWidgetItem(item);
         child->setText(TextColumn, ChangeCaptions::fieldLine(entry.table, field));
     }
@@ -235,8 +254,10 @@ QList<ChangeEntry> Tfrmbgjl::shownEntries()
         const qint64 id = item->data(AtColumn, EntryRole).toLongLong();
         for (const ChangeEntry& entry :
             ChangeHistory::group(app().db(), item->data(AtColumn, GroupRole).toLongLong(), m_shown)) {
-            if (isGroup || entry.id == id)
+            if (isGroup || entry.id == id) {
                 entries << entry;
+                SensitiveHistory::mask(entries.last(), m_view);
+            }
         }
     }
     return entries;

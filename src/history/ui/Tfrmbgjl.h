@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/ChangeHistory.h"
+#include "privacy/SensitiveView.h"
 
 #include <QDialog>
 
@@ -45,6 +46,7 @@ private:
     QTreeWidget* m_tree;
     QLabel* m_status;
     ChangeFilter m_shown;
+    SensitiveView m_view; // what of the sensitive values the operator may read
     qint64 m_lastGroup = 0;
     bool m_complete = false;
 };

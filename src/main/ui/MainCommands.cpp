@@ -21,6 +21,8 @@
 #include "main/ui/Tfrmtuixiu.h"
 #include "maintenance/FileOnlyWork.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "privacy/ui/TfrmFieldClass.h"
+#include "maintenance/ui/TfrmProcessingLog.h"
 #include "records/ui/MainList.h"
 #include "records/ui/RecordCommands.h"
 #include "records/ui/SearchImportCommands.h"
@@ -215,6 +217,12 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         // Which archive this computer opens: a setting of the computer, guarded as the others.
         { "joinserver", "qitaset", open(ServerJoinCommands::joinServer) },
         { "uselocalfile", "qitaset", open(ServerJoinCommands::useLocalFile) },
+        { "zdfl", "zidingyiset",
+            [](MainList& list) {
+                openFieldClasses(list.window());
+                list.applyFieldClasses();
+            } },
+        { "chulijilu", "chulijilu", open(openProcessingLog) },
         { "exit", none, [](MainList& list) { list.window()->close(); } },
         { "nationset", "nationset", referenceList("nation_set") },
         { "marrset", "marrset", referenceList("marriage_set") },

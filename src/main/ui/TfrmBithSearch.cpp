@@ -9,6 +9,7 @@
 #include "main/BirthdaySettings.h"
 #include "main/ui/MonthDayPicker.h"
 #include "main/ui/Tfrmbirthset.h"
+#include "privacy/ui/MaskedColumns.h"
 #include "records/ui/MainList.h"
 #include "report/ui/ReportCommands.h"
 #include "settings/AppContext.h"
@@ -85,7 +86,7 @@ TfrmBithSearch::TfrmBithSearch(MainList& list, const QDate& today, const QDate& 
     } catch (const DbError& error) {
         Messages::error(parent, error.message());
     }
-    m_model->setColumns(birthdayColumns());
+    m_model->setColumns(maskedColumns(birthdayColumns(), QStringLiteral("baseinfo")));
     m_model->setFooter({ { QStringLiteral("BID"), GridFooterCell::Kind::Text, QStringLiteral("合计：") },
         { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
     m_grid = new DataGrid(m_model, this);

@@ -23,6 +23,10 @@
 #include "maintenance/ExitBackup.h"
 #include "maintenance/FileOnlyWork.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
+#include "base/FieldCatalogue.h"
+#include "privacy/RevealedValues.h"
+#include "privacy/ui/MaskedColumns.h"
+#include "privacy/ui/RevealCommands.h"
 #include "settings/AppContext.h"
 #include "settings/LiveDatabase.h"
 #include "tools/TTransDate.h"
@@ -72,8 +76,12 @@ void TfrmMain::buildWindow()
     m_model = new GridModel(liveDatabase(), this);
     m_model->setFooter({ { QStringLiteral("BID"), GridFooterCell::Kind::Text, QStringLiteral("合计：") },
         { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
+    m_revealed = std::make_shared<RevealedValues>();
     loadGridLayout();
     m_grid = new DataGrid(m_model, this);
+    installGridReveal(this, m_grid,
+        { QStringLiteral("baseinfo"), QStringLiteral("baseinfo"), QStringLiteral("BID"), QStringLiteral("Name") },
+        m_revealed.get());
     m_grid->view()->setObjectName(QStringLiteral("DBGridEH"));
     m_grid->view()->setToolTip(QStringLiteral("双击修改，点击列头进行排序\r\r鼠标右键可以设置表格属性"));
     AccessibleNames::nameList(m_grid->view(), QStringLiteral("人员档案"));
@@ -214,7 +222,8 @@ void TfrmMain::runFirstShow()
 void TfrmMain::loadGridLayout()
 {
     try {
-        m_model->setColumns(GridLayout::gridColumns(GridLayout::load(app().db())));
+        m_model->setColumns(maskedColumns(
+            GridLayout::gridColumns(GridLayout::load(app().db())), QStringLiteral("baseinfo"), m_revealed));
         return;
     } catch (const DbError& error) {
         if (m_grid)
@@ -226,7 +235,7 @@ void TfrmMain::loadGridLayout()
     for (const FieldDef* field : FieldCatalogue::gridFields())
         design.push_back({ QLatin1String(field->column), QString::fromUtf8(field->caption), field->gridWidth,
             int(design.size()), field->shownByDefault });
-    m_model->setColumns(GridLayout::gridColumns(design));
+    m_model->setColumns(maskedColumns(GridLayout::gridColumns(design), QStringLiteral("baseinfo"), m_revealed));
 }
 
 void TfrmMain::endProgram()
@@ -374,6 +383,20 @@ void TfrmMain::showFiltered(const StaffFilter& filter)
     } catch (const DbError& error) {
         Messages::error(this, error.message());
     }
+}
+
+void TfrmMain::applyFieldClasses()
+{
+    // The columns with their masks as the classes say now; setting them reads the list again.
+    const GridSource source = m_model->source();
+    loadGridLayout();
+    m_grid->applyColumns();
+    try {
+        m_model->setSource(source);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+    }
+    updateHeadCount();
 }
 
 void TfrmMain::refresh()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "access/ui/AccessCommands.h"
 #include "main/ui/MainCommands.h"
 #include "records/ui/MainList.h"
@@ -10,6 +12,7 @@
 class BackgroundPicture;
 class DataGrid;
 class GridModel;
+class RevealedValues;
 class MainStatusBar;
 class NavigationTreeView;
 class QGridLayout;
@@ -57,6 +60,7 @@ public:
     void setListVisible(bool visible) override;
     bool isListVisible() const override;
     void showInListArea(QWidget* child) override;
+    void applyFieldClasses() override;
     void setLunarLine(const QString& text) override;
 
 protected:
@@ -85,6 +89,7 @@ private:
     std::vector<MainCommand> m_commands;
     GridModel* m_model = nullptr;
     DataGrid* m_grid = nullptr;
+    std::shared_ptr<RevealedValues> m_revealed; // the sensitive values this window revealed
     NavigationTreeView* m_tree = nullptr;
     QSplitter* m_splitter = nullptr;
     QGridLayout* m_area = nullptr;

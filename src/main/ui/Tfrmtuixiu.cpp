@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "main/RetirementReminder.h"
 #include "main/StartupReminderCounts.h"
+#include "privacy/ui/CurrentView.h"
 #include "report/ReportData.h"
 #include "report/ui/ReportCommands.h"
 #include "settings/AppContext.h"
@@ -53,10 +54,14 @@ QStringList fieldNames()
     return names;
 }
 
-QList<QStandardItem*> rowItems(const RetirementDue& due, const QDate& today)
+QList<QStandardItem*> rowItems(const RetirementDue& due, const QDate& today, const SensitiveView& view)
 {
-    const QString texts[] = { due.bid, due.name, due.department, due.birthDate, due.category,
-        RetirementReminder::monthText(due), RetirementReminder::distanceText(due, today) };
+    // A field the administrator classed sensitive shows masked here as in every list.
+    auto shown = [&view](const char* column, const QString& text) {
+        return view.forScreen(QStringLiteral("baseinfo"), QLatin1String(column), text).toString();
+    };
+    const QString texts[] = { due.bid, due.name, shown("Department", due.department), shown("BirthDate", due.birthDate),
+        shown("txlb", due.category), RetirementReminder::monthText(due), RetirementReminder::distanceText(due, today) };
     QList<QStandardItem*> items;
     for (const QString& text : texts) {
         auto* item = new QStandardItem(text);
@@ -145,8 +150,9 @@ void Tfrmtuixiu::showList()
         m_period->setTitle(QStringLiteral("提前 %1 天提醒（截至%2）")
                                .arg(days)
                                .arg(m_today.addDays(days).toString(QStringLiteral("yyyy-MM-dd"))));
+        const SensitiveView view = currentSensitiveView();
         for (const RetirementDue& due : RetirementReminder::list(db, m_today, days)) {
-            m_rows->appendRow(rowItems(due, m_today));
+            m_rows->appendRow(rowItems(due, m_today, view));
         }
     } catch (const DbError& error) {
         Messages::error(this, error.message());

@@ -20,3 +20,7 @@ void MainList::showInListArea(QWidget* child)
 {
     child->show();
 }
+
+void MainList::applyFieldClasses()
+{
+}

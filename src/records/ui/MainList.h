@@ -50,6 +50,9 @@ public:
     virtual bool isListVisible() const = 0;
     // Shows a window in the place of the tree and the grid; by default on its own.
     virtual void showInListArea(QWidget* child);
+    // Reads the field classes again and masks the list's columns as they say (after they
+    // changed); by default there is nothing to mask.
+    virtual void applyFieldClasses();
     // Status panel 6, the lunar-date line.
     virtual void setLunarLine(const QString& text) = 0;
 

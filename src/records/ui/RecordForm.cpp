@@ -16,6 +16,7 @@
 #include "records/ui/Tfrmbase_add_pz.h"
 #include "settings/AppContext.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -377,6 +378,45 @@ void RecordForm::showRecord(const PersonnelRecord& record)
     }
     m_idNumber->showStored(record.value(QStringLiteral("CodeID")).toString());
     setPhoto(record.photo());
+}
+
+void RecordForm::showStoredValue(const QString& column, const QString& value)
+{
+    if (column == QLatin1String("CodeID"))
+        m_idNumber->showStored(value);
+    else
+        setText(column, value);
+}
+
+void RecordForm::setMasked(const QStringList& columns)
+{
+    // Only the inputs this made read-only become editable again.
+    QStringList changed = m_masked;
+    changed.append(columns);
+    for (const QString& column : changed) {
+        QWidget* input = m_inputs.value(column);
+        if (!input)
+            continue;
+        const bool masked = columns.contains(column, Qt::CaseInsensitive);
+        if (auto* edit = qobject_cast<QLineEdit*>(input))
+            edit->setReadOnly(masked);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(input))
+            memo->setReadOnly(masked);
+        else
+            input->setEnabled(!masked);
+        input->setToolTip(masked ? QStringLiteral("敏感信息：点击“显示”查看完整内容") : QString());
+    }
+    m_masked = columns;
+}
+
+QString RecordForm::focusedColumn() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (auto it = m_inputs.constBegin(); it != m_inputs.constEnd(); ++it) {
+        if (focus && (focus == it.value() || it.value()->isAncestorOf(focus)))
+            return it.key();
+    }
+    return {};
 }
 
 bool RecordForm::refuse(RecordProblem problem)

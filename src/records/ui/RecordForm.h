@@ -42,6 +42,12 @@ public:
     // The record as typed; years of service as integers (see yearsProblem).
     PersonnelRecord collect() const;
     void showRecord(const PersonnelRecord& record);
+    // Shows one stored value (a revealed one) as showRecord would.
+    void showStoredValue(const QString& column, const QString& value);
+    // The inputs of these columns show masked values: they cannot be edited (all others can).
+    void setMasked(const QStringList& columns);
+    // The column whose input has the focus, or an empty text.
+    QString focusedColumn() const;
     // Shows why the record cannot be saved and puts the focus on the input at fault; false
     // when there is nothing to refuse.
     bool refuse(RecordProblem problem);
@@ -78,4 +84,5 @@ private:
     Photo m_photo;
     DepartmentPicker m_departmentPicker;
     IdNumberInput* m_idNumber = nullptr;
+    QStringList m_masked; // the columns shown masked
 };

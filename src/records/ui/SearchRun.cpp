@@ -4,6 +4,7 @@
 #include "base/ui/DateLineEdit.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
+#include "privacy/ui/SensitiveSearch.h"
 #include "records/ui/MainList.h"
 #include "settings/AppContext.h"
 
@@ -13,6 +14,11 @@ namespace SearchRun {
 
 bool show(QWidget* window, MainList& list, const std::vector<SearchCriterion>& criteria, SearchMode mode)
 {
+    QStringList fields;
+    for (const SearchCriterion& criterion : criteria)
+        fields << criterion.column;
+    if (!allowSensitiveSearch(window, fields, QStringLiteral("baseinfo")))
+        return false;
     StaffFilter filter = StaffSearch::filter(criteria, mode);
     app().session().SearchCondition = filter.condition;
     try {

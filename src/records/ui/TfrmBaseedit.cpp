@@ -1,16 +1,21 @@
 #include "records/ui/TfrmBaseedit.h"
+#include "subrecords/ClassifiableFields.h"
 
 #include "base/ui/EntryKeys.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "history/ui/Tfrmbgjl.h"
 #include "lists/ui/ListCommands.h"
+#include "records/SensitiveRecord.h"
+#include "privacy/ui/CurrentView.h"
+#include "privacy/ui/RevealCommands.h"
+#include "records/FieldCaptions.h"
 #include "records/RecordCard.h"
 #include "records/RecordRefused.h"
 #include "records/RecordStore.h"
 #include "records/ui/RecordForm.h"
 #include "records/ui/RecordToolBar.h"
-#include "report/StaffReport.h"
+#include "records/StaffReport.h"
 #include "report/ui/ReportCommands.h"
 #include "settings/AppContext.h"
 
@@ -39,6 +44,7 @@ TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidge
         [this] { moveTo(int(m_rowIds.size()) - 1, {}); });
     bar->addSeparator();
     bar->add(QStringLiteral(" 预览卡片 "), "printBtn", QStyle::SP_FileDialogContentsView, [this] { printBtnClick(); });
+    bar->add(QStringLiteral("显示"), "RevealBtn", QStyle::SP_MessageBoxInformation, [this] { RevealBtnClick(); });
     bar->add(QStringLiteral("报表修改"), "RepostEditBtn", QStyle::SP_FileDialogDetailedView,
         [this] { RepostEditBtnClick(); });
     bar->add(QStringLiteral("变更记录"), "HistoryBtn", QStyle::SP_FileDialogInfoView,
@@ -65,6 +71,20 @@ bool TfrmBaseedit::savedAny() const
     return m_savedAny;
 }
 
+namespace {
+
+// What the form may show; when the classes cannot be read the delivered ones mask.
+SensitiveView screenView()
+{
+    try {
+        return currentSensitiveView();
+    } catch (const DbError&) {
+        return SensitiveView(FieldClasses::delivered(ClassifiableFields::all()), false);
+    }
+}
+
+} // namespace
+
 void TfrmBaseedit::FormShow()
 {
     m_form->prepare(app().db());
@@ -76,7 +96,9 @@ void TfrmBaseedit::loadRow()
     if (m_rowIds.isEmpty())
         return;
     PersonnelRecord record = RecordStore::load(app().db(), m_rowIds[m_index]);
+    m_masked = SensitiveRecord::mask(record, screenView(), m_revealed);
     m_form->showRecord(record);
+    m_form->setMasked(m_masked);
     m_shown = m_form->collect();
     m_shown.setId(record.id());
     m_shown.setVersion(record.version());
@@ -91,6 +113,8 @@ bool TfrmBaseedit::saveRow()
     PersonnelRecord record = m_form->collect();
     record.setId(m_shown.id());
     record.setVersion(m_shown.version());
+    // What the form shows masked is not what is stored: it is never written back.
+    record.keepStored(m_masked);
     if (m_form->refuse(RecordStore::check(app().db(), record, m_shownNumber)))
         return false;
     if (std::optional<QString> problem = m_form->yearsProblem()) {
@@ -149,7 +173,43 @@ void TfrmBaseedit::printBtnClick()
 {
     Database& db = app().db();
     QString number = m_form->text(QStringLiteral("BID")).trimmed();
-    showReportPreview(this, StaffReport::kTemplate, RecordCard::rows(db, number), StaffReport::namedTexts(db));
+    showReportPreview(this, StaffReport::kTemplate, RecordCard::rows(db, number, currentSensitiveView()),
+        StaffReport::namedTexts(db));
+}
+
+void TfrmBaseedit::RevealBtnClick()
+{
+    QString column = m_form->focusedColumn();
+    if (!m_masked.contains(column) && m_masked.size() == 1)
+        column = m_masked.first();
+    if (!m_masked.contains(column)) {
+        Messages::information(this,
+            m_masked.isEmpty() ? QStringLiteral("本记录没有遮蔽的敏感信息。")
+                               : QStringLiteral("请先点击要显示的敏感信息项目，再点“显示”。"));
+        return;
+    }
+    FieldCaptions captions = FieldCaptions::defaults();
+    try {
+        captions = FieldCaptions::load(app().db());
+    } catch (const DbError&) {
+        // The delivered caption names the field then.
+    }
+    RevealRequest request { QStringLiteral("baseinfo"), m_shown.id(), m_shownNumber, column, {} };
+    if (!revealSensitiveValues(
+            this, { request }, m_shown.text(QStringLiteral("Name")) + QLatin1Char(' ') + captions.caption(column)))
+        return;
+    QVariant stored;
+    try {
+        stored = RecordStore::load(app().db(), m_shown.id()).value(column);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+        return;
+    }
+    m_revealed.add(m_shown.id(), column);
+    m_masked.removeAll(column);
+    m_form->showStoredValue(column, stored.toString());
+    m_form->setMasked(m_masked);
+    m_shown.setValue(column, m_form->collect().value(column));
 }
 
 void TfrmBaseedit::RepostEditBtnClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "privacy/RevealedValues.h"
 #include "records/PersonnelRecord.h"
 
 #include <QDialog>
@@ -27,6 +28,7 @@ private:
     void SaveBtnClick();
     void printBtnClick();
     void RepostEditBtnClick();
+    void RevealBtnClick();
 
     RecordForm* m_form;
     QList<qint64> m_rowIds;
@@ -34,4 +36,6 @@ private:
     PersonnelRecord m_shown; // the row as the inputs showed it after loading
     QString m_shownNumber;
     bool m_savedAny = false;
+    QStringList m_masked; // the shown record's columns shown masked, kept as stored on saving
+    RevealedValues m_revealed; // by record id and column
 };

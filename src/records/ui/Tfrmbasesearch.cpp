@@ -5,6 +5,8 @@
 #include "base/ui/DateLineEdit.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
+#include "privacy/ui/SensitiveSearch.h"
+#include "records/ui/MainList.h"
 #include "records/StaffSearch.h"
 #include "records/ui/MainList.h"
 #include "records/ui/SearchRun.h"
@@ -168,6 +170,8 @@ void Tfrmbasesearch::SearchBtnClick()
     SearchCriterion criterion = chosenItemIsDate() ? SearchCriterion::between(column, m_from->date(), m_to->date())
                                                    : SearchCriterion::matching(column, m_text->text());
     SearchMode mode = m_exact->isChecked() ? SearchMode::Exact : SearchMode::Fuzzy;
+    if (!m_list && !allowSensitiveSearch(this, { column }, QStringLiteral("baseinfo")))
+        return;
     bool shown = m_list ? SearchRun::show(this, *m_list, { criterion }, mode)
                         : m_target.show(this, StaffSearch::filter({ criterion }, mode));
     if (shown)

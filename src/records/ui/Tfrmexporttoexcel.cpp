@@ -6,6 +6,8 @@
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "grid/GridModel.h"
+#include "privacy/ui/CurrentView.h"
+#include "privacy/ui/OutputRecords.h"
 #include "records/FieldCaptions.h"
 #include "settings/AppContext.h"
 
@@ -166,11 +168,10 @@ void Tfrmexporttoexcel::exportTo(const QString& path)
         ids.reserve(m_list.rowCount());
         for (int row = 0; row < m_list.rowCount(); ++row)
             ids << m_list.rowKey(row);
-        QList<QList<QVariant>> rows = StaffExport::readRows(app().db(), ids, fields,
+        QList<QList<QVariant>> rows = StaffExport::readRows(app().db(), ids, fields, currentSensitiveView(),
             [&progress](int percent) { progress.setValue(percent * kReadingShare / 100); });
-        failure = StaffExport::write(path, columns, rows, [&progress](int percent) {
-            progress.setValue(kReadingShare + percent * (100 - kReadingShare) / 100);
-        });
+        failure = StaffExport::write(path, columns, rows,
+            [&progress](int percent) { progress.setValue(kReadingShare + percent * (100 - kReadingShare) / 100); });
     } catch (const DbError& error) {
         failure = error.message();
     }
@@ -179,6 +180,11 @@ void Tfrmexporttoexcel::exportTo(const QString& path)
         Messages::error(this, failure);
         return;
     }
+    QStringList names;
+    for (const FieldDef* field : fields)
+        names << QLatin1String(field->column);
+    OutputRecords::record(
+        this, QStringLiteral("导出Excel：人员档案"), m_list.rowCount(), OutputRecords::masksColumns(names), path);
     if (Messages::question(this, QStringLiteral("数据导出成功！现在要打开查看吗？"))
         && !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         Messages::error(this, QStringLiteral("无法打开文件“%1”。").arg(QDir::toNativeSeparators(path)));

@@ -5,10 +5,12 @@
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
+#include "privacy/ui/CurrentView.h"
+#include "privacy/ui/OutputRecords.h"
 #include "report/ReportEngine.h"
 #include "report/ReportError.h"
 #include "report/ReportFiles.h"
-#include "report/StaffReport.h"
+#include "records/StaffReport.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPreviewDialog.h"
 #include "settings/AppContext.h"
@@ -26,8 +28,13 @@ void preview(
         BusyCursor busy;
         ReportTemplate report = ReportTemplate::load(ReportFiles::templatePath(templateFile));
         engine = std::make_unique<ReportEngine>(report, data, namedTexts);
+        engine->setMark(OutputRecords::currentMark());
         engine->pageCount();
     }
+    // Recorded before it is shown: the preview prints and writes PDF files.
+    if (!OutputRecords::record(parent, QStringLiteral("打印：") + (parent ? parent->windowTitle() : QString()),
+            data.rowCount(), OutputRecords::masksColumns(data.columns()), templateFile))
+        return;
     ReportPreviewDialog dialog(*engine, parent);
     DialogRunner::run(dialog);
 }
@@ -106,7 +113,7 @@ void printAllStaff(QWidget* parent, const QList<qint64>& shownRowIds, const Staf
         {
             BusyCursor busy;
             texts = staffTexts(options);
-            rows = StaffReport::rowsById(liveDatabase(), shownRowIds);
+            rows = StaffReport::rowsById(liveDatabase(), shownRowIds, currentSensitiveView());
         }
         showReportPreview(parent, StaffReport::kTemplate, rows, texts);
     } catch (const DbError& error) {
@@ -128,7 +135,7 @@ void printSelectedStaff(
         QMap<QString, QString> texts;
         {
             BusyCursor busy;
-            rows = StaffReport::printSelection(app().db(), selectedRowIds);
+            rows = StaffReport::printSelection(app().db(), selectedRowIds, currentSensitiveView());
             texts = staffTexts(options);
         }
         showReportPreview(parent, StaffReport::kTemplate, rows, texts);

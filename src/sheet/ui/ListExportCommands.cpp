@@ -5,6 +5,7 @@
 #include "base/ui/Messages.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "privacy/ui/OutputRecords.h"
 #include "settings/AppContext.h"
 
 #include <QDesktopServices>
@@ -62,18 +63,27 @@ std::optional<QString> chooseExportFile(QWidget* parent, const QString& fileName
 }
 
 bool writeListSheet(
-    QWidget* parent, QAbstractItemModel& model, const QList<ListSheet::Column>& columns, const QString& path)
+    QWidget* parent, QAbstractItemModel& model, const QList<ListSheet::Column>& columns, const QString& path, int role)
 {
     QString error;
     bool written;
     {
         BusyCursor busy;
-        written = ListSheet::write(model, columns, path, &error);
+        written = ListSheet::write(model, columns, path, &error, {}, role);
     }
     if (!written) {
         Messages::error(parent, error);
         return false;
     }
+    QStringList names;
+    if (auto* grid = qobject_cast<GridModel*>(&model); grid && role == GridModel::OutputValueRole) {
+        for (const ListSheet::Column& column : columns) {
+            const QString field = grid->columns()[size_t(column.modelColumn)].field;
+            names << field.mid(field.indexOf(QLatin1Char('.')) + 1);
+        }
+    }
+    OutputRecords::record(parent, QStringLiteral("导出Excel：") + (parent ? parent->windowTitle() : QString()),
+        model.rowCount(), OutputRecords::masksColumns(names), path);
     if (Messages::question(parent, QStringLiteral("数据导出成功！现在要打开查看吗？")))
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return true;
@@ -98,7 +108,8 @@ void exportGrid(QWidget* parent, DataGrid* grid, const ListExportRequest& reques
         return;
     // Reading the remaining pages moves no row: the current row stays where it was.
     int current = grid->currentRow();
-    writeListSheet(parent, *model, columns, *path);
+    // Sensitive values as the operator may take them out: masked unless he holds the right.
+    writeListSheet(parent, *model, columns, *path, GridModel::OutputValueRole);
     if (current >= 0 && current < model->rowCount())
         grid->selectRow(current);
 }

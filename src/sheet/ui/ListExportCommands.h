@@ -3,6 +3,7 @@
 #include "sheet/ListSheet.h"
 
 #include <QString>
+#include <Qt>
 #include <optional>
 
 class DataGrid;
@@ -32,5 +33,6 @@ std::optional<QString> chooseExportFile(QWidget* parent, const QString& fileName
 
 // Writes the sheet with the busy cursor; on success offers to open the file with the
 // desktop's program for it, on failure shows the error. True when the file was written.
-bool writeListSheet(
-    QWidget* parent, QAbstractItemModel& model, const QList<ListSheet::Column>& columns, const QString& path);
+// role: the model's role that gives the values written.
+bool writeListSheet(QWidget* parent, QAbstractItemModel& model, const QList<ListSheet::Column>& columns,
+    const QString& path, int role = Qt::EditRole);

@@ -8,6 +8,7 @@
 #include "base/ui/EntryKeys.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
+#include "privacy/ui/OutputRecords.h"
 #include "settings/AppContext.h"
 #include "stats/StatisticsCatalogue.h"
 #include "stats/StatisticsExport.h"
@@ -249,6 +250,8 @@ void TfrmDB_Chart::ExcelBtnClick()
         Messages::error(this, QString::fromUtf8(error.what()));
         return;
     }
+    // Counts only: no person and no sensitive value is in it.
+    OutputRecords::record(this, QStringLiteral("导出Excel：") + windowTitle(), 0, false, file);
     if (Messages::question(this, QStringLiteral("数据导出成功！现在要打开查看吗？")))
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }

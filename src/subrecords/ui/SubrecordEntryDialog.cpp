@@ -1,4 +1,5 @@
 #include "subrecords/ui/SubrecordEntryDialog.h"
+#include "subrecords/ClassifiableFields.h"
 
 #include "base/DateEntry.h"
 #include "base/TextRules.h"
@@ -8,6 +9,8 @@
 #include "base/ui/EntryKeys.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
+#include "privacy/ui/CurrentView.h"
+#include "privacy/ui/RevealCommands.h"
 #include "records/FieldCaptions.h"
 #include "settings/AppContext.h"
 #include "subrecords/SubrecordStore.h"
@@ -74,6 +77,13 @@ SubrecordEntryDialog::SubrecordEntryDialog(const SubrecordModule& module, qint64
         connect(select, &QPushButton::clicked, this, &SubrecordEntryDialog::fillFromPicker);
         buttons->addWidget(select);
     }
+    m_reveal = new QPushButton(QStringLiteral("显示(&V)"), this);
+    m_reveal->setObjectName(QStringLiteral("RevealBtn"));
+    m_reveal->setToolTip(QStringLiteral("显示本条记录中遮蔽的敏感信息"));
+    m_reveal->setAutoDefault(false);
+    m_reveal->hide();
+    connect(m_reveal, &QPushButton::clicked, this, &SubrecordEntryDialog::RevealBtnClick);
+    buttons->addWidget(m_reveal);
     buttons->addStretch();
     buttons->addWidget(sure);
     buttons->addWidget(cancel);
@@ -235,6 +245,7 @@ void SubrecordEntryDialog::fillStored()
         }
         for (const auto& editor : m_editors)
             editor->setText(entry->value(editor->field().column));
+        maskStored();
         if (m_mode == EntryMode::RowCommand && m_module.rowCommand) {
             for (const auto& [column, value] : m_module.rowCommand->presets) {
                 if (FieldEditor* editor = editorOf(column))
@@ -246,15 +257,81 @@ void SubrecordEntryDialog::fillStored()
     }
 }
 
+namespace {
+
+SensitiveView viewOrDelivered()
+{
+    try {
+        return currentSensitiveView();
+    } catch (const DbError&) {
+        return SensitiveView(FieldClasses::delivered(ClassifiableFields::all()), false);
+    }
+}
+
+// A sensitive value of the record is copied into another table only by an operator who may
+// take it out in full; for anyone else the field stays empty.
+QString copiedValue(const SensitiveView& view, const QString& column, const QString& value)
+{
+    return view.outputMask(QStringLiteral("baseinfo"), column) ? QString() : value;
+}
+
+} // namespace
+
+void SubrecordEntryDialog::maskStored()
+{
+    const SensitiveView view = viewOrDelivered();
+    for (const auto& editor : m_editors) {
+        const QString column = editor->field().column;
+        const QString stored = editor->text();
+        if (!view.screenMask(m_module.table, column) || stored.trimmed().isEmpty())
+            continue;
+        editor->setText(view.forScreen(m_module.table, column, stored).toString());
+        editor->widget()->setEnabled(false);
+        m_masked << column;
+    }
+    for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
+        showFromStart(it.value(), view.forScreen(QStringLiteral("baseinfo"), it.key(), it.value()->text()).toString());
+    m_reveal->setVisible(!m_masked.isEmpty());
+}
+
+void SubrecordEntryDialog::RevealBtnClick()
+{
+    QList<RevealRequest> requests;
+    for (const QString& column : m_masked)
+        requests.append({ m_module.table, m_id, m_number ? m_number->text().trimmed() : QString(), column, {} });
+    const QString who = m_name ? m_name->text() : m_module.listCaption;
+    if (requests.isEmpty() || !revealSensitiveValues(this, requests, who + QStringLiteral(" ") + m_module.editCaption))
+        return;
+    std::optional<SubrecordEntry> entry;
+    try {
+        entry = SubrecordStore(app().db(), m_module).read(m_id);
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+        return;
+    }
+    if (!entry)
+        return;
+    for (const QString& column : m_masked) {
+        if (FieldEditor* editor = editorOf(column)) {
+            editor->setText(entry->value(column));
+            editor->widget()->setEnabled(editor->field().enabled(m_mode));
+        }
+    }
+    m_masked.clear();
+    m_reveal->hide();
+}
+
 void SubrecordEntryDialog::fillEmployee(const QHash<QString, QString>& values)
 {
+    const SensitiveView view = viewOrDelivered();
     m_name->setText(values.value(QStringLiteral("Name")));
     for (auto it = m_employee.begin(); it != m_employee.end(); ++it)
-        showFromStart(it.value(), values.value(it.key()));
+        showFromStart(
+            it.value(), view.forScreen(QStringLiteral("baseinfo"), it.key(), values.value(it.key())).toString());
     for (const auto& editor : m_editors) {
         const QString& from = editor->field().fromEmployee;
         if (!from.isEmpty())
-            editor->setText(values.value(from));
+            editor->setText(copiedValue(view, from, values.value(from)));
     }
 }
 
@@ -284,10 +361,11 @@ void SubrecordEntryDialog::fillFromPicker()
     Tfrmsystemsearch picker(this);
     if (DialogRunner::run(picker) != QDialog::Accepted || !picker.picked())
         return;
+    const SensitiveView view = viewOrDelivered();
     for (const auto& editor : m_editors) {
         const QString& from = editor->field().fromEmployee;
         if (!from.isEmpty())
-            editor->setText(picker.picked()->value(from));
+            editor->setText(copiedValue(view, from, picker.picked()->value(from)));
     }
 }
 
@@ -371,7 +449,7 @@ void SubrecordEntryDialog::SureBtnClick()
     }
     for (const auto& editor : m_editors) {
         entry.values.append({ editor->field().column, editor->text().trimmed() });
-        if (editor->keepsStoredValue())
+        if (editor->keepsStoredValue() || m_masked.contains(editor->field().column))
             entry.kept << editor->field().column;
     }
     std::optional<Refusal> refusal;

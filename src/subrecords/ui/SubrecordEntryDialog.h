@@ -51,6 +51,9 @@ private:
     void focusField(const QString& objectName);
     FieldEditor* editorOf(const QString& column) const;
     QLineEdit* readOnlyField(const QString& name);
+    // Masks the sensitive values just shown; they cannot be edited until revealed.
+    void maskStored();
+    void RevealBtnClick();
 
     const SubrecordModule& m_module;
     qint64 m_id;
@@ -62,4 +65,6 @@ private:
     QHash<QString, QLineEdit*> m_employee; // by baseinfo column
     std::vector<std::unique_ptr<FieldEditor>> m_editors; // in the module's field order
     bool m_checking = false;
+    QStringList m_masked; // fields showing masked values: kept as stored on saving
+    QPushButton* m_reveal = nullptr;
 };

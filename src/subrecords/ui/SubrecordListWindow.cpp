@@ -10,6 +10,9 @@
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "privacy/RevealedValues.h"
+#include "privacy/ui/MaskedColumns.h"
+#include "privacy/ui/RevealCommands.h"
 #include "records/FieldCaptions.h"
 #include "report/ui/ReportCommands.h"
 #include "settings/AppContext.h"
@@ -45,6 +48,11 @@ SubrecordListWindow::SubrecordListWindow(const SubrecordModule& module, QWidget*
     m_grid->view()->setToolTip(module.listHint);
     AccessibleNames::nameList(m_grid->view(), AccessibleNames::subjectOf(module.listCaption));
     buildToolBar(tools);
+    m_revealed = std::make_shared<RevealedValues>();
+    installGridReveal(this, m_grid,
+        { module.table, module.table, module.numberColumn(),
+            module.employeeLink ? QStringLiteral("baseinfo.Name") : QString() },
+        m_revealed.get());
     if (module.canEdit)
         connect(m_grid, &DataGrid::rowActivated, this, &SubrecordListWindow::EditBtnClick);
     auto* layout = new QVBoxLayout(this);
@@ -216,7 +224,8 @@ bool SubrecordListWindow::allowed(const QString& right)
 
 void SubrecordListWindow::applyCaptions()
 {
-    std::vector<GridColumn> columns = m_module.gridColumns(FieldCaptions::load(app().db()));
+    std::vector<GridColumn> columns
+        = maskedColumns(m_module.gridColumns(FieldCaptions::load(app().db())), m_module.table, m_revealed);
     const std::vector<GridColumn>& shown = m_model->columns();
     bool same = shown.size() == columns.size();
     for (size_t i = 0; same && i < columns.size(); ++i)
@@ -425,7 +434,8 @@ void SubrecordListWindow::PrintBtnClick()
         named.insert(report.countObject, report.countPrefix + QString::number(m_model->rowCount()));
     for (const ModuleColumn& column : m_module.columns)
         fields << column.name;
-    showReportPreview(this, report.templateFile, ReportData::fromModel(*m_model, fields), named);
+    showReportPreview(
+        this, report.templateFile, ReportData::fromModel(*m_model, fields, GridModel::OutputTextRole), named);
 }
 
 void SubrecordListWindow::PrintEditBtnClick()

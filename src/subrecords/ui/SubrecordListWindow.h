@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "subrecords/SubrecordModule.h"
 
 #include <QDialog>
 #include <QHash>
 
 class DataGrid;
+class RevealedValues;
 class GridModel;
 class QToolBar;
 class QToolButton;
@@ -52,4 +55,5 @@ private:
     GridModel* m_model;
     DataGrid* m_grid;
     QToolButton* m_rowCommandButton = nullptr;
+    std::shared_ptr<RevealedValues> m_revealed; // the sensitive values this window revealed
 };

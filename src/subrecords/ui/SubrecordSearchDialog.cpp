@@ -5,6 +5,7 @@
 #include "base/ui/DateLineEdit.h"
 #include "base/ui/EntryKeys.h"
 #include "base/ui/Messages.h"
+#include "privacy/ui/SensitiveSearch.h"
 #include "subrecords/SubrecordModule.h"
 
 #include <QComboBox>
@@ -182,6 +183,8 @@ void SubrecordSearchDialog::SearchBtnClick()
     }
     bool dates = m_module.searchItems[m_item->currentIndex()].kind == SearchItem::Kind::DateRange;
     if (dates && !(m_from->acceptInput() && m_to->acceptInput()))
+        return;
+    if (!allowSensitiveSearch(this, { m_module.searchItems[m_item->currentIndex()].column }, m_module.table))
         return;
     try {
         m_result = SubrecordQueries(m_module).search(request());

@@ -7,6 +7,8 @@
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "privacy/ui/MaskedColumns.h"
+#include "privacy/ui/SensitiveSearch.h"
 #include "records/FieldCaptions.h"
 #include "settings/AppContext.h"
 #include "settings/LiveDatabase.h"
@@ -61,7 +63,8 @@ void Tfrmsystemsearch::showList()
 {
     BusyCursor busy;
     try {
-        m_model->setColumns(EmployeePicker::columns(FieldCaptions::load(app().db())));
+        m_model->setColumns(
+            maskedColumns(EmployeePicker::columns(FieldCaptions::load(app().db())), QStringLiteral("baseinfo")));
         m_model->setSource(EmployeePicker::allStaff());
     } catch (const DbError& error) {
         Messages::error(this, error.message());
@@ -77,6 +80,8 @@ void Tfrmsystemsearch::SearchBtnClick()
 {
     Tfrmsystemsearch_info condition(this);
     if (DialogRunner::run(condition) != QDialog::Accepted)
+        return;
+    if (!allowSensitiveSearch(this, { EmployeePicker::conditionColumn(condition.item()) }, QStringLiteral("baseinfo")))
         return;
     BusyCursor busy;
     try {

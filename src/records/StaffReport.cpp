@@ -1,8 +1,9 @@
-#include "report/StaffReport.h"
+#include "records/StaffReport.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "privacy/SensitiveView.h"
 
 #include <QSet>
 #include <limits>
@@ -96,12 +97,12 @@ QMap<QString, QString> namedTexts(Database& db)
     return texts;
 }
 
-ReportData rowsById(Database& db, const QList<qint64>& rowIds)
+ReportData rowsById(Database& db, const QList<qint64>& rowIds, const SensitiveView& view)
 {
-    return rowsById(DatabaseSource([&db]() -> Database& { return db; }), rowIds);
+    return rowsById(DatabaseSource([&db]() -> Database& { return db; }), rowIds, view);
 }
 
-ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowIds)
+ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowIds, const SensitiveView& view)
 {
     Database& db = connection();
     // Every column but the photograph, row by row in the caller's order.
@@ -132,10 +133,11 @@ ReportData rowsById(const DatabaseSource& connection, const QList<qint64>& rowId
             return {};
         }
     });
+    view.maskReport(data, QStringLiteral("baseinfo"));
     return data;
 }
 
-ReportData printSelection(Database& db, const QList<qint64>& rowIds)
+ReportData printSelection(Database& db, const QList<qint64>& rowIds, const SensitiveView& view)
 {
     Transaction transaction(db);
     db.execute(QStringLiteral("delete from basetemp"));
@@ -170,6 +172,7 @@ ReportData printSelection(Database& db, const QList<qint64>& rowIds)
         data.appendRow(row);
     }
     transaction.commit();
+    view.maskReport(data, QStringLiteral("baseinfo"));
     return data;
 }
 
