@@ -97,6 +97,22 @@ void addSubrecordRowVersions(Database& db)
     RowVersions::ensure(db);
 }
 
+// Each history entry names the personnel record it belongs to, so that a person's history
+// holds together across new numbers; the rows of a table are found by their key.
+void addHistoryPerson(Database& db)
+{
+    if (!SchemaUpgrade::hasTable(db, QStringLiteral("change_history")))
+        return;
+    if (SchemaUpgrade::hasColumn(db, QStringLiteral("change_history"), QStringLiteral("pid"))
+        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_row"))
+        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_pid")))
+        return;
+    SchemaUpgrade::addColumnIfMissing(
+        db, QStringLiteral("change_history"), QStringLiteral("pid"), QStringLiteral("integer"));
+    db.executeScript(QStringLiteral("create index if not exists idx_change_history_row on change_history(tbl, rid);"
+                                    "create index if not exists idx_change_history_pid on change_history(pid);"));
+}
+
 // The upgrade steps, oldest first; only ever appended to, since the archive's version is the
 // number of steps it has been through. A step must be safe to run on a file that already has
 // what it adds.
@@ -108,6 +124,7 @@ const Step kSteps[] = {
     addSchemaVersion,
     addRowVersions,
     addSubrecordRowVersions,
+    addHistoryPerson,
 };
 
 void writeVersion(Database& db, int version)

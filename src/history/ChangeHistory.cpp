@@ -3,6 +3,8 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Statement.h"
+#include "history/ChangeCaptions.h"
+#include "history/HistoryPeople.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -10,8 +12,8 @@
 
 namespace {
 
-const QString kEntryColumns
-    = QStringLiteral("h.id, h.grp, h.at, h.operator, h.host, h.kind, h.tbl, h.rid, h.bid, h.label, h.action, h.fields");
+const QString kEntryColumns = QStringLiteral(
+    "h.id, h.grp, h.at, h.operator, h.host, h.kind, h.tbl, h.rid, h.bid, h.label, h.action, h.fields, h.pid");
 
 ChangeEntry readEntry(const Statement& row)
 {
@@ -28,7 +30,25 @@ ChangeEntry readEntry(const Statement& row)
     entry.label = row.text(9);
     entry.action = row.text(10);
     entry.fields = ChangeFields::decode(row.text(11));
+    entry.personId = row.isNull(12) ? 0 : row.integer(12);
     return entry;
+}
+
+// Entries of a kind: named so by their writer, or showing it by their table and action.
+QString kindCondition(const QString& kind, QVariantList& values)
+{
+    if (kind == ChangeKind::Bookkeeping) {
+        // One changed column, the day of the last start (entries of a program that recorded it).
+        values << QStringLiteral("laststart\x1f%") << QStringLiteral("%\x1e_%");
+        return QStringLiteral("(m.tbl='baseset' and m.action='U' and m.fields like ? and m.fields not like ?)");
+    }
+    QStringList alternatives { QStringLiteral("m.kind=?") };
+    values << kind;
+    for (const auto& [table, action] : ChangeKind::unnamedRows(kind)) {
+        alternatives << QStringLiteral("(coalesce(m.kind, '')='' and m.tbl=? and m.action=?)");
+        values << table << action;
+    }
+    return QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 // The filter as SQL over the alias m, with its values in order.
@@ -47,14 +67,14 @@ QString conditions(const ChangeFilter& filter, QVariantList& values)
         parts << QStringLiteral("m.operator=?");
         values << filter.operatorName;
     }
-    if (!filter.person.isEmpty()) {
+    if (!filter.people.isEmpty())
+        parts << HistoryPeople::condition(filter.people, values);
+    else if (!filter.person.isEmpty()) {
         parts << QStringLiteral("(m.bid=? or (m.bid is not null and m.label=?))");
         values << filter.person << filter.person;
     }
-    if (!filter.kind.isEmpty()) {
-        parts << QStringLiteral("m.kind=?");
-        values << filter.kind;
-    }
+    if (!filter.kind.isEmpty())
+        parts << kindCondition(filter.kind, values);
     if (!filter.table.isEmpty()) {
         parts << QStringLiteral("m.tbl=?");
         values << filter.table;
@@ -73,9 +93,12 @@ void bindList(Statement& statement, const QVariantList& values)
 QByteArray sealOf(const Statement& row)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    const int last = row.columnCount() - 1;
     for (int column = 0; column < row.columnCount(); ++column) {
         if (column == 1)
             continue; // the hash itself
+        if (column == last && row.isNull(column))
+            break; // no person: sealed as entries were before the history kept one
         if (column > 0)
             hash.addData(QByteArrayView("\x1f", 1));
         if (row.isNull(column))
@@ -90,8 +113,8 @@ QByteArray sealOf(const Statement& row)
 
 bool ChangeFilter::isEmpty() const
 {
-    return !from.isValid() && !to.isValid() && operatorName.isEmpty() && person.isEmpty() && kind.isEmpty()
-        && table.isEmpty();
+    return !from.isValid() && !to.isValid() && operatorName.isEmpty() && person.isEmpty() && people.isEmpty()
+        && kind.isEmpty() && table.isEmpty();
 }
 
 QString ChainBreak::message() const
@@ -127,7 +150,7 @@ QList<ChangeLine> ChangeHistory::lines(Database& db, const ChangeFilter& filter,
     bindList(query, values);
     QList<ChangeLine> result;
     while (query.next())
-        result.append({ readEntry(query), int(query.integer(12)) });
+        result.append({ readEntry(query), int(query.integer(13)) });
     return result;
 }
 
@@ -258,15 +281,13 @@ void addSteps(const ChangeEntry& entry, QList<CareerStep>& steps)
 
 } // namespace
 
-QList<CareerStep> ChangeHistory::career(Database& db, const QString& bid)
+QList<CareerStep> ChangeHistory::career(Database& db, qint64 personId)
 {
     // The person's record by its row, so that a change of number does not split the career.
-    Statement query = db.prepare(QStringLiteral(
-        "select %1 from change_history h where h.tbl='baseinfo' and h.rid in "
-        "(select rid from change_history where tbl='baseinfo' and bid=? union select id from baseinfo where BID=?) "
-        "order by h.id")
-                                     .arg(kEntryColumns));
-    query.bindAll({ bid, bid });
+    Statement query
+        = db.prepare(QStringLiteral("select %1 from change_history h where h.tbl='baseinfo' and h.rid=? order by h.id")
+                         .arg(kEntryColumns));
+    query.bind(1, personId);
     QList<CareerStep> steps;
     while (query.next())
         addSteps(readEntry(query), steps);

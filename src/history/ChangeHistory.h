@@ -23,6 +23,7 @@ struct ChangeEntry {
     QString label; // the person's name, or what names the row (an operator, a list value)
     QString action; // "I" added, "U" changed, "D" deleted, "S" a new segment of the chain
     QList<ChangeField> fields;
+    qint64 personId = 0; // the personnel record the entry belongs to; 0: none, or not known
 };
 
 // A line of the window: a change of one row, or a group (an import, a cascade) of them.
@@ -34,7 +35,8 @@ struct ChangeLine {
 struct ChangeFilter {
     QDate from, to; // both included; null: open
     QString operatorName;
-    QString person; // an employee number or a name
+    QString person; // an employee number or a name, matched as the entries hold it
+    QList<qint64> people; // the entries of these personnel records, whatever their numbers
     QString kind;
     QString table;
     bool isEmpty() const;
@@ -80,5 +82,6 @@ public:
     // Empties the history for initialisation; returns the number of entries it held.
     static qint64 clearForInitialisation(Database& db);
 
-    static QList<CareerStep> career(Database& db, const QString& bid);
+    // The steps of one personnel record, across its numbers.
+    static QList<CareerStep> career(Database& db, qint64 personId);
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "history/ChangeHistory.h"
+#include "history/HistoryPeople.h"
 
 #include <QDialog>
+#include <optional>
 
 class DateLineEdit;
 class QComboBox;
@@ -17,8 +19,8 @@ class QTreeWidgetItem;
 class Tfrmbgjl : public QDialog {
     Q_OBJECT
 public:
-    // person: an employee number or name to start with (from the record window); empty: all.
-    explicit Tfrmbgjl(QWidget* parent = nullptr, const QString& person = {});
+    // personId: the personnel record whose history to show (from the record window); 0: all.
+    explicit Tfrmbgjl(QWidget* parent = nullptr, qint64 personId = 0);
 
     QTreeWidget* tree() const;
     ChangeFilter filter() const;
@@ -28,6 +30,8 @@ public:
     void ExportBtnClick();
     void PrintBtnClick();
     void CareerBtnClick();
+    // The whole of the current line's change, however long its values.
+    void DetailBtnClick();
 
 private:
     void buildFilters();
@@ -35,6 +39,10 @@ private:
     void fill(QTreeWidgetItem* item);
     QTreeWidgetItem* entryItem(const ChangeEntry& entry, int count);
     QList<ChangeEntry> shownEntries();
+    int shownChanges() const;
+    // The record meant by the person field: the one shown from the record window or picked
+    // before, else the one that has or had the number or name (the clerk picks among several).
+    std::optional<HistoryPerson> personForCareer();
 
     DateLineEdit* m_from;
     DateLineEdit* m_to;
@@ -45,6 +53,7 @@ private:
     QTreeWidget* m_tree;
     QLabel* m_status;
     ChangeFilter m_shown;
+    std::optional<HistoryPerson> m_chosen;
     qint64 m_lastGroup = 0;
     bool m_complete = false;
 };
@@ -52,4 +61,4 @@ private:
 // The window from the main menu, and for one person from the record window; both check the
 // right 变更记录 first.
 void openChangeHistory(QWidget* parent);
-void openPersonHistory(QWidget* parent, const QString& bid);
+void openPersonHistory(QWidget* parent, qint64 personId);
