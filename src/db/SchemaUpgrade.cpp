@@ -113,6 +113,19 @@ void addHistoryPerson(Database& db)
                                     "create index if not exists idx_change_history_pid on change_history(pid);"));
 }
 
+// The signed checkpoints of the history and the archive's key that signs them.
+void addChangeCheckpoints(Database& db)
+{
+    if (SchemaUpgrade::hasTable(db, QStringLiteral("change_checkpoint"))
+        && SchemaUpgrade::hasTable(db, QStringLiteral("change_signing")))
+        return;
+    db.executeScript(db.dialect().renderSchema(QStringLiteral(
+        "create table if not exists change_checkpoint (id integer primary key autoincrement, at text not null, "
+        "entries integer not null, root text not null, public_key text, signature text);"
+        "create table if not exists change_signing (id integer primary key autoincrement, public_key text not null, "
+        "secret_key text not null);")));
+}
+
 // The upgrade steps, oldest first; only ever appended to, since the archive's version is the
 // number of steps it has been through. A step must be safe to run on a file that already has
 // what it adds.
@@ -125,6 +138,7 @@ const Step kSteps[] = {
     addRowVersions,
     addSubrecordRowVersions,
     addHistoryPerson,
+    addChangeCheckpoints,
 };
 
 void writeVersion(Database& db, int version)

@@ -13,6 +13,10 @@ namespace {
 // The tables whose rows the program only reads or appends to.
 const QString kHistory = QStringLiteral("change_history");
 const QString kVersion = QStringLiteral("schema_version");
+const QString kCheckpoints = QStringLiteral("change_checkpoint");
+// The history's signing key: only the archive's owner reads it, so no clerk can sign a
+// checkpoint for a history he rewrote.
+const QString kSigningKey = QStringLiteral("change_signing");
 
 QString quotedName(const QString& name)
 {
@@ -80,8 +84,10 @@ QString ServerGrant::script(Database& db, const QString& role)
     for (const QString& table : relations(db, false)) {
         if (table == quotedName(kHistory))
             appendOnly << table;
-        else if (table == quotedName(kVersion))
+        else if (table == quotedName(kVersion) || table == quotedName(kCheckpoints))
             readOnly << table;
+        else if (table == quotedName(kSigningKey))
+            continue;
         else
             rows << table;
     }

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "history/ChangeCaptions.h"
+#include "history/ChangeCheckpoint.h"
 #include "history/HistoryPeople.h"
 
 #include <QCryptographicHash>
@@ -88,9 +89,16 @@ void bindList(Statement& statement, const QVariantList& values)
         statement.bind(i + 1, values[i]);
 }
 
+} // namespace
+
+QString ChangeHistory::sealedRowColumns()
+{
+    return QStringLiteral("prev, hash, %1").arg(ChangeCapture::sealedColumns());
+}
+
 // The entry's hash as ChangeCapture::seal() makes it, straight from the stored bytes (a text
 // and a number read as text are the UTF-8 the seal joined).
-QByteArray sealOf(const Statement& row)
+QByteArray ChangeHistory::sealOf(const Statement& row)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const int last = row.columnCount() - 1;
@@ -108,8 +116,6 @@ QByteArray sealOf(const Statement& row)
     }
     return hash.result().toHex();
 }
-
-} // namespace
 
 bool ChangeFilter::isEmpty() const
 {
@@ -192,8 +198,8 @@ std::optional<ChainBreak> ChangeHistory::check(Database& db, qint64 newest)
     if (newest > 0)
         from = std::max<qint64>(
             1, db.scalar(QStringLiteral("select coalesce(max(id), 0) from change_history")).toLongLong() - newest + 1);
-    Statement rows = db.prepare(QStringLiteral("select prev, hash, %1 from change_history where id>=? order by id")
-                                    .arg(ChangeCapture::sealedColumns()));
+    Statement rows
+        = db.prepare(QStringLiteral("select %1 from change_history where id>=? order by id").arg(sealedRowColumns()));
     rows.bind(1, from);
     // Entries before the first one read: their ids run from 1 in an unbroken chain (counting
     // them would read the whole table, which the check of the newest entries is to avoid).
@@ -233,6 +239,7 @@ qint64 ChangeHistory::clearForInitialisation(Database& db)
     qint64 entries = count(db);
     ChangePause pause(db);
     db.execute(QStringLiteral("delete from change_history"));
+    ChangeCheckpoints::clearForInitialisation(db);
     return entries;
 }
 

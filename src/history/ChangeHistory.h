@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class Statement;
 
 // One row's change as the history holds it.
 struct ChangeEntry {
@@ -79,6 +80,10 @@ public:
     static void startSegment(
         Database& db, const QString& kind, const QString& previousHash, const QList<ChangeField>& notes);
     static QString lastHash(Database& db);
+    // The columns an entry's hash is made from, as sealOf reads them: "prev, hash, id, ...".
+    static QString sealedRowColumns();
+    // The hash an entry's content gives now (hexadecimal), from a row of sealedRowColumns.
+    static QByteArray sealOf(const Statement& row);
     // Empties the history for initialisation; returns the number of entries it held.
     static qint64 clearForInitialisation(Database& db);
 

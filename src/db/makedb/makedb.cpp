@@ -6,6 +6,7 @@
 //   makedb --server "<connection string>" --download <new.mdb> --key-file <file>
 //   makedb --server "<connection string>" --upgrade          an archive of an earlier version
 //   makedb --server "<connection string>" --grant <role> [--print]
+//   makedb --server "<connection string>" --checkpoint      signs a checkpoint of the history
 // The account that builds, uploads or upgrades owns the tables and makes everything that needs
 // the owner (the history's triggers and the version row among them); --grant then gives the
 // program's own account exactly the rights it needs, or --print shows the statements.
@@ -29,6 +30,7 @@
 #include "db/ServerConnect.h"
 #include "db/ServerGrant.h"
 #include "db/Transaction.h"
+#include "history/ChangeCheckpoint.h"
 #include "maintenance/ArchiveCopy.h"
 
 #include <QCoreApplication>
@@ -46,7 +48,8 @@ const char* const kUsage
       "       makedb --server <connection string> --upload <file.mdb> (--key-file <file> | --key-stdin)\n"
       "       makedb --server <connection string> --download <new.mdb> --key-file <file>\n"
       "       makedb --server <connection string> --upgrade\n"
-      "       makedb --server <connection string> --grant <role> [--print]\n";
+      "       makedb --server <connection string> --grant <role> [--print]\n"
+      "       makedb --server <connection string> --checkpoint\n";
 
 QString firstLine(QIODevice& device)
 {
@@ -152,6 +155,13 @@ int serverMain(const QStringList& args)
         return grant(*server, args);
     if (args.contains(QStringLiteral("--upgrade")))
         return upgrade(*server);
+    if (args.contains(QStringLiteral("--checkpoint"))) {
+        // Only the owner reads the signing key: the office's checkpoints are signed here.
+        const ChangeCheckpoint checkpoint = ChangeCheckpoints::make(*server);
+        std::printf("makedb: signed a checkpoint of the change history: %lld entries, root %s\n",
+            static_cast<long long>(checkpoint.entries), checkpoint.root.toHex().constData());
+        return 0;
+    }
     if (args.contains(QStringLiteral("--upload"))) {
         const QString file = args.value(args.indexOf(QStringLiteral("--upload")) + 1);
         auto source = Database::openReadOnly(file, chosenKey(args));

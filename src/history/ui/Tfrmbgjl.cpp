@@ -9,7 +9,9 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "history/ChangeCaptions.h"
+#include "history/ChangeProof.h"
 #include "history/ChangeRows.h"
+#include "history/ui/TfrmHistoryProof.h"
 #include "history/ui/TfrmPersonChoice.h"
 #include "report/ui/ReportCommands.h"
 #include "sheet/ui/ListExportCommands.h"
@@ -134,8 +136,9 @@ void Tfrmbgjl::buildFilters()
     QPushButton* print = button(this, "PrintBtn", QStringLiteral("打印(&P)"));
     QPushButton* career = button(this, "CareerBtn", QStringLiteral("履历(&L)"));
     QPushButton* detail = button(this, "DetailBtn", QStringLiteral("查看全文(&D)"));
+    QPushButton* proof = button(this, "ProofBtn", QStringLiteral("校验单(&K)"));
     QPushButton* close = button(this, "CloseBtn", QStringLiteral("关闭(&C)"));
-    for (QPushButton* b : { search, detail, check, exportButton, print, career })
+    for (QPushButton* b : { search, detail, check, proof, exportButton, print, career })
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -146,6 +149,7 @@ void Tfrmbgjl::buildFilters()
     connect(print, &QPushButton::clicked, this, &Tfrmbgjl::PrintBtnClick);
     connect(career, &QPushButton::clicked, this, &Tfrmbgjl::CareerBtnClick);
     connect(detail, &QPushButton::clicked, this, &Tfrmbgjl::DetailBtnClick);
+    connect(proof, &QPushButton::clicked, this, [this] { openHistoryProof(this); });
     // A number or name typed anew means whoever has or had it, no longer the record shown.
     connect(m_person, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_chosen && text.trimmed() != m_chosen->bid)
@@ -326,8 +330,11 @@ void Tfrmbgjl::CheckBtnClick()
     try {
         BusyCursor busy;
         std::optional<ChainBreak> broken = ChangeHistory::check(app().db());
+        std::optional<ChangeProofResult> unlike = broken ? std::nullopt : ChangeProof::againstOwn(app().db());
         if (broken)
             Messages::warning(this, broken->message(), QStringLiteral("变更记录校验"));
+        else if (unlike)
+            Messages::warning(this, unlike->message(), QStringLiteral("变更记录校验"));
         else
             Messages::information(this,
                 QStringLiteral("变更记录完整，共 %1 条，未发现改动。").arg(ChangeHistory::count(app().db())),
