@@ -48,7 +48,7 @@ QStringList ChangeKind::all()
 {
     QStringList kinds { Registration, Editing, Deletion, Import, Seniority, Transfer, Resignation, Reinstatement,
         ArchiveDeletion, ReferenceList, Departments, Operators, Rights, Password, Parameters, Captions, GridLayout,
-        Initialisation, Restore };
+        Initialisation, Restore, BreakExamined };
     for (const auto& [table, actions] : kModuleActions) {
         for (const QString& action : QString::fromUtf8(actions).split(QLatin1Char('|')))
             kinds << ofModule(ChangeCaptions::table(QLatin1String(table)), action);

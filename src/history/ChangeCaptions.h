@@ -31,6 +31,8 @@ inline const QString Initialisation = QStringLiteral("数据初始化");
 inline const QString Restore = QStringLiteral("数据恢复");
 // What the program keeps for itself (entries written before it stopped recording them).
 inline const QString Bookkeeping = QStringLiteral("程序记录");
+// An administrator examined a break in the history's chain.
+inline const QString BreakExamined = QStringLiteral("变更记录断开已核查");
 // A sub-record module's own save: "劳动合同新增", "请销假情况销假".
 QString ofModule(const QString& module, const QString& action);
 // The kinds offered by the window's filter: every kind an entry can show.

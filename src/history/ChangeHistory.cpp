@@ -125,10 +125,20 @@ bool ChangeFilter::isEmpty() const
 
 QString ChainBreak::message() const
 {
-    return QStringLiteral("变更记录在第 %1 条（记录号 %2）处断开：%3。该条或其前后的记录已被其他程序修改、删除或插入。")
+    const QString written = at.isEmpty() ? QString() : QStringLiteral("，写于 %1").arg(at);
+    return QStringLiteral(
+        "变更记录在第 %1 条（记录号 %2%3）处断开：%4。该条或其前后的记录已被其他程序修改、删除或插入。")
         .arg(position)
         .arg(id)
-        .arg(reason);
+        .arg(written, reason);
+}
+
+QString ChainBreak::advice()
+{
+    return QStringLiteral(
+        "请系统管理员处理：如果有这一天之前的备份，可以用“数据恢复”恢复该备份（其后录入的内容需要重新录入）；"
+        "或者在核查之后，在“档案变更记录”窗口中按“校验”，把这处断开标记为已核查（标记本身记入变更记录）。"
+        "标记之后启动时不再提醒这一处，直到出现新的断开。");
 }
 
 QList<ChangeLine> ChangeHistory::lines(Database& db, const ChangeFilter& filter, qint64 beforeGroup, int limit)
@@ -192,8 +202,45 @@ qint64 ChangeHistory::count(Database& db)
     return db.scalar(QStringLiteral("select count(*) from change_history")).toLongLong();
 }
 
+namespace {
+
+const QString kBrokenEntry = QStringLiteral("broken_entry");
+const QString kBrokenHash = QStringLiteral("broken_hash");
+const QString kBrokenReason = QStringLiteral("broken_reason");
+
+// The breaks administrators examined: entry id and the hash the entry had then.
+QSet<QString> acknowledgedBreaks(Database& db)
+{
+    QSet<QString> breaks;
+    Statement rows = db.prepare(QStringLiteral(
+        "select fields from change_history where tbl='change_history' and action='S' and kind=? order by id"));
+    rows.bind(1, ChangeKind::BreakExamined);
+    while (rows.next()) {
+        QString id, hash;
+        for (const ChangeField& field : ChangeFields::decode(rows.text(0))) {
+            if (field.column == kBrokenEntry)
+                id = field.after.text;
+            else if (field.column == kBrokenHash)
+                hash = field.after.text;
+        }
+        breaks.insert(id + QLatin1Char(':') + hash);
+    }
+    return breaks;
+}
+
+} // namespace
+
+void ChangeHistory::acknowledgeBreak(Database& db, const ChainBreak& broken)
+{
+    startSegment(db, ChangeKind::BreakExamined, lastHash(db),
+        { { kBrokenEntry, {}, { ChangeField::Kind::Integer, QString::number(broken.id) } },
+            { kBrokenHash, {}, { ChangeField::Kind::Text, broken.hash } },
+            { kBrokenReason, {}, { ChangeField::Kind::Text, broken.reason } } });
+}
+
 std::optional<ChainBreak> ChangeHistory::check(Database& db, qint64 newest)
 {
+    const QSet<QString> acknowledged = acknowledgedBreaks(db);
     qint64 from = 1;
     if (newest > 0)
         from = std::max<qint64>(
@@ -210,12 +257,16 @@ std::optional<ChainBreak> ChangeHistory::check(Database& db, qint64 newest)
     while (rows.next()) {
         ++position;
         const qint64 id = rows.integer(2);
+        QString reason;
         if (id != expectedId)
-            return ChainBreak { position, id, QStringLiteral("记录号不连续，前面的记录缺失或被插入") };
-        if (!first && QByteArrayView(previous) != rows.bytes(0))
-            return ChainBreak { position, id, QStringLiteral("与前一条记录的链接不符") };
-        if (QByteArrayView(sealOf(rows)) != rows.bytes(1))
-            return ChainBreak { position, id, QStringLiteral("内容与校验值不符") };
+            reason = QStringLiteral("记录号不连续，前面的记录缺失或被插入");
+        else if (!first && QByteArrayView(previous) != rows.bytes(0))
+            reason = QStringLiteral("与前一条记录的链接不符");
+        else if (QByteArrayView(sealOf(rows)) != rows.bytes(1))
+            reason = QStringLiteral("内容与校验值不符");
+        const QString hash = rows.text(1);
+        if (!reason.isEmpty() && !acknowledged.contains(QString::number(id) + QLatin1Char(':') + hash))
+            return ChainBreak { position, id, reason, rows.text(3), hash };
         previous = rows.bytes(1).toByteArray();
         expectedId = id + 1;
         first = false;

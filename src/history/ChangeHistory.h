@@ -48,7 +48,11 @@ struct ChainBreak {
     qint64 position = 0;
     qint64 id = 0;
     QString reason;
+    QString at; // when the entry says it was written
+    QString hash; // the entry's stored hash: an acknowledgement names the break by it
     QString message() const;
+    // What an administrator can do about it.
+    static QString advice();
 };
 
 // A dated step of one person's career, from the history of the record.
@@ -70,7 +74,11 @@ public:
 
     // Recomputes every entry's hash and link (with `newest`, only the newest so many); the
     // first break, if any.
+    // A break an administrator marked as examined is passed over: the check goes on after it.
     static std::optional<ChainBreak> check(Database& db, qint64 newest = 0);
+    // Records in the history that an administrator examined the break, so that it is no
+    // longer reported; the next break is.
+    static void acknowledgeBreak(Database& db, const ChainBreak& broken);
     // How many of the newest entries the check at start-up covers, so that a long history
     // does not hold up the start; the window's check covers all.
     static constexpr qint64 kCheckedAtStart = 20000;

@@ -186,6 +186,9 @@ const Caption kCaptions[] = {
     { "change_history", "previous_entries", "原变更记录条数" },
     { "change_history", "safety_copy", "数据副本" },
     { "change_history", "restored_from", "恢复自" },
+    { "change_history", "broken_entry", "断开处的记录号" },
+    { "change_history", "broken_hash", "断开处记录的校验值" },
+    { "change_history", "broken_reason", "断开的原因" },
     { nullptr, "BID", "编号" },
 };
 

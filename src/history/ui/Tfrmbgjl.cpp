@@ -11,6 +11,7 @@
 #include "history/ChangeCaptions.h"
 #include "history/ChangeProof.h"
 #include "history/ChangeRows.h"
+#include "history/ui/HistoryBreakWarning.h"
 #include "history/ui/TfrmHistoryProof.h"
 #include "history/ui/TfrmPersonChoice.h"
 #include "report/ui/ReportCommands.h"
@@ -332,7 +333,7 @@ void Tfrmbgjl::CheckBtnClick()
         std::optional<ChainBreak> broken = ChangeHistory::check(app().db());
         std::optional<ChangeProofResult> unlike = broken ? std::nullopt : ChangeProof::againstOwn(app().db());
         if (broken)
-            Messages::warning(this, broken->message(), QStringLiteral("变更记录校验"));
+            reportBreak(this, *broken);
         else if (unlike)
             Messages::warning(this, unlike->message(), QStringLiteral("变更记录校验"));
         else

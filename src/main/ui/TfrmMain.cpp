@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "history/ui/HistoryBreakWarning.h"
 #include "main/GridLayout.h"
 #include "main/MainWindowSettings.h"
 #include "main/StaffDeletion.h"
@@ -192,6 +193,9 @@ void TfrmMain::runFirstShow()
         Messages::error(this, error.message());
     }
     m_startupDone = true;
+    // The history is checked at every start, after the login, so that an administrator can
+    // answer for a break.
+    warnOfBrokenHistory(this);
     ArchiveKeyPage::remindIfDue(this);
     if (m_steps.reminders)
         m_steps.reminders(*this);
