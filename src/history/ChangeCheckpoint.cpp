@@ -156,6 +156,13 @@ ChangeCheckpoint ChangeCheckpoints::make(Database& db)
     return checkpoint;
 }
 
+void ChangeCheckpoints::beforeCopy(Database& db)
+{
+    if (SchemaUpgrade::hasTable(db, QStringLiteral("change_history"))
+        && SchemaUpgrade::hasTable(db, QStringLiteral("change_signing")) && canSign(db))
+        make(db);
+}
+
 std::optional<ChangeCheckpoint> ChangeCheckpoints::newest(Database& db)
 {
     if (!SchemaUpgrade::hasTable(db, QStringLiteral("change_checkpoint")))

@@ -37,6 +37,9 @@ public:
     // Sums the whole history up, signs it and keeps it in the archive; when nothing was
     // written since the newest checkpoint, that one. Throws DbError.
     static ChangeCheckpoint make(Database& db);
+    // Before a copy of the archive is made: a checkpoint goes with it, where the archive has
+    // its history already (a file on its way to being upgraded has none yet).
+    static void beforeCopy(Database& db);
     static std::optional<ChangeCheckpoint> newest(Database& db);
     // Every checkpoint the archive keeps, oldest first.
     static QList<ChangeCheckpoint> all(Database& db);

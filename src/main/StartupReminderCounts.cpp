@@ -89,6 +89,11 @@ int StartupReminderCounts::leaveReturns(Database& db, const QDate& today, int da
         .toInt();
 }
 
+int StartupReminderCounts::leaveOverdue(Database& db, const QDate& today)
+{
+    return leaveReturns(db, today.addDays(-1), 0);
+}
+
 int StartupReminderCounts::probationEnds(Database& db, const QDate& today, int days)
 {
     return db

@@ -42,6 +42,8 @@ std::array<int, 6> contracts(Database& db, const QDate& today, int days);
 std::array<int, 4> certificateReviews(Database& db, const QDate& today, int days);
 // Leave not yet cancelled whose cancellation date falls due or has passed already.
 int leaveReturns(Database& db, const QDate& today, int days);
+// Open leave whose return day has passed: 已超期.
+int leaveOverdue(Database& db, const QDate& today);
 // Contracts of current staff whose probation ends.
 int probationEnds(Database& db, const QDate& today, int days);
 } // namespace StartupReminderCounts

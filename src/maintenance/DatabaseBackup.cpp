@@ -3,7 +3,6 @@
 #include "db/ConnectedClerks.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "history/ChangeCheckpoint.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -248,9 +247,6 @@ void DatabaseBackup::writeTo(Database& db, const QString& targetFile, const Prog
     if (!QDir().mkpath(target.absolutePath()))
         throw std::runtime_error(QStringLiteral("无法创建备份文件夹：%1").arg(target.absolutePath()).toStdString());
     QString temporary = target.absoluteFilePath() + QStringLiteral(".tmp");
-    // Every backup carries a signed checkpoint of the history as it is copied.
-    if (db.isLocalFile() && !db.inTransaction())
-        ChangeCheckpoints::make(db);
     copyInto(db, temporary, progress);
     moveOver(temporary, target.absoluteFilePath());
 }

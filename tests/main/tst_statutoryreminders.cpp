@@ -113,6 +113,41 @@ private slots:
                            "\n第三次续签将到期：0人\n第四次续签将到期：0人\n第五次续签将到期：0人")));
     }
 
+    void overdue_leave_is_told_once_as_overdue_after_a_gap_data()
+    {
+        QTest::addColumn<QStringList>("returns"); // the open leaves' return days
+        QTest::addColumn<QString>("told");
+        QTest::newRow("overdue only") << QStringList { "2026-11-20" }
+                                      << QStringLiteral("请销假情况中有已超期未销假的人员！请到【档案管理】下的\n"
+                                                        "〖请销假情况〗中查询。\n\n已超期：1人");
+        QTest::newRow("overdue and coming")
+            << QStringList { "2026-11-20", "2026-12-13", "2026-12-15" }
+            << QStringLiteral("请销假情况中有销假即将到期人员！请到【档案管理】下的\n〖请销假情况〗中查询。\n\n"
+                              "销假即将到期人员：1人\n已超期：2人");
+        QTest::newRow("coming only") << QStringList { "2026-12-16" }
+                                     << QStringLiteral("请销假情况中有销假即将到期人员！请到【档案管理】下的\n"
+                                                       "〖请销假情况〗中查询。\n\n销假即将到期人员：1人");
+    }
+
+    void overdue_leave_is_told_once_as_overdue_after_a_gap()
+    {
+        QFETCH(QStringList, returns);
+        QFETCH(QString, told);
+        Database& db = m_folder->db();
+        db.execute(QStringLiteral("update baseset set isjia=1, alerjia=3, laststart='2026-11-01'"));
+        addStaff(db, QStringLiteral("1"), QStringLiteral("1990-01-01"), QString());
+        for (const QString& day : returns)
+            db.execute(
+                QStringLiteral("insert into qingjia (BID, Qjrq, Qjts, Xjrq, Zt) values ('1', '2026-11-01', 3, ?, "
+                               "'未销假')"),
+                { day });
+        StaffListStandIn list(db);
+        ScriptedMessages messages;
+        runStartupRemindersOn(list, kToday);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.lastText(), told);
+    }
+
     void probation_and_retirement_remind_at_start_up()
     {
         Database& db = m_folder->db();

@@ -32,6 +32,7 @@
 #include "db/Transaction.h"
 #include "history/ChangeCheckpoint.h"
 #include "maintenance/ArchiveCopy.h"
+#include "maintenance/DeliveredKey.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -79,6 +80,17 @@ QString chosenKey(const QStringList& args)
     return key;
 }
 
+// The key a new archive or a download gets: never the one earlier versions delivered, which
+// everyone who had the program knows.
+QString newArchiveKey(const QStringList& args)
+{
+    const QString key = chosenKey(args);
+    if (DeliveredKey::is(key))
+        throw std::runtime_error("the key given is the one earlier versions delivered with the program, which anyone "
+                                 "can read: give another key, or none to have one generated");
+    return key;
+}
+
 // Keeps the key before the database exists. Keys the settings file held already belong to an
 // archive that was moved away: they stay as former keys, so its backups can still be restored.
 void keepKey(const QString& settingsFile, const QString& key)
@@ -103,7 +115,7 @@ QString downloadKey(const QStringList& args)
     if (!args.contains(QStringLiteral("--key-file")) || path.isEmpty())
         throw std::runtime_error("a download needs --key-file <file>");
     if (QFileInfo::exists(path))
-        return chosenKey(args);
+        return newArchiveKey(args);
     const QString key = ArchiveKey::generate();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -237,7 +249,7 @@ int main(int argc, char** argv)
     }
     try {
         AppSettings settings = AppSettings::load(settingsFile);
-        settings.databaseKey = chosenKey(args);
+        settings.databaseKey = newArchiveKey(args);
         keepKey(settingsFile, settings.databaseKey);
         DeliveredDatabase::build(target, settings);
     } catch (const DbError& error) {

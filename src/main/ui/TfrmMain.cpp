@@ -18,6 +18,7 @@
 #include "main/ui/MainStatusBar.h"
 #include "main/ui/NavigationTreeView.h"
 #include "main/ui/StartupReminders.h"
+#include "maintenance/DeliveredKey.h"
 #include "maintenance/ExitBackup.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
 #include "records/FieldCatalogue.h"
@@ -196,6 +197,9 @@ void TfrmMain::runFirstShow()
     // The history is checked at every start, after the login, so that an administrator can
     // answer for a break.
     warnOfBrokenHistory(this);
+    const QStringList onDeliveredKey = DeliveredKeyCopies::takeLeftOver();
+    if (!onDeliveredKey.isEmpty())
+        Messages::warning(this, DeliveredKeyCopies::leftOverText(onDeliveredKey), QStringLiteral("档案密钥"));
     ArchiveKeyPage::remindIfDue(this);
     if (m_steps.reminders)
         m_steps.reminders(*this);

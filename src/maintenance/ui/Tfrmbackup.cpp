@@ -7,6 +7,7 @@
 #include "app/ui/EntryKeys.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
+#include "history/ChangeCheckpoint.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/ui/FileChoosers.h"
@@ -117,6 +118,8 @@ bool Tfrmbackup::writeBackup(const QString& target)
     m_progress->setValue(0);
     m_progress->show();
     try {
+        // Every backup carries a signed checkpoint of the history as it is copied.
+        ChangeCheckpoints::beforeCopy(app().db());
         DatabaseBackup::writeTo(app().db(), target, [this](int percent) {
             m_progress->setValue(percent);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
