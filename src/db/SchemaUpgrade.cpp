@@ -126,6 +126,14 @@ void addChangeCheckpoints(Database& db)
         "secret_key text not null);")));
 }
 
+// Whether the administrator was asked to switch on the retirement and probation reminders,
+// which archives of earlier versions have off (new archives are delivered with them on).
+void addStatutoryReminderQuestion(Database& db)
+{
+    SchemaUpgrade::addColumnIfMissing(
+        db, QStringLiteral("baseset"), QStringLiteral("statutory_asked"), QStringLiteral("integer default 0"));
+}
+
 // The upgrade steps, oldest first; only ever appended to, since the archive's version is the
 // number of steps it has been through. A step must be safe to run on a file that already has
 // what it adds.
@@ -139,6 +147,7 @@ const Step kSteps[] = {
     addSubrecordRowVersions,
     addHistoryPerson,
     addChangeCheckpoints,
+    addStatutoryReminderQuestion,
 };
 
 void writeVersion(Database& db, int version)

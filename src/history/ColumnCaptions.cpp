@@ -43,6 +43,7 @@ const Caption kCaptions[] = {
     { "baseset", "iszhuanzheng", "转正提醒" },
     { "baseset", "alerzhuanzheng", "转正提前提醒天数" },
     { "baseset", "laststart", "上次启动日期" },
+    { "baseset", "statutory_asked", "已询问开启退休转正提醒" },
     { "baseset", "jj", "单位简介" },
     { "operator", "username", "操作员名" },
     { "operator", "userpass", "密码" },

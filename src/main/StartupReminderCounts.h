@@ -29,6 +29,11 @@ struct ReminderSettings {
     QDate missedTo(const QDate& today) const;
     // Remembers today as the last start. Throws DbError.
     static void recordStart(Database& db, const QDate& today);
+
+    // An archive of an earlier version has the retirement and probation reminders off: its
+    // administrator is asked once whether to switch them on.
+    static bool statutoryQuestionDue(Database& db);
+    static void answerStatutoryQuestion(Database& db, bool switchOn);
 };
 
 // What falls due from `today` to `today` plus `days`, both ends included. Each throws DbError.

@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "main/StartupReminderCounts.h"
 #include "main/ui/StartupReminders.h"
+#include "main/ui/TfrmMain.h"
 #include "main/ui/Tfrmtuixiu.h"
 #include "records/RecordStore.h"
 #include "records/StatutoryRetirement.h"
@@ -9,6 +10,7 @@
 #include "records/ui/TfrmBaseAdd.h"
 #include "records/ui/TfrmBaseedit.h"
 #include "support/ChildControl.h"
+#include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
 #include "support/TestProgramFolder.h"
@@ -146,6 +148,38 @@ private slots:
         runStartupRemindersOn(list, kToday);
         QCOMPARE(messages.shown().size(), 1);
         QCOMPARE(messages.lastText(), told);
+    }
+
+    void a_new_archive_reminds_of_retirement_and_probation_and_an_old_one_asks_once()
+    {
+        Database& db = m_folder->db();
+        ReminderSettings delivered = ReminderSettings::load(db);
+        QVERIFY(delivered.retirement && delivered.probation);
+        QVERIFY(!ReminderSettings::statutoryQuestionDue(db));
+
+        // As an earlier version left it: both off, never asked.
+        db.execute(QStringLiteral("update baseset set istuixiu=0, iszhuanzheng=0, statutory_asked=0"));
+        ScriptedMessages messages;
+        messages.answerNext(true);
+        {
+            TfrmMain window(loggedIn());
+            window.show();
+            QTRY_VERIFY(window.startupDone());
+        }
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].caption, QStringLiteral("退休和转正提醒"));
+        ReminderSettings answered = ReminderSettings::load(db);
+        QVERIFY(answered.retirement && answered.probation);
+
+        // Asked once: switched off again by choice, they stay off without a question.
+        db.execute(QStringLiteral("update baseset set istuixiu=0"));
+        messages.clear();
+        {
+            TfrmMain window(loggedIn());
+            window.show();
+            QTRY_VERIFY(window.startupDone());
+        }
+        QVERIFY(messages.shown().isEmpty());
     }
 
     void probation_and_retirement_remind_at_start_up()

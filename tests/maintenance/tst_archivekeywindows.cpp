@@ -120,6 +120,10 @@ private slots:
         QVERIFY2(text.contains(kToday.toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(text));
         for (const QString& line : ArchiveKey::groupedLines(folder.db().key()))
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in ") + text));
+        // It holds the key: for its owner alone.
+        QCOMPARE(
+            QFile::permissions(pdf) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+            QFile::Permissions());
         QVERIFY(!store.recoverySheetDue());
     }
 

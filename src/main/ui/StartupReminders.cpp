@@ -1,5 +1,6 @@
 #include "main/ui/StartupReminders.h"
 
+#include "access/OperatorAccounts.h"
 #include "app/AppContext.h"
 #include "app/Clock.h"
 #include "app/TextRules.h"
@@ -138,6 +139,24 @@ void remindProbation(QWidget* parent, Database& db, const ReminderSettings& sett
 }
 
 } // namespace
+
+void askForStatutoryReminders(QWidget* parent)
+{
+    if (!OperatorAccounts::isAdministrator(app().session().CurrentOperator))
+        return;
+    try {
+        Database& db = app().db();
+        if (!ReminderSettings::statutoryQuestionDue(db))
+            return;
+        const bool on = Messages::question(parent,
+            QStringLiteral("本程序可以在启动时提醒已到或即将到达法定退休时间的人员和试用期即将结束的人员。"
+                           "本档案还没有开启这两项提醒，要现在开启吗？\n（以后可以在〖其它参数设置〗中修改。）"),
+            QStringLiteral("退休和转正提醒"));
+        ReminderSettings::answerStatutoryQuestion(db, on);
+    } catch (const DbError& error) {
+        Messages::error(parent, error.message());
+    }
+}
 
 void runStartupReminders(MainList& list)
 {

@@ -201,6 +201,7 @@ void TfrmMain::runFirstShow()
     if (!onDeliveredKey.isEmpty())
         Messages::warning(this, DeliveredKeyCopies::leftOverText(onDeliveredKey), QStringLiteral("档案密钥"));
     ArchiveKeyPage::remindIfDue(this);
+    askForStatutoryReminders(this);
     if (m_steps.reminders)
         m_steps.reminders(*this);
 }
