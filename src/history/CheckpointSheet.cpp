@@ -26,6 +26,13 @@ const QString kNote = QStringLiteral(
     "输入本单的条数和校验值（或扫描二维码），程序会说明此后的变更记录是否只有追加，或者从哪里起被改动、被截短。"
     "请把本单与档案分开保存，可以复印或交给上级单位留存；本单不含任何人员信息和档案密钥。");
 
+// The 16 groups of the root in two lines of eight, as a clerk reads them off.
+QString rootLines(const QString& groups)
+{
+    QStringList parts = groups.split(QLatin1Char(' '));
+    return parts.mid(0, 8).join(QLatin1Char(' ')) + QLatin1Char('\n') + parts.mid(8).join(QLatin1Char(' '));
+}
+
 QByteArray png(const QImage& image)
 {
     QByteArray bytes;
@@ -82,7 +89,7 @@ ReportEngine CheckpointSheet::engine(const QString& title, const ChangeCheckpoin
         { QStringLiteral("Meo_Date"), QStringLiteral("校验时间：%1").arg(checkpoint.at) },
         { QStringLiteral("Meo_Count"), QStringLiteral("记录条数：%1 条").arg(checkpoint.entries) },
         { QStringLiteral("Meo_RootCaption"), QStringLiteral("校验值：") },
-        { QStringLiteral("Meo_Root"), checkpoint.rootText() },
+        { QStringLiteral("Meo_Root"), rootLines(checkpoint.rootText()) },
         { QStringLiteral("Meo_Key"),
             QStringLiteral("签名密钥：%1").arg(ChangeCheckpoint::keyText(checkpoint.publicKey)) },
         { QStringLiteral("Meo_Note"), kNote },

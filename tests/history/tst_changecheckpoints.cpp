@@ -8,7 +8,7 @@
 #include "history/ChangeTree.h"
 #include "history/CheckpointSheet.h"
 #include "history/ui/TfrmHistoryProof.h"
-#include "maintenance/DatabaseBackup.h"
+#include "maintenance/ExitBackup.h"
 #include "records/RecordStore.h"
 #include "report/ReportEngine.h"
 #include "support/ScriptedMessages.h"
@@ -151,13 +151,16 @@ private slots:
         QString backupFile;
         ChangeCheckpoint checkpoint;
         if (db.isLocalFile()) {
-            backupFile = QDir(folder.path()).filePath(QStringLiteral("backup/P20260309.mdb"));
-            DatabaseBackup::writeTo(db, backupFile);
+            // The backup the program writes when it ends carries the checkpoint.
+            db.execute(QStringLiteral("update baseset set IsExit=1"));
+            const ExitBackupResult backup = ExitBackup::run(db, folder.context().folder(), QDate(2026, 3, 9));
+            QVERIFY2(backup.error.isEmpty(), qPrintable(backup.error));
+            backupFile = backup.file;
             checkpoint = *ChangeCheckpoints::newest(db);
         } else {
             checkpoint = ChangeCheckpoints::make(db);
         }
-        QCOMPARE(checkpoint.entries, 6);
+        QCOMPARE(checkpoint.entries, ChangeHistory::count(db));
 
         if (change == QLatin1String("reseal"))
             rewriteAndReseal(db, 2);

@@ -2,8 +2,15 @@
 #include "access/ui/Tfrmlogin.h"
 #include "app/AppContext.h"
 #include "app/ui/DialogRunner.h"
+#include "db/ChangeCapture.h"
+#include "db/Database.h"
 #include "grid/ui/DataGrid.h"
+#include "history/ChangeCaptions.h"
+#include "history/ChangeCheckpoint.h"
+#include "history/CheckpointSheet.h"
 #include "main/ui/TfrmMain.h"
+#include "maintenance/ui/Tfrmqitacanshu.h"
+#include "records/RecordStore.h"
 #include "support/DemoArchive.h"
 #include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
@@ -13,7 +20,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -30,14 +40,58 @@ private:
     QString m_out;
     QStringList m_taken;
 
+    // A picture shows the folders of an installed program, never the test's own.
+    static void showInstalledFolders(QWidget& window)
+    {
+        static const QRegularExpression testFolder(QStringLiteral("/tmp/[^/\\s]+/"));
+        const QString installed = QStringLiteral("/home/renshi/.local/share/chengchuan/");
+        for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+            if (edit->text().contains(testFolder))
+                edit->setText(QString(edit->text()).replace(testFolder, installed));
+        }
+        for (QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->text().contains(testFolder))
+                label->setText(QString(label->text()).replace(testFolder, installed));
+        }
+    }
+
     void save(QWidget& window, const QString& picture)
     {
+        showInstalledFolders(window);
         window.show();
         QTest::qWait(80);
         QPixmap pixmap = window.grab();
         QVERIFY2(!pixmap.isNull() && pixmap.width() > 100 && pixmap.height() > 60, qPrintable(picture));
         QVERIFY2(pixmap.save(QDir(m_out).filePath(picture)), qPrintable(picture));
         m_taken << picture;
+    }
+
+    // The demo archive as an office would have it: its filling is no clerk's change, a few
+    // clerks' changes are.
+    static void demoArchive(Database& db)
+    {
+        {
+            ChangePause pause(db);
+            DemoArchive::fill(db);
+        }
+        const qint64 id = db.scalar(QStringLiteral("select id from baseinfo order by id limit 1")).toLongLong();
+        PersonnelRecord record = RecordStore::load(db, id);
+        const QString number = record.text(QStringLiteral("BID"));
+        record.setValue(QStringLiteral("Mobile"), QStringLiteral("13905710088"));
+        record.setValue(QStringLiteral("Address"), QStringLiteral("澄川市湖滨路 16 号 3 幢 502 室"));
+        RecordStore::update(db, record, number);
+        {
+            ChangeScope scope(db, ChangeKind::ofModule(QStringLiteral("劳动合同"), QStringLiteral("新增")));
+            db.execute(QStringLiteral("insert into ldht (BID, StartDate, EndDate, Syqz) "
+                                      "values (?, '2026-07-01', '2029-06-30', '2026-12-31')"),
+                { number });
+        }
+        PersonnelRecord newcomer;
+        newcomer.setValue(QStringLiteral("BID"), QStringLiteral("0099"));
+        newcomer.setValue(QStringLiteral("Name"), QStringLiteral("林晓雯"));
+        newcomer.setValue(QStringLiteral("Sex"), QStringLiteral("女"));
+        newcomer.setValue(QStringLiteral("Department"), QStringLiteral("财务部"));
+        RecordStore::insert(db, newcomer);
     }
 
     // The pictures the manual shows, from its own text.
@@ -116,6 +170,7 @@ private slots:
             { "idlookup", "idlookup.png", "", "" },
             { "calendar", "calendar.png", "", "" },
             { "about", "about.png", "", "" },
+            { "biangeng", "history.png", "ProofBtn", "proof.png" },
         };
         for (const Row& row : rows)
             QTest::newRow(row.picture) << QString::fromLatin1(row.command) << QString::fromLatin1(row.picture)
@@ -129,7 +184,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, secondPicture);
         TestProgramFolder folder;
-        DemoArchive::fill(folder.db());
+        demoArchive(folder.db());
         ScriptedMessages messages;
         for (int i = 0; i < 20; ++i)
             messages.answerNext(false); // nothing is changed on the way
@@ -165,13 +220,37 @@ private slots:
     void main_window_with_the_demo_archive()
     {
         TestProgramFolder folder;
-        DemoArchive::fill(folder.db());
+        demoArchive(folder.db());
         TfrmMain main(loggedIn());
         main.resize(1180, 720);
         main.show();
         QTRY_VERIFY(main.startupDone());
         main.grid()->view()->selectRow(1);
         save(main, QStringLiteral("main.png"));
+    }
+
+    void archive_key_page()
+    {
+        TestProgramFolder folder;
+        demoArchive(folder.db());
+        Tfrmqitacanshu window;
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        QVERIFY(pages);
+        pages->setCurrentIndex(pages->count() - 1);
+        save(window, QStringLiteral("archivekey.png"));
+    }
+
+    void checkpoint_sheet_as_printed()
+    {
+        TestProgramFolder folder;
+        demoArchive(folder.db());
+        ReportEngine engine
+            = CheckpointSheet::engine(QStringLiteral("澄川市示范单位"), ChangeCheckpoints::make(folder.db()));
+        const QImage page = engine.renderPage(0, 60);
+        const QString picture = QStringLiteral("checkpoint_sheet.png");
+        // The upper part holds all there is; the rest of the page is blank paper.
+        QVERIFY(page.copy(0, 0, page.width(), page.height() * 62 / 100).save(QDir(m_out).filePath(picture)));
+        m_taken << picture;
     }
 
     void every_picture_of_the_manual_is_taken()

@@ -291,6 +291,8 @@ private slots:
     void reminder_parameters_refuse_zero_days_and_are_kept()
     {
         TestProgramFolder folder;
+        // As an archive of an earlier version has them: off.
+        folder.db().execute(QStringLiteral("update baseset set istuixiu=0, iszhuanzheng=0"));
         OtherParameters p = OtherParameters::load(folder.db());
         QCOMPARE(p.alerTuixiu, 90);
         QCOMPARE(p.alerZhuanzheng, 15);
