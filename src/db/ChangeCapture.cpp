@@ -6,7 +6,6 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/PgConnection.h"
-#include "db/RowVersions.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerCapture.h"
 #include "db/Statement.h"

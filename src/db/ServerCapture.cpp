@@ -5,7 +5,6 @@
 #include "db/ChangeCapture.h"
 #include "db/ChangePerson.h"
 #include "db/Database.h"
-#include "db/RowVersions.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 

@@ -71,7 +71,7 @@ void resign(Database& db, const QString& bid)
 }
 
 // 张三's rows under his old number go back with him; 赵六's stay.
-void reinstate(Database& db, const QString& oldBid, const QString& newBid, qint64 personId)
+void reinstate(Database& db, const QString& oldBid, const QString& newBid)
 {
     ReinstatementRequest request;
     request.resignationId = db.scalar(QStringLiteral("select id from lzda where Bid=?"), { oldBid }).toLongLong();
@@ -85,7 +85,6 @@ void reinstate(Database& db, const QString& oldBid, const QString& newBid, qint6
         QStringLiteral("select rid from change_history where tbl='ldht' and action='I' and label='张三' order by id"));
     while (rows.next())
         request.movedRows.append({ QStringLiteral("ldht"), rows.integer(0) });
-    Q_UNUSED(personId);
     Reinstatement::save(db, request);
 }
 
@@ -174,7 +173,7 @@ private slots:
         resign(db, QStringLiteral("00001"));
         const qint64 zhao = registeredOverResigned(db, QStringLiteral("00001"), QStringLiteral("赵六"));
         addContract(db, QStringLiteral("00001"), QStringLiteral("2026-05-01"));
-        reinstate(db, QStringLiteral("00001"), QStringLiteral("00001A"), zhang);
+        reinstate(db, QStringLiteral("00001"), QStringLiteral("00001A"));
 
         const QStringList his = historyFromRecordWindow(zhang);
         QCOMPARE(names(his), QStringList { QStringLiteral("张三") });
@@ -194,10 +193,10 @@ private slots:
         TestProgramFolder folder;
         Database& db = folder.db();
         db.execute(QStringLiteral("update baseset set Title='澄川机械厂'"));
-        const qint64 zhang = registered(db, QStringLiteral("00001"), QStringLiteral("张三"));
+        registered(db, QStringLiteral("00001"), QStringLiteral("张三"));
         resign(db, QStringLiteral("00001"));
         registered(db, QStringLiteral("00002"), QStringLiteral("张三"));
-        reinstate(db, QStringLiteral("00001"), QStringLiteral("00001A"), zhang);
+        reinstate(db, QStringLiteral("00001"), QStringLiteral("00001A"));
         db.execute(QStringLiteral("update baseinfo set BID='00009' where BID='00001A'"));
 
         ScriptedMessages messages;
