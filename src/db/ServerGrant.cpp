@@ -87,7 +87,7 @@ QString ServerGrant::script(Database& db, const QString& role)
         else if (table == quotedName(kVersion) || table == quotedName(kCheckpoints))
             readOnly << table;
         else if (table == quotedName(kSigningKey))
-            continue;
+            continue; // its public half only, below
         else
             rows << table;
     }
@@ -104,6 +104,8 @@ QString ServerGrant::script(Database& db, const QString& role)
         sql << QStringLiteral("grant select, insert on table %1 to %2").arg(appendOnly.join(QStringLiteral(", ")), who);
     if (!readOnly.isEmpty())
         sql << QStringLiteral("grant select on table %1 to %2").arg(readOnly.join(QStringLiteral(", ")), who);
+    if (relations(db, false).contains(quotedName(kSigningKey)))
+        sql << QStringLiteral("grant select (id, public_key) on table %1 to %2").arg(quotedName(kSigningKey), who);
     const QStringList sequences = relations(db, true);
     if (!sequences.isEmpty())
         sql << QStringLiteral("grant usage, select on sequence %1 to %2")

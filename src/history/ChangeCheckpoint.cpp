@@ -196,7 +196,7 @@ bool ChangeCheckpoints::canSign(Database& db)
     if (db.isLocalFile())
         return true;
     try {
-        db.scalar(QStringLiteral("select count(*) from change_signing"));
+        db.scalar(QStringLiteral("select secret_key from change_signing order by id limit 1"));
         return true;
     } catch (const DbError&) {
         return false;
