@@ -38,6 +38,28 @@ qint64 firstGap(Database& db)
     return 0;
 }
 
+// The most entries, fewer than `entries`, that one of the archive's own signed checkpoints
+// still vouches for: a change found against a sheet lies after them.
+qint64 intactPrefix(Database& db, qint64 entries)
+{
+    const QByteArray key = ChangeCheckpoints::publicKey(db);
+    QList<ChangeCheckpoint> candidates;
+    QList<qint64> counts;
+    for (const ChangeCheckpoint& own : ChangeCheckpoints::all(db)) {
+        if (own.entries < entries && own.publicKey == key && own.signatureHolds()) {
+            candidates << own;
+            counts << own.entries;
+        }
+    }
+    const QList<QByteArray> roots = ChangeTree::roots(db, counts);
+    qint64 intact = 0;
+    for (int i = 0; i < candidates.size(); ++i) {
+        if (roots[i] == candidates[i].root)
+            intact = std::max(intact, candidates[i].entries);
+    }
+    return intact;
+}
+
 ChangeProofResult judged(Database& db, const ChangeCheckpoint& checkpoint)
 {
     ChangeProofResult result;
@@ -56,6 +78,7 @@ ChangeProofResult judged(Database& db, const ChangeCheckpoint& checkpoint)
             result.position = result.now + 1;
     } else if (ChangeTree::root(db, checkpoint.entries) != checkpoint.root) {
         result.outcome = ChangeProofResult::Outcome::Changed;
+        result.intactUpTo = intactPrefix(db, checkpoint.entries);
     }
     return result;
 }
@@ -87,6 +110,14 @@ QString ChangeProofResult::message() const
             return QStringLiteral("变更记录已被改动：第 %1 条与%2时的不同，该条及其后的记录不能作为证明。")
                 .arg(position)
                 .arg(when);
+        if (intactUpTo > 0)
+            return QStringLiteral(
+                "变更记录已被改动：前 %1 条记录与%2时的不同，改动在第 %3 条至第 %1 条之间"
+                "（前 %4 条与本档案签发的一个较早的校验点相符）。用当时的备份校验可以找出确切的位置。")
+                .arg(checkpoint.entries)
+                .arg(when)
+                .arg(intactUpTo + 1)
+                .arg(intactUpTo);
         return QStringLiteral("变更记录已被改动：前 %1 条记录与%2时的不同（其中有记录被修改、删除或插入）。"
                               "用当时的备份校验可以找出改动的位置。")
             .arg(checkpoint.entries)

@@ -19,6 +19,9 @@ struct ChangeProofResult {
     ChangeCheckpoint checkpoint;
     qint64 now = 0; // entries the history holds now
     qint64 position = 0; // the first entry changed or missing (from 1); 0: not known
+    // When the position is not known: the entries up to this one still agree with a checkpoint
+    // the archive signed, so the change lies after it.
+    qint64 intactUpTo = 0;
     bool holds() const;
     QString message() const;
 };

@@ -184,6 +184,24 @@ private slots:
         }
     }
 
+    void a_change_found_against_a_sheet_is_placed_after_what_an_earlier_checkpoint_vouches_for()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        registerPeople(db, 1, 2);
+        const qint64 early = ChangeCheckpoints::make(db).entries;
+        registerPeople(db, 10, 3);
+        const ChangeCheckpoint sheet = typed(ChangeCheckpoints::make(db));
+        rewriteAndReseal(db, early + 2);
+
+        const ChangeProofResult result = ChangeProof::against(db, sheet);
+        QCOMPARE(int(result.outcome), int(Outcome::Changed));
+        QCOMPARE(result.intactUpTo, early);
+        QVERIFY2(
+            result.message().contains(QStringLiteral("改动在第 %1 条至第 %2 条之间").arg(early + 1).arg(sheet.entries)),
+            qPrintable(result.message()));
+    }
+
     void a_checkpoint_not_signed_by_the_archive_is_refused()
     {
         TestProgramFolder folder;
