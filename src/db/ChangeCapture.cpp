@@ -397,7 +397,8 @@ QString ChangeCapture::historySchema()
         "create index if not exists idx_change_history_grp on change_history(grp);"
         "create index if not exists idx_change_history_bid on change_history(bid);"
         "create index if not exists idx_change_history_row on change_history(tbl, rid);"
-        "create index if not exists idx_change_history_pid on change_history(pid);");
+        "create index if not exists idx_change_history_pid on change_history(pid);"
+        "create index if not exists idx_change_history_label on change_history(label);");
 }
 
 const QStringList& ChangeCapture::recordedTables()

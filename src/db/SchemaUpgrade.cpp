@@ -98,19 +98,22 @@ void addSubrecordRowVersions(Database& db)
 }
 
 // Each history entry names the personnel record it belongs to, so that a person's history
-// holds together across new numbers; the rows of a table are found by their key.
+// holds together across new numbers; the rows of a table are found by their key, a person by
+// the name an entry gives him.
 void addHistoryPerson(Database& db)
 {
     if (!SchemaUpgrade::hasTable(db, QStringLiteral("change_history")))
         return;
     if (SchemaUpgrade::hasColumn(db, QStringLiteral("change_history"), QStringLiteral("pid"))
         && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_row"))
-        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_pid")))
+        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_pid"))
+        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_label")))
         return;
     SchemaUpgrade::addColumnIfMissing(
         db, QStringLiteral("change_history"), QStringLiteral("pid"), QStringLiteral("integer"));
     db.executeScript(QStringLiteral("create index if not exists idx_change_history_row on change_history(tbl, rid);"
-                                    "create index if not exists idx_change_history_pid on change_history(pid);"));
+                                    "create index if not exists idx_change_history_pid on change_history(pid);"
+                                    "create index if not exists idx_change_history_label on change_history(label);"));
 }
 
 // The signed checkpoints of the history and the archive's key that signs them.
