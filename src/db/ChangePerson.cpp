@@ -16,11 +16,11 @@ QString holder(const QString& table, const QString& number)
         .arg(number, resignedFirst ? QStringLiteral(" desc") : QString());
 }
 
-// The person the row's last entry was written for.
+// The person the row's last entry was written for (none for an entry from before the history
+// kept the person). Exactly the row's index, read backwards: one step however long the history.
 QString lastWrittenFor(const QString& table, const QString& key)
 {
-    return QStringLiteral(
-        "(select pid from change_history where tbl=%1 and rid=%2 and pid is not null order by id desc limit 1)")
+    return QStringLiteral("(select pid from change_history where tbl=%1 and rid=%2 order by id desc limit 1)")
         .arg(quotedText(table), key);
 }
 
