@@ -20,7 +20,7 @@ constexpr int kLargeHistory = 1000000;
 // cached archives.
 QString largeHistory(const FigureContext& ctx)
 {
-    QString file = QDir(ctx.cacheRoot).filePath(QStringLiteral("history-chain-%1.mdb").arg(kLargeHistory));
+    QString file = QDir(ctx.cacheRoot).filePath(QStringLiteral("history-chain-person-%1.mdb").arg(kLargeHistory));
     if (QFileInfo::exists(file))
         return file;
     QString building = file + QStringLiteral(".building");

@@ -6,6 +6,7 @@
 //   makedb --server "<connection string>" --download <new.mdb> --key-file <file>
 //   makedb --server "<connection string>" --upgrade          an archive of an earlier version
 //   makedb --server "<connection string>" --grant <role> [--print]
+//   makedb --server "<connection string>" --checkpoint      signs a checkpoint of the history
 // The account that builds, uploads or upgrades owns the tables and makes everything that needs
 // the owner (the history's triggers and the version row among them); --grant then gives the
 // program's own account exactly the rights it needs, or --print shows the statements.
@@ -32,6 +33,8 @@
 #include "db/ServerGrant.h"
 #include "db/Transaction.h"
 #include "db/ArchiveCopy.h"
+#include "history/ChangeCheckpoint.h"
+#include "maintenance/DeliveredKey.h"
 #include "settings/AppSettings.h"
 #include "settings/ArchiveKey.h"
 #include "settings/ArchiveKeyStore.h"
@@ -51,7 +54,8 @@ const char* const kUsage
       "       makedb --server <connection string> --upload <file.mdb> (--key-file <file> | --key-stdin)\n"
       "       makedb --server <connection string> --download <new.mdb> --key-file <file>\n"
       "       makedb --server <connection string> --upgrade\n"
-      "       makedb --server <connection string> --grant <role> [--print]\n";
+      "       makedb --server <connection string> --grant <role> [--print]\n"
+      "       makedb --server <connection string> --checkpoint\n";
 
 QString firstLine(QIODevice& device)
 {
@@ -78,6 +82,17 @@ QString chosenKey(const QStringList& args)
     }
     if (key.isEmpty())
         throw std::runtime_error("the key given is empty");
+    return key;
+}
+
+// The key a new archive or a download gets: never the one earlier versions delivered, which
+// everyone who had the program knows.
+QString newArchiveKey(const QStringList& args)
+{
+    const QString key = chosenKey(args);
+    if (DeliveredKey::is(key))
+        throw std::runtime_error("the key given is the one earlier versions delivered with the program, which anyone "
+                                 "can read: give another key, or none to have one generated");
     return key;
 }
 
@@ -121,7 +136,7 @@ QString downloadKey(const QStringList& args)
     if (!args.contains(QStringLiteral("--key-file")) || path.isEmpty())
         throw std::runtime_error("a download needs --key-file <file>");
     if (QFileInfo::exists(path))
-        return chosenKey(args);
+        return newArchiveKey(args);
     const QString key = ArchiveKey::generate();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -173,6 +188,13 @@ int serverMain(const QStringList& args)
         return grant(*server, args);
     if (args.contains(QStringLiteral("--upgrade")))
         return upgrade(*server);
+    if (args.contains(QStringLiteral("--checkpoint"))) {
+        // Only the owner reads the signing key: the office's checkpoints are signed here.
+        const ChangeCheckpoint checkpoint = ChangeCheckpoints::make(*server);
+        std::printf("makedb: signed a checkpoint of the change history: %lld entries, root %s\n",
+            static_cast<long long>(checkpoint.entries), checkpoint.root.toHex().constData());
+        return 0;
+    }
     if (args.contains(QStringLiteral("--upload"))) {
         const QString file = args.value(args.indexOf(QStringLiteral("--upload")) + 1);
         auto source = openUploadSource(file, chosenKey(args));
@@ -248,7 +270,7 @@ int main(int argc, char** argv)
     }
     try {
         AppSettings settings = AppSettings::load(settingsFile);
-        settings.databaseKey = chosenKey(args);
+        settings.databaseKey = newArchiveKey(args);
         keepKey(settingsFile, settings.databaseKey);
         DeliveredDatabase::build(target, settings);
     } catch (const DbError& error) {

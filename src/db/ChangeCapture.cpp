@@ -1,8 +1,13 @@
 #include "db/ChangeCapture.h"
 
+#include "db/BookkeepingColumns.h"
 #include "db/ChangeCaptureState.h"
+#include "db/ChangeFields.h"
+#include "db/ChangePerson.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/EngineServices.h"
+#include "db/PgConnection.h"
 #include "db/SchemaUpgrade.h"
 
 #include <QCryptographicHash>
@@ -44,9 +49,12 @@ QString ChangeCapture::historySchema()
     return QStringLiteral(
         "create table if not exists change_history (id integer primary key, at text not null, operator text, "
         "host text, kind text, grp integer not null, tbl text not null, rid integer, bid text, label text, "
-        "action text not null, fields text, prev text, hash text not null);"
+        "action text not null, fields text, prev text, hash text not null, pid integer);"
         "create index if not exists idx_change_history_grp on change_history(grp);"
-        "create index if not exists idx_change_history_bid on change_history(bid);");
+        "create index if not exists idx_change_history_bid on change_history(bid);"
+        "create index if not exists idx_change_history_row on change_history(tbl, rid);"
+        "create index if not exists idx_change_history_pid on change_history(pid);"
+        "create index if not exists idx_change_history_label on change_history(label);");
 }
 
 const QStringList& ChangeCapture::recordedTables()
@@ -80,7 +88,7 @@ QString ChangeCapture::seal(const QStringList& parts)
 
 QString ChangeCapture::sealedColumns()
 {
-    return QStringLiteral("id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields");
+    return QStringLiteral("id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, pid");
 }
 
 QString ChangeCapture::lastHash(Database& db)

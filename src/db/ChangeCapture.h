@@ -43,7 +43,8 @@ public:
     static bool isSecret(const QString& table, const QString& column);
     // The hash of an entry: its fields in the history table's order, the previous hash first.
     static QString seal(const QStringList& parts);
-    // The columns that seal() covers, in its order (after "prev").
+    // The columns that seal() covers, in its order (after "prev"). The last, the entry's
+    // person, is left out when empty: entries written before it was kept were sealed without.
     static QString sealedColumns();
     static QString lastHash(Database& db);
     // The entry that starts a new chain segment after the one ending in previousHash.

@@ -1,9 +1,10 @@
 #include "db/FileCapture.h"
 
+#include "db/BookkeepingColumns.h"
 #include "db/ChangeFields.h"
+#include "db/ChangePerson.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/RowVersions.h"
 #include "db/SchemaUpgrade.h"
 #include "db/Statement.h"
 
@@ -195,9 +196,9 @@ QStringList columnsOf(Database& db, const QString& table)
     QStringList columns;
     Statement info = db.prepare(QStringLiteral("pragma main.table_info(%1)").arg(quotedName(table)));
     // The row key is the entry's own (rid), not one of its changed columns; a row's version
-    // number is bookkeeping, not a change anyone made.
+    // number or the day of the last start is bookkeeping, not a change anyone made.
     while (info.next()) {
-        if (info.integer(5) == 0 && !RowVersions::isVersionColumn(info.text(1)))
+        if (info.integer(5) == 0 && !isBookkeepingColumn(table, info.text(1)))
             columns << info.text(1);
     }
     return columns;
@@ -249,19 +250,25 @@ QString triggerSql(const TriggerPlan& plan)
                 label = row + quotedName(found);
         }
     }
-    if (label == QLatin1String("null") && !bidColumn.isEmpty())
-        label = QStringLiteral("(select Name from baseinfo where BID=%1 order by sflz limit 1)").arg(bid);
+    const QString person = ChangePerson::expression(
+        { plan.table, plan.action, row + QStringLiteral("rowid"), bidColumn.isEmpty() ? QString() : bid,
+            bidColumn.isEmpty() ? QString() : QStringLiteral("old.") + quotedName(bidColumn) });
+    // A row without a name of its own is labelled with its person's name (q: the person).
     return QStringLiteral(
         "create temp trigger %1 after %2 on main.%3 when change_on() begin "
-        "insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, prev, "
-        "hash) "
-        "select n, a, o, h, k, g, t, r, b, l, x, f, p, change_seal(p, n, a, o, h, k, g, t, r, b, l, x, f) from ("
-        "select n, change_group(n) as g, change_now() as a, change_operator() as o, change_host() as h, "
-        "change_kind() as k, %4 as t, %5rowid as r, %6 as b, %7 as l, '%8' as x, %9 as f, "
+        "insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, pid, "
+        "prev, hash) "
+        "select n, a, o, h, k, g, t, r, b, l, x, f, q, p, case when q is null then "
+        "change_seal(p, n, a, o, h, k, g, t, r, b, l, x, f) else change_seal(p, n, a, o, h, k, g, t, r, b, l, x, f, q) "
+        "end from (select n, g, a, o, h, k, t, r, b, ifnull(l, (select Name from baseinfo where id=q)) as l, x, f, q, "
+        "p from (select n, change_group(n) as g, change_now() as a, change_operator() as o, change_host() as h, "
+        "change_kind() as k, %4 as t, %5rowid as r, %6 as b, %7 as l, '%8' as x, %9 as f, %10 as q, "
         "ifnull((select hash from change_history where id=n-1), '') as p "
-        "from (select ifnull((select max(id) from change_history), 0)+1 as n) limit 1) where f<>'' or x='I'; end")
+        "from (select ifnull((select max(id) from change_history), 0)+1 as n) limit 1) limit 1) "
+        "where f<>'' or x='I'; end")
         .arg(quotedName(QStringLiteral("change_capture_%1_%2").arg(plan.table, plan.action)), event,
-            quotedName(plan.table), quotedText(plan.table), row, bid, label, plan.action, fieldsExpression(plan));
+            quotedName(plan.table), quotedText(plan.table), row, bid, label, plan.action, fieldsExpression(plan))
+        .arg(person);
 }
 
 void dropTemporaryTriggers(Database& db)

@@ -117,6 +117,46 @@ void addSensitiveInformation(Database& db)
     }
 }
 
+// Each history entry names the personnel record it belongs to, so that a person's history
+// holds together across new numbers; the rows of a table are found by their key, a person by
+// the name an entry gives him.
+void addHistoryPerson(Database& db)
+{
+    if (!SchemaUpgrade::hasTable(db, QStringLiteral("change_history")))
+        return;
+    if (SchemaUpgrade::hasColumn(db, QStringLiteral("change_history"), QStringLiteral("pid"))
+        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_row"))
+        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_pid"))
+        && db.dialect().hasIndex(db, QStringLiteral("idx_change_history_label")))
+        return;
+    SchemaUpgrade::addColumnIfMissing(
+        db, QStringLiteral("change_history"), QStringLiteral("pid"), QStringLiteral("integer"));
+    db.executeScript(QStringLiteral("create index if not exists idx_change_history_row on change_history(tbl, rid);"
+                                    "create index if not exists idx_change_history_pid on change_history(pid);"
+                                    "create index if not exists idx_change_history_label on change_history(label);"));
+}
+
+// The signed checkpoints of the history and the archive's key that signs them.
+void addChangeCheckpoints(Database& db)
+{
+    if (SchemaUpgrade::hasTable(db, QStringLiteral("change_checkpoint"))
+        && SchemaUpgrade::hasTable(db, QStringLiteral("change_signing")))
+        return;
+    db.executeScript(db.dialect().renderSchema(QStringLiteral(
+        "create table if not exists change_checkpoint (id integer primary key autoincrement, at text not null, "
+        "entries integer not null, root text not null, public_key text, signature text);"
+        "create table if not exists change_signing (id integer primary key autoincrement, public_key text not null, "
+        "secret_key text not null);")));
+}
+
+// Whether the administrator was asked to switch on the retirement and probation reminders,
+// which archives of earlier versions have off (new archives are delivered with them on).
+void addStatutoryReminderQuestion(Database& db)
+{
+    SchemaUpgrade::addColumnIfMissing(
+        db, QStringLiteral("baseset"), QStringLiteral("statutory_asked"), QStringLiteral("integer default 0"));
+}
+
 // The upgrade steps, oldest first; only ever appended to, since the archive's version is the
 // number of steps it has been through. A step must be safe to run on a file that already has
 // what it adds.
@@ -129,6 +169,9 @@ const Step kSteps[] = {
     addRowVersions,
     addSubrecordRowVersions,
     addSensitiveInformation,
+    addHistoryPerson,
+    addChangeCheckpoints,
+    addStatutoryReminderQuestion,
 };
 
 void writeVersion(Database& db, int version)

@@ -1,8 +1,9 @@
 #include "db/ServerCapture.h"
 
+#include "db/BookkeepingColumns.h"
 #include "db/ChangeCapture.h"
+#include "db/ChangePerson.h"
 #include "db/Database.h"
-#include "db/RowVersions.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -68,10 +69,14 @@ begin
   end if;
   return a;
 end $$;
-create or replace function change_entry(t text, r bigint, b text, l text, x text, f text) returns void
+drop function if exists change_entry(text, bigint, text, text, text, text);
+create or replace function change_entry(t text, r bigint, b text, l text, x text, f text, q bigint) returns void
 language plpgsql volatile as $$
 declare n bigint; g bigint; a text; o text; h text; k text; p text;
 begin
+  if l is null and q is not null then
+    select name::text into l from baseinfo where id = q;
+  end if;
   perform pg_advisory_xact_lock(/*LOCK*/);
   select coalesce(max(id), 0) + 1 into n from change_history;
   select hash into p from change_history where id = n - 1;
@@ -82,9 +87,11 @@ begin
     perform set_config('chengchuan.group', n::text, true);
   end if;
   a := change_now(); o := change_operator(); h := change_host(); k := change_kind();
-  insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, prev, hash)
-  values (n, a, o, h, k, g, t, r, b, l, x, f, p,
-    change_seal(p, n::text, a, o, h, k, g::text, t, r::text, b, l, x, f));
+  insert into change_history (id, at, operator, host, kind, grp, tbl, rid, bid, label, action, fields, pid, prev,
+    hash)
+  values (n, a, o, h, k, g, t, r, b, l, x, f, q, p, case when q is null
+    then change_seal(p, n::text, a, o, h, k, g::text, t, r::text, b, l, x, f)
+    else change_seal(p, n::text, a, o, h, k, g::text, t, r::text, b, l, x, f, q::text) end);
 end $$;
 create or replace function change_segment(k text, f text, p text) returns void language plpgsql volatile as $$
 declare n bigint; a text; o text; h text;
@@ -190,7 +197,7 @@ QList<Column> columnsOf(Database& db, const QString& table, const QStringList& e
             hasId = hasId || name == QLatin1String("id");
             continue;
         }
-        if (RowVersions::isVersionColumn(name))
+        if (isBookkeepingColumn(table, spelling.value(name, name)))
             continue; // bookkeeping, as in the file's capture
         columns.append({ name, spelling.value(name, name), rows.text(1) });
     }
@@ -235,12 +242,17 @@ const Column* findColumn(const QList<Column>& columns, const QString& wanted)
     return nullptr;
 }
 
-// The row's number, label and key as the entry records them, from old or new.
-QString entryArguments(const QString& table, const QList<Column>& columns, bool hasId, const QString& row)
+// change_entry()'s arguments for a row: its table, key, number, label, the action, its changed
+// fields and its person, read from old or new.
+QString entryArguments(
+    const QString& table, const QList<Column>& columns, bool hasId, const QString& action, const QString& fields)
 {
+    const QString row = action == QLatin1String("D") ? QStringLiteral("old.") : QStringLiteral("new.");
     const Column* bidColumn = findColumn(columns, QStringLiteral("BID"));
-    const QString bid
-        = bidColumn ? row + quotedName(bidColumn->name) + QStringLiteral("::text") : QStringLiteral("null");
+    auto number = [&](const QString& from) {
+        return bidColumn ? from + quotedName(bidColumn->name) + QStringLiteral("::text") : QString();
+    };
+    const QString bid = bidColumn ? number(row) : QStringLiteral("null");
     QString label = QStringLiteral("null");
     for (const auto& [name, column] : kLabelColumns) {
         if (table == QLatin1String(name)) {
@@ -248,10 +260,12 @@ QString entryArguments(const QString& table, const QList<Column>& columns, bool 
                 label = row + quotedName(found->name) + QStringLiteral("::text");
         }
     }
-    if (label == QLatin1String("null") && bidColumn)
-        label = QStringLiteral("(select name::text from baseinfo where bid = %1 order by sflz limit 1)").arg(bid);
     const QString id = hasId ? row + QStringLiteral("id") : QStringLiteral("null");
-    return QStringLiteral("%1, %2, %3, %4").arg(quotedText(table), id, bid, label);
+    const QString person = hasId
+        ? ChangePerson::expression({ table, action, id, number(row), number(QStringLiteral("old.")) })
+        : QStringLiteral("null");
+    return QStringLiteral("%1, %2, %3, %4, '%5', %6, (%7)::bigint")
+        .arg(quotedText(table), id, bid, label, action, fields, person);
 }
 
 // One trigger function per table, made from its columns; names reach the text quoted.
@@ -262,22 +276,24 @@ QString tableSql(const QString& table, const QList<Column>& columns, bool hasId)
                           "declare f text;\n"
                           "begin\n"
                           "  if tg_op = 'INSERT' then\n"
-                          "    perform change_entry(%2, 'I', '');\n"
+                          "    perform change_entry(%2);\n"
                           "  elsif tg_op = 'UPDATE' then\n"
                           "    f := %3;\n"
-                          "    if f <> '' then perform change_entry(%2, 'U', f); end if;\n"
+                          "    if f <> '' then perform change_entry(%4); end if;\n"
                           "  else\n"
-                          "    f := %4;\n"
-                          "    if f <> '' then perform change_entry(%5, 'D', f); end if;\n"
+                          "    f := %5;\n"
+                          "    if f <> '' then perform change_entry(%6); end if;\n"
                           "  end if;\n"
                           "  return null;\n"
                           "end $$;\n"
-                          "drop trigger if exists change_capture on %6;\n"
-                          "create trigger change_capture after insert or update or delete on %6 for each row "
+                          "drop trigger if exists change_capture on %7;\n"
+                          "create trigger change_capture after insert or update or delete on %7 for each row "
                           "when (change_on()) execute function %1();\n")
-        .arg(function, entryArguments(table, columns, hasId, QStringLiteral("new.")),
-            fieldsExpression(table, columns, true), fieldsExpression(table, columns, false),
-            entryArguments(table, columns, hasId, QStringLiteral("old.")), quotedName(table));
+        .arg(function, entryArguments(table, columns, hasId, QStringLiteral("I"), QStringLiteral("''")),
+            fieldsExpression(table, columns, true),
+            entryArguments(table, columns, hasId, QStringLiteral("U"), QStringLiteral("f")),
+            fieldsExpression(table, columns, false),
+            entryArguments(table, columns, hasId, QStringLiteral("D"), QStringLiteral("f")), quotedName(table));
 }
 
 QString captureSql(Database& db, const QHash<QString, QStringList>& spellings)

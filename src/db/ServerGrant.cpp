@@ -16,6 +16,10 @@ const QString kVersion = QStringLiteral("schema_version");
 // Reveals of masked values and the record of prints and exports are kept whole as well.
 const QString kReveals = QStringLiteral("sensitive_reveal");
 const QString kProcessing = QStringLiteral("processing_log");
+const QString kCheckpoints = QStringLiteral("change_checkpoint");
+// The history's signing key: only the archive's owner reads it, so no clerk can sign a
+// checkpoint for a history he rewrote.
+const QString kSigningKey = QStringLiteral("change_signing");
 
 QString quotedName(const QString& name)
 {
@@ -83,8 +87,10 @@ QString ServerGrant::script(Database& db, const QString& role)
     for (const QString& table : relations(db, false)) {
         if (table == quotedName(kHistory) || table == quotedName(kReveals) || table == quotedName(kProcessing))
             appendOnly << table;
-        else if (table == quotedName(kVersion))
+        else if (table == quotedName(kVersion) || table == quotedName(kCheckpoints))
             readOnly << table;
+        else if (table == quotedName(kSigningKey))
+            continue; // its public half only, below
         else
             rows << table;
     }
@@ -101,6 +107,8 @@ QString ServerGrant::script(Database& db, const QString& role)
         sql << QStringLiteral("grant select, insert on table %1 to %2").arg(appendOnly.join(QStringLiteral(", ")), who);
     if (!readOnly.isEmpty())
         sql << QStringLiteral("grant select on table %1 to %2").arg(readOnly.join(QStringLiteral(", ")), who);
+    if (relations(db, false).contains(quotedName(kSigningKey)))
+        sql << QStringLiteral("grant select (id, public_key) on table %1 to %2").arg(quotedName(kSigningKey), who);
     const QStringList sequences = relations(db, true);
     if (!sequences.isEmpty())
         sql << QStringLiteral("grant usage, select on sequence %1 to %2")

@@ -2,8 +2,9 @@
 -- field captions and layout, and the postcode table, which the builder writes).
 
 insert into baseset (Title, fr, yx, dh, cz, dz, jj, left_width, IsBirth, AlerDays, ishetong, alerhetong,
-    iszhen, alerzhen, isjia, alerjia, IsExit, BackPath, PicPath, isadd, id_length)
-values ('澄川市示范单位', '', '', '', '', '', '', 200, 1, 7, 1, 30, 1, 30, 1, 3, 1, '123', '123', 1, 5);
+    iszhen, alerzhen, isjia, alerjia, IsExit, BackPath, PicPath, isadd, id_length, istuixiu, alertuixiu,
+    iszhuanzheng, alerzhuanzheng, statutory_asked)
+values ('澄川市示范单位', '', '', '', '', '', '', 200, 1, 7, 1, 30, 1, 30, 1, 3, 1, '123', '123', 1, 5, 1, 90, 1, 15, 1);
 
 insert into nation_set (nation) values ('汉族');
 insert into nation_set (nation) values ('蒙古族');

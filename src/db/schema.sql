@@ -50,6 +50,7 @@ create table baseset (
     istuixiu integer default 0, alertuixiu integer default 90,
     iszhuanzheng integer default 0, alerzhuanzheng integer default 15,
     laststart text,
+    statutory_asked integer default 0,
     jj text
 );
 

@@ -1,7 +1,9 @@
 #include "history/ChangeCaptions.h"
 
 #include "base/FieldCatalogue.h"
+#include "db/BookkeepingColumns.h"
 #include "history/ChangeHistory.h"
+#include "history/ColumnCaptions.h"
 
 namespace {
 
@@ -16,17 +18,25 @@ const std::pair<const char*, const char*> kTables[] = { { "baseinfo", "人员档
     { "fieldshow", "表格列设置" }, { "ybqh", "邮编区号" }, { "change_history", "变更记录" },
     { "field_class", "字段分类" }, { "sensitive_reveal", "显示敏感信息" } };
 
-// Columns outside the record whose names say little; the rest show as they are named.
-const std::pair<const char*, const char*> kColumns[] = { { "userpass", "密码" }, { "username", "操作员名" },
-    { "previous_hash", "原变更链末尾校验值" }, { "previous_entries", "原变更记录条数" }, { "safety_copy", "数据副本" },
-    { "restored_from", "恢复自" }, { "StartDate", "签订劳动合同时间" }, { "EndDate", "劳动合同终止时间" },
-    { "Qjrq", "请假日期" }, { "Qjts", "请假天数" }, { "Yuanyin", "请假原因" }, { "Pizhunren", "批准领导" },
-    { "Xjrq", "销假日期" }, { "Zt", "是否销假" }, { "JF_StartDate", "缴费起始时间" }, { "JF_EndDate", "缴费截止时间" },
-    { "JF_Money", "缴费金额" }, { "Ljjfcs", "累计缴费次数" }, { "ChangDate", "调动日期" }, { "OldDeaPart", "原部门" },
-    { "NewDeaPart", "新部门" }, { "LZ_Date", "离职日期" }, { "LZ_YY", "离职原因" }, { "Fz_Date", "复职日期" },
-    { "Fz_Reson", "复职原因" }, { "department", "部门名称" }, { "zd_name", "项目名称" }, { "f_width", "列宽" },
-    { "index_id", "列位置" }, { "is_show", "显示" }, { "tbl", "数据表" }, { "col", "字段" }, { "sensitive", "敏感" },
-    { "mask", "遮蔽方式" }, { "reason", "原因" } };
+// The sub-record modules whose own saves name their kind ("劳动合同新增"), and the actions
+// they offer.
+const std::pair<const char*, const char*> kModuleActions[] = { { "ldht", "新增|修改|删除" },
+    { "qingjia", "新增|修改|删除|销假" }, { "gongzi", "新增|修改|删除" }, { "dfgl", "新增|修改|删除" },
+    { "zhengjian", "新增|修改|删除" }, { "peixun", "新增|修改|删除" }, { "gangwei", "新增|修改|删除" },
+    { "gongshang", "新增|修改|删除" }, { "address", "新增|修改|删除" }, { "daily", "新增|修改|删除" } };
+
+const char* const kActions[] = { "I", "U", "D" };
+
+bool onlyBookkeeping(const ChangeEntry& entry)
+{
+    if (entry.action != QLatin1String("U") || entry.fields.isEmpty())
+        return false;
+    for (const ChangeField& field : entry.fields) {
+        if (!isBookkeepingColumn(entry.table, field.column))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -37,9 +47,35 @@ QString ChangeKind::ofModule(const QString& module, const QString& action)
 
 QStringList ChangeKind::all()
 {
-    return { Registration, Editing, Deletion, Import, Seniority, Transfer, Resignation, Reinstatement, ArchiveDeletion,
-        ReferenceList, Departments, Operators, Rights, Password, Parameters, Captions, GridLayout, Initialisation,
-        Restore, FieldClasses, Reveal };
+    QStringList kinds { Registration, Editing, Deletion, Import, Seniority, Transfer, Resignation, Reinstatement,
+        ArchiveDeletion, ReferenceList, Departments, Operators, Rights, Password, Parameters, Captions, GridLayout,
+        Initialisation, Restore, BreakExamined, FieldClasses, Reveal };
+    for (const auto& [table, actions] : kModuleActions) {
+        for (const QString& action : QString::fromUtf8(actions).split(QLatin1Char('|')))
+            kinds << ofModule(ChangeCaptions::table(QLatin1String(table)), action);
+    }
+    // What an entry written without a kind shows: "系统参数修改".
+    for (const auto& [table, caption] : ChangeCaptions::tables()) {
+        for (const char* action : kActions) {
+            const QString kind = caption + ChangeCaptions::action(QLatin1String(action));
+            if (!kinds.contains(kind))
+                kinds << kind;
+        }
+    }
+    kinds << Bookkeeping;
+    return kinds;
+}
+
+QList<std::pair<QString, QString>> ChangeKind::unnamedRows(const QString& kind)
+{
+    QList<std::pair<QString, QString>> rows;
+    for (const auto& [table, caption] : ChangeCaptions::tables()) {
+        for (const char* action : kActions) {
+            if (caption + ChangeCaptions::action(QLatin1String(action)) == kind)
+                rows.append({ table, QLatin1String(action) });
+        }
+    }
+    return rows;
 }
 
 QString ChangeCaptions::table(const QString& table)
@@ -65,11 +101,8 @@ QString ChangeCaptions::column(const QString& table, const QString& column)
         if (const FieldDef* field = FieldCatalogue::find(column))
             return QString::fromUtf8(field->caption);
     }
-    for (const auto& [name, caption] : kColumns) {
-        if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(caption);
-    }
-    return column;
+    const QString caption = ColumnCaptions::of(table, column);
+    return caption.isEmpty() ? QStringLiteral("其他项目") : caption;
 }
 
 QString ChangeCaptions::action(const QString& action)
@@ -85,13 +118,22 @@ QString ChangeCaptions::action(const QString& action)
 
 QString ChangeCaptions::kind(const ChangeEntry& entry)
 {
+    if (onlyBookkeeping(entry))
+        return ChangeKind::Bookkeeping;
     if (!entry.kind.isEmpty())
         return entry.kind;
     return table(entry.table) + action(entry.action);
 }
 
+QString ChangeCaptions::operatorName(const ChangeEntry& entry)
+{
+    return onlyBookkeeping(entry) ? QStringLiteral("程序") : entry.operatorName;
+}
+
 QString ChangeCaptions::value(const ChangeField::Value& value)
 {
+    if (value.kind == ChangeField::Kind::Text && value.text.isEmpty())
+        return QStringLiteral("（空）");
     switch (value.kind) {
     case ChangeField::Kind::Null:
         return QStringLiteral("（空）");

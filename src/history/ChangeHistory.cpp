@@ -3,6 +3,9 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Statement.h"
+#include "history/ChangeCaptions.h"
+#include "history/ChangeCheckpoint.h"
+#include "history/HistoryPeople.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -10,8 +13,8 @@
 
 namespace {
 
-const QString kEntryColumns
-    = QStringLiteral("h.id, h.grp, h.at, h.operator, h.host, h.kind, h.tbl, h.rid, h.bid, h.label, h.action, h.fields");
+const QString kEntryColumns = QStringLiteral(
+    "h.id, h.grp, h.at, h.operator, h.host, h.kind, h.tbl, h.rid, h.bid, h.label, h.action, h.fields, h.pid");
 
 ChangeEntry readEntry(const Statement& row)
 {
@@ -28,7 +31,25 @@ ChangeEntry readEntry(const Statement& row)
     entry.label = row.text(9);
     entry.action = row.text(10);
     entry.fields = ChangeFields::decode(row.text(11));
+    entry.personId = row.isNull(12) ? 0 : row.integer(12);
     return entry;
+}
+
+// Entries of a kind: named so by their writer, or showing it by their table and action.
+QString kindCondition(const QString& kind, QVariantList& values)
+{
+    if (kind == ChangeKind::Bookkeeping) {
+        // One changed column, the day of the last start (entries of a program that recorded it).
+        values << QStringLiteral("laststart\x1f%") << QStringLiteral("%\x1e_%");
+        return QStringLiteral("(m.tbl='baseset' and m.action='U' and m.fields like ? and m.fields not like ?)");
+    }
+    QStringList alternatives { QStringLiteral("m.kind=?") };
+    values << kind;
+    for (const auto& [table, action] : ChangeKind::unnamedRows(kind)) {
+        alternatives << QStringLiteral("(coalesce(m.kind, '')='' and m.tbl=? and m.action=?)");
+        values << table << action;
+    }
+    return QLatin1Char('(') + alternatives.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 // The filter as SQL over the alias m, with its values in order.
@@ -47,14 +68,14 @@ QString conditions(const ChangeFilter& filter, QVariantList& values)
         parts << QStringLiteral("m.operator=?");
         values << filter.operatorName;
     }
-    if (!filter.person.isEmpty()) {
+    if (!filter.people.isEmpty())
+        parts << HistoryPeople::condition(filter.people, values);
+    else if (!filter.person.isEmpty()) {
         parts << QStringLiteral("(m.bid=? or (m.bid is not null and m.label=?))");
         values << filter.person << filter.person;
     }
-    if (!filter.kind.isEmpty()) {
-        parts << QStringLiteral("m.kind=?");
-        values << filter.kind;
-    }
+    if (!filter.kind.isEmpty())
+        parts << kindCondition(filter.kind, values);
     if (!filter.table.isEmpty()) {
         parts << QStringLiteral("m.tbl=?");
         values << filter.table;
@@ -68,14 +89,24 @@ void bindList(Statement& statement, const QVariantList& values)
         statement.bind(i + 1, values[i]);
 }
 
+} // namespace
+
+QString ChangeHistory::sealedRowColumns()
+{
+    return QStringLiteral("prev, hash, %1").arg(ChangeCapture::sealedColumns());
+}
+
 // The entry's hash as ChangeCapture::seal() makes it, straight from the stored bytes (a text
 // and a number read as text are the UTF-8 the seal joined).
-QByteArray sealOf(const Statement& row)
+QByteArray ChangeHistory::sealOf(const Statement& row)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
+    const int last = row.columnCount() - 1;
     for (int column = 0; column < row.columnCount(); ++column) {
         if (column == 1)
             continue; // the hash itself
+        if (column == last && row.isNull(column))
+            break; // no person: sealed as entries were before the history kept one
         if (column > 0)
             hash.addData(QByteArrayView("\x1f", 1));
         if (row.isNull(column))
@@ -86,20 +117,28 @@ QByteArray sealOf(const Statement& row)
     return hash.result().toHex();
 }
 
-} // namespace
-
 bool ChangeFilter::isEmpty() const
 {
-    return !from.isValid() && !to.isValid() && operatorName.isEmpty() && person.isEmpty() && kind.isEmpty()
-        && table.isEmpty();
+    return !from.isValid() && !to.isValid() && operatorName.isEmpty() && person.isEmpty() && people.isEmpty()
+        && kind.isEmpty() && table.isEmpty();
 }
 
 QString ChainBreak::message() const
 {
-    return QStringLiteral("变更记录在第 %1 条（记录号 %2）处断开：%3。该条或其前后的记录已被其他程序修改、删除或插入。")
+    const QString written = at.isEmpty() ? QString() : QStringLiteral("，写于 %1").arg(at);
+    return QStringLiteral(
+        "变更记录在第 %1 条（记录号 %2%3）处断开：%4。该条或其前后的记录已被其他程序修改、删除或插入。")
         .arg(position)
         .arg(id)
-        .arg(reason);
+        .arg(written, reason);
+}
+
+QString ChainBreak::advice()
+{
+    return QStringLiteral(
+        "请系统管理员处理：如果有这一天之前的备份，可以用“数据恢复”恢复该备份（其后录入的内容需要重新录入）；"
+        "或者在核查之后，在“档案变更记录”窗口中按“校验”，把这处断开标记为已核查（标记本身记入变更记录）。"
+        "标记之后启动时不再提醒这一处，直到出现新的断开。");
 }
 
 QList<ChangeLine> ChangeHistory::lines(Database& db, const ChangeFilter& filter, qint64 beforeGroup, int limit)
@@ -127,7 +166,7 @@ QList<ChangeLine> ChangeHistory::lines(Database& db, const ChangeFilter& filter,
     bindList(query, values);
     QList<ChangeLine> result;
     while (query.next())
-        result.append({ readEntry(query), int(query.integer(12)) });
+        result.append({ readEntry(query), int(query.integer(13)) });
     return result;
 }
 
@@ -163,14 +202,51 @@ qint64 ChangeHistory::count(Database& db)
     return db.scalar(QStringLiteral("select count(*) from change_history")).toLongLong();
 }
 
+namespace {
+
+const QString kBrokenEntry = QStringLiteral("broken_entry");
+const QString kBrokenHash = QStringLiteral("broken_hash");
+const QString kBrokenReason = QStringLiteral("broken_reason");
+
+// The breaks administrators examined: entry id and the hash the entry had then.
+QSet<QString> acknowledgedBreaks(Database& db)
+{
+    QSet<QString> breaks;
+    Statement rows = db.prepare(QStringLiteral(
+        "select fields from change_history where tbl='change_history' and action='S' and kind=? order by id"));
+    rows.bind(1, ChangeKind::BreakExamined);
+    while (rows.next()) {
+        QString id, hash;
+        for (const ChangeField& field : ChangeFields::decode(rows.text(0))) {
+            if (field.column == kBrokenEntry)
+                id = field.after.text;
+            else if (field.column == kBrokenHash)
+                hash = field.after.text;
+        }
+        breaks.insert(id + QLatin1Char(':') + hash);
+    }
+    return breaks;
+}
+
+} // namespace
+
+void ChangeHistory::acknowledgeBreak(Database& db, const ChainBreak& broken)
+{
+    startSegment(db, ChangeKind::BreakExamined, lastHash(db),
+        { { kBrokenEntry, {}, { ChangeField::Kind::Integer, QString::number(broken.id) } },
+            { kBrokenHash, {}, { ChangeField::Kind::Text, broken.hash } },
+            { kBrokenReason, {}, { ChangeField::Kind::Text, broken.reason } } });
+}
+
 std::optional<ChainBreak> ChangeHistory::check(Database& db, qint64 newest)
 {
+    const QSet<QString> acknowledged = acknowledgedBreaks(db);
     qint64 from = 1;
     if (newest > 0)
         from = std::max<qint64>(
             1, db.scalar(QStringLiteral("select coalesce(max(id), 0) from change_history")).toLongLong() - newest + 1);
-    Statement rows = db.prepare(QStringLiteral("select prev, hash, %1 from change_history where id>=? order by id")
-                                    .arg(ChangeCapture::sealedColumns()));
+    Statement rows
+        = db.prepare(QStringLiteral("select %1 from change_history where id>=? order by id").arg(sealedRowColumns()));
     rows.bind(1, from);
     // Entries before the first one read: their ids run from 1 in an unbroken chain (counting
     // them would read the whole table, which the check of the newest entries is to avoid).
@@ -181,12 +257,16 @@ std::optional<ChainBreak> ChangeHistory::check(Database& db, qint64 newest)
     while (rows.next()) {
         ++position;
         const qint64 id = rows.integer(2);
+        QString reason;
         if (id != expectedId)
-            return ChainBreak { position, id, QStringLiteral("记录号不连续，前面的记录缺失或被插入") };
-        if (!first && QByteArrayView(previous) != rows.bytes(0))
-            return ChainBreak { position, id, QStringLiteral("与前一条记录的链接不符") };
-        if (QByteArrayView(sealOf(rows)) != rows.bytes(1))
-            return ChainBreak { position, id, QStringLiteral("内容与校验值不符") };
+            reason = QStringLiteral("记录号不连续，前面的记录缺失或被插入");
+        else if (!first && QByteArrayView(previous) != rows.bytes(0))
+            reason = QStringLiteral("与前一条记录的链接不符");
+        else if (QByteArrayView(sealOf(rows)) != rows.bytes(1))
+            reason = QStringLiteral("内容与校验值不符");
+        const QString hash = rows.text(1);
+        if (!reason.isEmpty() && !acknowledged.contains(QString::number(id) + QLatin1Char(':') + hash))
+            return ChainBreak { position, id, reason, rows.text(3), hash };
         previous = rows.bytes(1).toByteArray();
         expectedId = id + 1;
         first = false;
@@ -210,6 +290,7 @@ qint64 ChangeHistory::clearForInitialisation(Database& db)
     qint64 entries = count(db);
     ChangePause pause(db);
     db.execute(QStringLiteral("delete from change_history"));
+    ChangeCheckpoints::clearForInitialisation(db);
     return entries;
 }
 
@@ -258,15 +339,13 @@ void addSteps(const ChangeEntry& entry, QList<CareerStep>& steps)
 
 } // namespace
 
-QList<CareerStep> ChangeHistory::career(Database& db, const QString& bid)
+QList<CareerStep> ChangeHistory::career(Database& db, qint64 personId)
 {
     // The person's record by its row, so that a change of number does not split the career.
-    Statement query = db.prepare(QStringLiteral(
-        "select %1 from change_history h where h.tbl='baseinfo' and h.rid in "
-        "(select rid from change_history where tbl='baseinfo' and bid=? union select id from baseinfo where BID=?) "
-        "order by h.id")
-                                     .arg(kEntryColumns));
-    query.bindAll({ bid, bid });
+    Statement query
+        = db.prepare(QStringLiteral("select %1 from change_history h where h.tbl='baseinfo' and h.rid=? order by h.id")
+                         .arg(kEntryColumns));
+    query.bind(1, personId);
     QList<CareerStep> steps;
     while (query.next())
         addSteps(readEntry(query), steps);

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Database;
+class Statement;
 
 // One row's change as the history holds it.
 struct ChangeEntry {
@@ -23,6 +24,7 @@ struct ChangeEntry {
     QString label; // the person's name, or what names the row (an operator, a list value)
     QString action; // "I" added, "U" changed, "D" deleted, "S" a new segment of the chain
     QList<ChangeField> fields;
+    qint64 personId = 0; // the personnel record the entry belongs to; 0: none, or not known
 };
 
 // A line of the window: a change of one row, or a group (an import, a cascade) of them.
@@ -34,7 +36,8 @@ struct ChangeLine {
 struct ChangeFilter {
     QDate from, to; // both included; null: open
     QString operatorName;
-    QString person; // an employee number or a name
+    QString person; // an employee number or a name, matched as the entries hold it
+    QList<qint64> people; // the entries of these personnel records, whatever their numbers
     QString kind;
     QString table;
     bool isEmpty() const;
@@ -45,7 +48,11 @@ struct ChainBreak {
     qint64 position = 0;
     qint64 id = 0;
     QString reason;
+    QString at; // when the entry says it was written
+    QString hash; // the entry's stored hash: an acknowledgement names the break by it
     QString message() const;
+    // What an administrator can do about it.
+    static QString advice();
 };
 
 // A dated step of one person's career, from the history of the record.
@@ -67,7 +74,11 @@ public:
 
     // Recomputes every entry's hash and link (with `newest`, only the newest so many); the
     // first break, if any.
+    // A break an administrator marked as examined is passed over: the check goes on after it.
     static std::optional<ChainBreak> check(Database& db, qint64 newest = 0);
+    // Records in the history that an administrator examined the break, so that it is no
+    // longer reported; the next break is.
+    static void acknowledgeBreak(Database& db, const ChainBreak& broken);
     // How many of the newest entries the check at start-up covers, so that a long history
     // does not hold up the start; the window's check covers all.
     static constexpr qint64 kCheckedAtStart = 20000;
@@ -77,8 +88,13 @@ public:
     static void startSegment(
         Database& db, const QString& kind, const QString& previousHash, const QList<ChangeField>& notes);
     static QString lastHash(Database& db);
+    // The columns an entry's hash is made from, as sealOf reads them: "prev, hash, id, ...".
+    static QString sealedRowColumns();
+    // The hash an entry's content gives now (hexadecimal), from a row of sealedRowColumns.
+    static QByteArray sealOf(const Statement& row);
     // Empties the history for initialisation; returns the number of entries it held.
     static qint64 clearForInitialisation(Database& db);
 
-    static QList<CareerStep> career(Database& db, const QString& bid);
+    // The steps of one personnel record, across its numbers.
+    static QList<CareerStep> career(Database& db, qint64 personId);
 };

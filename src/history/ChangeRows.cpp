@@ -23,7 +23,7 @@ QList<QStringList> ChangeRows::rows(const QList<ChangeEntry>& entries)
 {
     QList<QStringList> result;
     for (const ChangeEntry& entry : entries) {
-        const QStringList head { entry.at, entry.operatorName, entry.host, ChangeCaptions::kind(entry),
+        const QStringList head { entry.at, ChangeCaptions::operatorName(entry), entry.host, ChangeCaptions::kind(entry),
             ChangeCaptions::table(entry.table), entry.bid, entry.label };
         if (entry.fields.isEmpty() || entry.action == QLatin1String("I")) {
             result.append(head + QStringList { ChangeCaptions::summary(entry), QString(), QString() });

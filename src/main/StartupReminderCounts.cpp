@@ -1,7 +1,9 @@
 #include "main/StartupReminderCounts.h"
 
 #include "base/TextRules.h"
+#include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "history/ChangeCaptions.h"
 #include "main/BirthdayReminder.h"
 
 namespace {
@@ -59,6 +61,23 @@ void ReminderSettings::recordStart(Database& db, const QDate& today)
     db.execute(QStringLiteral("update baseset set laststart=?"), { toStoredDate(today) });
 }
 
+bool ReminderSettings::statutoryQuestionDue(Database& db)
+{
+    return db.scalar(QStringLiteral("select count(*) from baseset where coalesce(statutory_asked, 0)=0 "
+                                    "and (coalesce(istuixiu, 0)=0 or coalesce(iszhuanzheng, 0)=0)"))
+               .toInt()
+        > 0;
+}
+
+void ReminderSettings::answerStatutoryQuestion(Database& db, bool switchOn)
+{
+    ChangeScope scope(db, ChangeKind::Parameters);
+    if (switchOn)
+        db.execute(QStringLiteral("update baseset set istuixiu=1, iszhuanzheng=1, statutory_asked=1"));
+    else
+        db.execute(QStringLiteral("update baseset set statutory_asked=1"));
+}
+
 int StartupReminderCounts::birthdays(Database& db, const QDate& today, int days)
 {
     return BirthdayReminder::count(db, today, today.addDays(days));
@@ -87,6 +106,11 @@ int StartupReminderCounts::leaveReturns(Database& db, const QDate& today, int da
                                "and exists (select 1 from baseinfo where baseinfo.BID=qingjia.BID)"),
             { toStoredDate(today.addDays(days)), QStringLiteral("未销假") })
         .toInt();
+}
+
+int StartupReminderCounts::leaveOverdue(Database& db, const QDate& today)
+{
+    return leaveReturns(db, today.addDays(-1), 0);
 }
 
 int StartupReminderCounts::probationEnds(Database& db, const QDate& today, int days)

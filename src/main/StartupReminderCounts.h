@@ -29,6 +29,11 @@ struct ReminderSettings {
     QDate missedTo(const QDate& today) const;
     // Remembers today as the last start. Throws DbError.
     static void recordStart(Database& db, const QDate& today);
+
+    // An archive of an earlier version has the retirement and probation reminders off: its
+    // administrator is asked once whether to switch them on.
+    static bool statutoryQuestionDue(Database& db);
+    static void answerStatutoryQuestion(Database& db, bool switchOn);
 };
 
 // What falls due from `today` to `today` plus `days`, both ends included. Each throws DbError.
@@ -42,6 +47,8 @@ std::array<int, 6> contracts(Database& db, const QDate& today, int days);
 std::array<int, 4> certificateReviews(Database& db, const QDate& today, int days);
 // Leave not yet cancelled whose cancellation date falls due or has passed already.
 int leaveReturns(Database& db, const QDate& today, int days);
+// Open leave whose return day has passed: 已超期.
+int leaveOverdue(Database& db, const QDate& today);
 // Contracts of current staff whose probation ends.
 int probationEnds(Database& db, const QDate& today, int days);
 } // namespace StartupReminderCounts

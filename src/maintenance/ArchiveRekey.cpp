@@ -7,6 +7,9 @@
 #include "settings/ProgramFolder.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "maintenance/BackupFolder.h"
+#include "maintenance/DeliveredKey.h"
+#include "maintenance/LeftoverSettingsFiles.h"
 #include "settings/ArchiveKey.h"
 #include "settings/ArchiveKeyStore.h"
 #include "settings/ProgramFolder.h"
@@ -55,6 +58,9 @@ void ArchiveRekey::change(const ProgramFolder& folder, ArchiveKeyStore& store, c
     const QString oldKey = keys.current;
     keys.pending = newKey;
     store.write(keys);
+    // However the change ends, even cut off and finished at the next start, the printed sheet
+    // names a key the file may no longer open with: a new one is asked for.
+    store.setRecoverySheetDue(true);
     tick(progress, 2);
 
     const QString incoming = live + QStringLiteral(".rekey");
@@ -92,9 +98,32 @@ void ArchiveRekey::abandon(const ProgramFolder& folder)
     ArchiveFile::removeWithJournals(folder.databaseFile() + QStringLiteral(".rekey"));
 }
 
+namespace {
+
+// Once the archive is off the delivered key, so is every copy of it in its backup folders; the
+// delivered key is then kept no longer, unless a copy could not be moved.
+void leaveNothingOnDeliveredKey(const ProgramFolder& folder, ArchiveKeyStore& store, const QString& deliveredKey)
+{
+    ArchiveKeys keys = store.read();
+    QStringList folders { folder.defaultBackupFolder() };
+    try {
+        auto db = Database::openReadOnly(folder.databaseFile(), keys.current);
+        folders << BackupFolder::shown(*db, folder);
+    } catch (const DbError&) {
+        // The default folder holds the safety copy at least.
+    }
+    if (!DeliveredKeyCopies::rekey(folders, deliveredKey, keys.current).left.isEmpty())
+        return;
+    keys.former.removeAll(deliveredKey);
+    store.write(keys);
+}
+
+} // namespace
+
 std::unique_ptr<Database> ArchiveRekey::open(
     const ProgramFolder& folder, const Progress& progress, const QDateTime& now)
 {
+    LeftoverSettingsFiles::remove(folder);
     const QString live = folder.databaseFile();
     if (!QFile::exists(live))
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(live));
@@ -102,7 +131,9 @@ std::unique_ptr<Database> ArchiveRekey::open(
     try {
         if (store.holdsDeliveredKey()) {
             store.setRecoverySheetDue(true);
+            const QString deliveredKey = store.read().current;
             change(folder, store, ArchiveKey::generate(), progress, now);
+            leaveNothingOnDeliveredKey(folder, store, deliveredKey);
         } else {
             ArchiveKeys keys = store.read();
             if (!keys.pending.isEmpty() && opensWith(live, keys.pending)) {
@@ -112,6 +143,8 @@ std::unique_ptr<Database> ArchiveRekey::open(
                 keys.current = keys.pending;
                 keys.pending.clear();
                 store.write(keys);
+                // The printed sheet names the key the file no longer opens with.
+                store.setRecoverySheetDue(true);
             } else if (!keys.pending.isEmpty()) {
                 // Cut off before the rename: the change is made again.
                 change(folder, store, keys.pending, progress, now);

@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
+#include "history/ChangeCheckpoint.h"
 #include "history/ChangeHistory.h"
 #include "maintenance/DatabaseBackup.h"
 
@@ -70,6 +71,7 @@ std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
     Database& db, const QString& safetyFolder, const std::function<void(int done)>& progress, const QDateTime& now)
 {
     try {
+        ChangeCheckpoints::beforeCopy(db); // the copy carries the history about to be emptied
         DatabaseBackup::writeTo(db, QDir(safetyFolder).filePath(safetyCopyName(now)));
     } catch (const std::exception& error) {
         QString reason = QString::fromUtf8(error.what());

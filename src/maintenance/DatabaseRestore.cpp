@@ -10,6 +10,7 @@
 #include "db/DbError.h"
 #include "db/Dialect.h"
 #include "history/ChangeCaptions.h"
+#include "history/ChangeCheckpoint.h"
 #include "history/ChangeHistory.h"
 #include "maintenance/ArchiveRekey.h"
 #include "settings/AppContext.h"
@@ -156,6 +157,7 @@ QString DatabaseRestore::replaceLive(AppContext& context, const QString& file, c
     const QString replacedChainEnd
         = ChangeCapture::of(context.db()) ? ChangeHistory::lastHash(context.db()) : QString();
     QString kept = QDir(context.folder().defaultBackupFolder()).filePath(keptCopyName(now));
+    ChangeCheckpoints::beforeCopy(context.db()); // the kept copy carries the history's checkpoint
     DatabaseBackup::writeTo(context.db(), kept, part(progress, 0, 45));
 
     // The new data is written beside the live file through the engine, so a backup still

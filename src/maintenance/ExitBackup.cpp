@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "history/ChangeCheckpoint.h"
 #include "maintenance/DatabaseBackup.h"
 #include "settings/ProgramFolder.h"
 
@@ -16,6 +17,7 @@ ExitBackupResult ExitBackup::run(Database& db, const ProgramFolder& folder, cons
             return result;
         result.wanted = true;
         result.file = QDir(folder.backupFolder(settings.text(1))).filePath(DatabaseBackup::dailyFileName(today));
+        ChangeCheckpoints::beforeCopy(db); // the backup carries the history's checkpoint
         DatabaseBackup::writeTo(db, result.file);
     } catch (const DbError& error) {
         result.error = error.message();

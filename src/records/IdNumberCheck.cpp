@@ -92,9 +92,9 @@ QString IdNumberCheck::message() const
         return QStringLiteral("身份证号码中的出生日期“%1”不是真实的日期。").arg(digits);
     }
     case IdNumberProblem::CheckDigit:
-        return QStringLiteral("身份证号码的校验位不对：按前17位计算，最后一位应为“%1”，输入的是“%2”。")
-            .arg(expectedCheck)
-            .arg(typed.right(1));
+        // Any one wrong digit fails the check: naming the last one would invite changing it.
+        return QStringLiteral("身份证号码的校验位不对：18位号码的最后一位由前17位算出，两者不符，"
+                              "号码中至少有一位输错了（不一定是最后一位）。请对照身份证逐位核对号码。");
     }
     return {};
 }

@@ -284,6 +284,9 @@ void ReportEngine::writePdf(const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("无法写入文件“%1”。").arg(QFileInfo(path).fileName()));
+    // Reports hold personal data and the recovery sheet the archive's key: for the owner
+    // alone, from the first byte on.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
         QPdfWriter writer(&file);
         writer.setResolution(600);

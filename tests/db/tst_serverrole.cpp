@@ -5,6 +5,8 @@
 #include "db/DbError.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerGrant.h"
+#include "history/ChangeCheckpoint.h"
+#include "history/ChangeProof.h"
 #include "main/StaffDeletion.h"
 #include "main/ui/TfrmMain.h"
 #include "maintenance/DatabaseMaintenance.h"
@@ -239,6 +241,31 @@ private slots:
                                                 "\"sensitive_reveal\" to \"%1\"")
                                      .arg(m_role)),
             qPrintable(output));
+    }
+
+    // No clerk can sign a checkpoint for a history he rewrote: the owner signs on the server,
+    // the clerks read the checkpoint and check the history against it.
+    void onlyTheOwnerSignsTheHistorysCheckpoints()
+    {
+        TestProgramFolder folder;
+        usePasswordFile(true);
+        ScriptedMessages messages;
+        std::unique_ptr<AppContext> context = startAsClerk(folder);
+        QVERIFY2(context, qPrintable(messages.lastText()));
+        Database& clerk = context->db();
+        QVERIFY(!ChangeCheckpoints::canSign(clerk));
+        QVERIFY_THROWS_EXCEPTION(DbError, ChangeCheckpoints::make(clerk));
+
+        QString output;
+        QCOMPARE(makedb(folder, { "--checkpoint" }, &output), 0);
+        QVERIFY2(output.contains(QStringLiteral("signed a checkpoint of the change history")), qPrintable(output));
+        std::optional<ChangeCheckpoint> signedByOwner = ChangeCheckpoints::newest(clerk);
+        QVERIFY(signedByOwner);
+        QVERIFY(signedByOwner->signatureHolds());
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, clerk.scalar(QStringLiteral("select secret_key from change_signing order by id limit 1")));
+        const ChangeProofResult result = ChangeProof::against(clerk, *signedByOwner);
+        QVERIFY2(result.holds(), qPrintable(result.message()));
     }
 
     void badRoleNamesAreRefused_data()

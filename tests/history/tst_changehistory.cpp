@@ -593,7 +593,8 @@ private slots:
         writes().value(QStringLiteral("transfer"))(db);
         writes().value(QStringLiteral("resignation"))(db);
         QStringList steps;
-        for (const CareerStep& step : ChangeHistory::career(db, QStringLiteral("1001")))
+        const qint64 person = db.scalar(QStringLiteral("select id from baseinfo where BID='1001'")).toLongLong();
+        for (const CareerStep& step : ChangeHistory::career(db, person))
             steps << step.event + QLatin1Char(':') + step.detail;
         QCOMPARE(steps, (QStringList { "调动:办公室 → 财务科", "离职:员工离职" }));
     }

@@ -2,6 +2,7 @@
 #include "db/Database.h"
 #include "main/StartupReminderCounts.h"
 #include "main/ui/StartupReminders.h"
+#include "main/ui/TfrmMain.h"
 #include "main/ui/Tfrmtuixiu.h"
 #include "records/RecordStore.h"
 #include "records/StatutoryRetirement.h"
@@ -9,6 +10,7 @@
 #include "records/ui/TfrmBaseAdd.h"
 #include "records/ui/TfrmBaseedit.h"
 #include "support/ChildControl.h"
+#include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffListStandIn.h"
 #include "support/StaffRow.h"
@@ -115,6 +117,73 @@ private slots:
         QVERIFY(messages.lastText().endsWith(
             QStringLiteral("劳动合同即将到期：1人\n第一次续签将到期：0人\n第二次续签将到期：0人"
                            "\n第三次续签将到期：0人\n第四次续签将到期：0人\n第五次续签将到期：0人")));
+    }
+
+    void overdue_leave_is_told_once_as_overdue_after_a_gap_data()
+    {
+        QTest::addColumn<QStringList>("returns"); // the open leaves' return days
+        QTest::addColumn<QString>("told");
+        QTest::newRow("overdue only") << QStringList { "2026-11-20" }
+                                      << QStringLiteral("请销假情况中有已超期未销假的人员！请到【档案管理】下的\n"
+                                                        "〖请销假情况〗中查询。\n\n已超期：1人");
+        QTest::newRow("overdue and coming")
+            << QStringList { "2026-11-20", "2026-12-13", "2026-12-15" }
+            << QStringLiteral("请销假情况中有销假即将到期人员！请到【档案管理】下的\n〖请销假情况〗中查询。\n\n"
+                              "销假即将到期人员：1人\n已超期：2人");
+        QTest::newRow("coming only") << QStringList { "2026-12-16" }
+                                     << QStringLiteral("请销假情况中有销假即将到期人员！请到【档案管理】下的\n"
+                                                       "〖请销假情况〗中查询。\n\n销假即将到期人员：1人");
+    }
+
+    void overdue_leave_is_told_once_as_overdue_after_a_gap()
+    {
+        QFETCH(QStringList, returns);
+        QFETCH(QString, told);
+        Database& db = m_folder->db();
+        db.execute(QStringLiteral("update baseset set isjia=1, alerjia=3, laststart='2026-11-01'"));
+        addStaff(db, QStringLiteral("1"), QStringLiteral("1990-01-01"), QString());
+        for (const QString& day : returns)
+            db.execute(
+                QStringLiteral("insert into qingjia (BID, Qjrq, Qjts, Xjrq, Zt) values ('1', '2026-11-01', 3, ?, "
+                               "'未销假')"),
+                { day });
+        StaffListStandIn list(db);
+        ScriptedMessages messages;
+        runStartupRemindersOn(list, kToday);
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.lastText(), told);
+    }
+
+    void a_new_archive_reminds_of_retirement_and_probation_and_an_old_one_asks_once()
+    {
+        Database& db = m_folder->db();
+        ReminderSettings delivered = ReminderSettings::load(db);
+        QVERIFY(delivered.retirement && delivered.probation);
+        QVERIFY(!ReminderSettings::statutoryQuestionDue(db));
+
+        // As an earlier version left it: both off, never asked.
+        db.execute(QStringLiteral("update baseset set istuixiu=0, iszhuanzheng=0, statutory_asked=0"));
+        ScriptedMessages messages;
+        messages.answerNext(true);
+        {
+            TfrmMain window(loggedIn());
+            window.show();
+            QTRY_VERIFY(window.startupDone());
+        }
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].caption, QStringLiteral("退休和转正提醒"));
+        ReminderSettings answered = ReminderSettings::load(db);
+        QVERIFY(answered.retirement && answered.probation);
+
+        // Asked once: switched off again by choice, they stay off without a question.
+        db.execute(QStringLiteral("update baseset set istuixiu=0"));
+        messages.clear();
+        {
+            TfrmMain window(loggedIn());
+            window.show();
+            QTRY_VERIFY(window.startupDone());
+        }
+        QVERIFY(messages.shown().isEmpty());
     }
 
     void probation_and_retirement_remind_at_start_up()

@@ -113,6 +113,10 @@ private slots:
         QVERIFY2(text.contains(kToday.toString(QStringLiteral("yyyy-MM-dd"))), qPrintable(text));
         for (const QString& line : ArchiveKey::groupedLines(folder.db().key()))
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" in ") + text));
+        // It holds the key: for its owner alone.
+        QCOMPARE(
+            QFile::permissions(pdf) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+            QFile::Permissions());
         QVERIFY(!store.recoverySheetDue());
     }
 
@@ -227,6 +231,35 @@ private slots:
         QCOMPARE(marker(folder.db()), QStringLiteral("from the other folder"));
         QVERIFY(ArchiveRekey::opensWith(folder.context().folder().databaseFile(), ownKey));
         QVERIFY(!ArchiveRekey::opensWith(folder.context().folder().databaseFile(), otherKey));
+    }
+
+    void a_backup_on_the_delivered_key_is_restored_on_the_archives_key_and_the_clerk_told()
+    {
+        TestProgramFolder folder;
+        const QString ownKey = folder.db().key();
+        setMarker(folder.db(), QStringLiteral("from an earlier version"));
+        const QString backup = QDir(folder.path()).filePath(QStringLiteral("P20200101.mdb"));
+        ArchiveRekey::writeCopy(folder.db(), backup, QStringLiteral("pzqk_462"));
+        setMarker(folder.db(), QStringLiteral("live"));
+        ScriptedMessages messages;
+        messages.answerNext(true);
+        DialogScript script;
+        script.on(QStringLiteral("Tfrmrestore"), [&](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("RestorePathEdt"))->setText(backup);
+            dialog.findChild<QPushButton*>(QStringLiteral("RestoreBtn"))->click();
+            return dialog.result();
+        });
+
+        QCOMPARE(openRestore(nullptr), RestoreOutcome::ProgramMustEnd);
+
+        // No key was asked for: the key every earlier version delivered is tried.
+        QVERIFY(!script.opened().contains(QStringLiteral("TfrmFileKey")));
+        QCOMPARE(marker(folder.db()), QStringLiteral("from an earlier version"));
+        QVERIFY(ArchiveRekey::opensWith(folder.context().folder().databaseFile(), ownKey));
+        QVERIFY(!ArchiveRekey::opensWith(folder.context().folder().databaseFile(), QStringLiteral("pzqk_462")));
+        QVERIFY(messages.contains(QStringLiteral(
+            "所选备份使用的是旧版程序随附的公开密钥，任何人都能打开它。恢复时已改用本档案自己的密钥保存；"
+            "原来的备份文件“P20200101.mdb”仍然可以被打开，不再需要时请删除。")));
     }
 };
 

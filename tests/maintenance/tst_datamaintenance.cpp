@@ -1,5 +1,6 @@
 #include "db/Database.h"
 #include "db/Dialect.h"
+#include "history/ChangeCheckpoint.h"
 #include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/ui/MaintenanceCommands.h"
 #include "support/RefusedWrites.h"
@@ -19,17 +20,22 @@ QStringList allTables(Database& db)
     return db.dialect().tables(db);
 }
 
+// The history's checkpoints are left out: every copy of the archive adds one, also the
+// safety copy of an initialisation that then fails.
 QMap<QString, int> rowCounts(Database& db)
 {
     QMap<QString, int> counts;
-    for (const QString& table : allTables(db))
-        counts[table] = db.scalar(QStringLiteral("select count(*) from ") + table).toInt();
+    for (const QString& table : allTables(db)) {
+        if (table != QLatin1String("change_checkpoint"))
+            counts[table] = db.scalar(QStringLiteral("select count(*) from ") + table).toInt();
+    }
     return counts;
 }
 
 // One row in every table that has none, so that emptying and keeping both show.
 void fillEveryTable(Database& db)
 {
+    ChangeCheckpoints::make(db); // the history's checkpoints and its signing key
     for (const QString& table : allTables(db)) {
         if (db.scalar(QStringLiteral("select count(*) from ") + table).toInt() == 0)
             db.execute(QStringLiteral("insert into ") + table + QStringLiteral(" default values"));
@@ -112,6 +118,9 @@ private slots:
         QMap<QString, int> after = rowCounts(db);
         // The change history starts a new segment: one entry naming the end of the old chain.
         QCOMPARE(after.value(QStringLiteral("change_history")), 1);
+        // Its checkpoints summed up the old chain and go with it; the signing key stays.
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from change_checkpoint")).toInt(), 0);
+        QCOMPARE(after.value(QStringLiteral("change_signing")), 1);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             if (it.key() == QLatin1String("change_history"))
                 continue;

@@ -1,10 +1,17 @@
 #include "access/ui/AccessCommands.h"
 #include "access/ui/Tfrmlogin.h"
 #include "base/ui/DialogRunner.h"
-#include "settings/AppContext.h"
+#include "db/ChangeCapture.h"
+#include "db/Database.h"
 #include "main/ui/TfrmServerJoin.h"
+#include "settings/AppContext.h"
 #include "grid/ui/DataGrid.h"
+#include "history/ChangeCaptions.h"
+#include "history/ChangeCheckpoint.h"
+#include "history/CheckpointSheet.h"
 #include "main/ui/TfrmMain.h"
+#include "maintenance/ui/Tfrmqitacanshu.h"
+#include "records/RecordStore.h"
 #include "settings/AppContext.h"
 #include "support/DemoArchive.h"
 #include "support/LoggedInStart.h"
@@ -16,7 +23,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,8 +43,24 @@ private:
     QString m_out;
     QStringList m_taken;
 
+    // A picture shows the folders of an installed program, never the test's own.
+    static void showInstalledFolders(QWidget& window)
+    {
+        static const QRegularExpression testFolder(QStringLiteral("/tmp/[^/\\s]+/"));
+        const QString installed = QStringLiteral("/home/renshi/.local/share/chengchuan/");
+        for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+            if (edit->text().contains(testFolder))
+                edit->setText(QString(edit->text()).replace(testFolder, installed));
+        }
+        for (QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->text().contains(testFolder))
+                label->setText(QString(label->text()).replace(testFolder, installed));
+        }
+    }
+
     void save(QWidget& window, const QString& picture)
     {
+        showInstalledFolders(window);
         window.show();
         QTest::qWait(80);
         QPixmap pixmap = window.grab();
@@ -48,6 +74,34 @@ private:
     static QStringList fileOnlyPictures()
     {
         return { QStringLiteral("backup.png"), QStringLiteral("restore.png") };
+    }
+
+    // The demo archive as an office would have it: its filling is no clerk's change, a few
+    // clerks' changes are.
+    static void demoArchive(Database& db)
+    {
+        {
+            ChangePause pause(db);
+            DemoArchive::fill(db);
+        }
+        const qint64 id = db.scalar(QStringLiteral("select id from baseinfo order by id limit 1")).toLongLong();
+        PersonnelRecord record = RecordStore::load(db, id);
+        const QString number = record.text(QStringLiteral("BID"));
+        record.setValue(QStringLiteral("Mobile"), QStringLiteral("13905710088"));
+        record.setValue(QStringLiteral("Address"), QStringLiteral("澄川市湖滨路 16 号 3 幢 502 室"));
+        RecordStore::update(db, record, number);
+        {
+            ChangeScope scope(db, ChangeKind::ofModule(QStringLiteral("劳动合同"), QStringLiteral("新增")));
+            db.execute(QStringLiteral("insert into ldht (BID, StartDate, EndDate, Syqz) "
+                                      "values (?, '2026-07-01', '2029-06-30', '2026-12-31')"),
+                { number });
+        }
+        PersonnelRecord newcomer;
+        newcomer.setValue(QStringLiteral("BID"), QStringLiteral("0099"));
+        newcomer.setValue(QStringLiteral("Name"), QStringLiteral("林晓雯"));
+        newcomer.setValue(QStringLiteral("Sex"), QStringLiteral("女"));
+        newcomer.setValue(QStringLiteral("Department"), QStringLiteral("财务部"));
+        RecordStore::insert(db, newcomer);
     }
 
     // The pictures the manual shows, from its own text.
@@ -126,6 +180,7 @@ private slots:
             { "idlookup", "idlookup.png", "", "" },
             { "calendar", "calendar.png", "", "" },
             { "about", "about.png", "", "" },
+            { "biangeng", "history.png", "ProofBtn", "proof.png" },
         };
         for (const Row& row : rows)
             if (!TestServer::enabled() || !fileOnlyPictures().contains(QString::fromLatin1(row.picture)))
@@ -140,7 +195,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, secondPicture);
         TestProgramFolder folder;
-        DemoArchive::fill(folder.db());
+        demoArchive(folder.db());
         ScriptedMessages messages;
         for (int i = 0; i < 20; ++i)
             messages.answerNext(false); // nothing is changed on the way
@@ -176,7 +231,7 @@ private slots:
     void main_window_with_the_demo_archive()
     {
         TestProgramFolder folder;
-        DemoArchive::fill(folder.db());
+        demoArchive(folder.db());
         TfrmMain main(loggedIn());
         main.resize(1180, 720);
         main.show();
@@ -198,6 +253,30 @@ private slots:
         TfrmServerJoin window(folder.path());
         QVERIFY(window.loadFile(link));
         save(window, QStringLiteral("joinserver.png"));
+    }
+
+    void archive_key_page()
+    {
+        TestProgramFolder folder;
+        demoArchive(folder.db());
+        Tfrmqitacanshu window;
+        auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        QVERIFY(pages);
+        pages->setCurrentIndex(pages->count() - 1);
+        save(window, QStringLiteral("archivekey.png"));
+    }
+
+    void checkpoint_sheet_as_printed()
+    {
+        TestProgramFolder folder;
+        demoArchive(folder.db());
+        ReportEngine engine
+            = CheckpointSheet::engine(QStringLiteral("澄川市示范单位"), ChangeCheckpoints::make(folder.db()));
+        const QImage page = engine.renderPage(0, 60);
+        const QString picture = QStringLiteral("checkpoint_sheet.png");
+        // The upper part holds all there is; the rest of the page is blank paper.
+        QVERIFY(page.copy(0, 0, page.width(), page.height() * 62 / 100).save(QDir(m_out).filePath(picture)));
+        m_taken << picture;
     }
 
     void every_picture_of_the_manual_is_taken()

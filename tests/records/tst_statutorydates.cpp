@@ -192,7 +192,7 @@ private slots:
             << "110105491231002" << int(P::None) << "11010519491231002X" << QDate(1949, 12, 31) << "女"
             << "";
         QTest::newRow("wrong check character") << "440304198503071230" << int(P::CheckDigit) << "" << QDate() << ""
-                                               << "最后一位应为“1”，输入的是“0”";
+                                               << "请对照身份证逐位核对号码";
         QTest::newRow("29 February of a common year")
             << "110102198102290014" << int(P::BirthDate) << "" << QDate() << ""
             << "“19810229”不是真实的日期";
@@ -295,6 +295,8 @@ private slots:
     void reminder_parameters_refuse_zero_days_and_are_kept()
     {
         TestProgramFolder folder;
+        // As an archive of an earlier version has them: off.
+        folder.db().execute(QStringLiteral("update baseset set istuixiu=0, iszhuanzheng=0"));
         OtherParameters p = OtherParameters::load(folder.db());
         QCOMPARE(p.alerTuixiu, 90);
         QCOMPARE(p.alerZhuanzheng, 15);

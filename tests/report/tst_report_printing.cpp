@@ -14,6 +14,8 @@
 #include "base/ui/DialogRunner.h"
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QtTest>
@@ -281,10 +283,15 @@ private slots:
         TestProgramFolder folder;
         ScriptedMessages messages;
         int pages = -1;
-        DialogRunner::setHandler([&pages](QDialog& dialog) {
+        QStringList zoomNames;
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("txl.pdf"));
+        DialogRunner::setHandler([&](QDialog& dialog) {
             auto* preview = qobject_cast<ReportPreviewDialog*>(&dialog);
             preview->previewWidget()->updatePreview();
             pages = preview->previewWidget()->pageCount();
+            for (QComboBox* zoom : preview->findChildren<QComboBox*>())
+                zoomNames << zoom->accessibleName() << (zoom->lineEdit() ? zoom->lineEdit()->accessibleName() : "");
+            preview->exportPdf(pdf);
             return int(QDialog::Rejected);
         });
         ReportData data({ QStringLiteral("Name"), QStringLiteral("sex") });
@@ -297,6 +304,12 @@ private slots:
             ReportTemplate::load(folder.context().folder().reportFile(QStringLiteral("txl.rmf"))), data);
         QCOMPARE(pages, engine.pageCount());
         QVERIFY(pages > 1);
+        // The zoom box and its text are named for assistive technology, not by their value.
+        QCOMPARE(zoomNames, (QStringList { QStringLiteral("缩放比例"), QStringLiteral("缩放比例") }));
+        // A report holds personal data: its PDF is for its owner alone.
+        QCOMPARE(
+            QFile::permissions(pdf) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+            QFile::Permissions());
     }
 };
 

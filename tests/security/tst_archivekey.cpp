@@ -54,6 +54,8 @@ QByteArray rowSet(Database& db)
     // Opening and restoring add to the change history by design (a new segment, an upgrade's
     // table); what it records is pinned by its own tests.
     tables.removeAll(QStringLiteral("change_history"));
+    tables.removeAll(QStringLiteral("change_checkpoint"));
+    tables.removeAll(QStringLiteral("change_signing"));
     // The structure's own bookkeeping, which an upgrade at the first open adds: its version,
     // and the rows' version numbers (0 for every row it finds).
     tables.removeAll(QStringLiteral("schema_version"));
@@ -341,6 +343,9 @@ private slots:
         makeOldFolder(dir.path());
         ProgramFolder folder(dir.path());
         const QByteArray before = rowSetOf(folder.databaseFile(), kDeliveredKey);
+        // A backup an earlier version made, on the delivered key too.
+        const QString older = QDir(folder.defaultBackupFolder()).filePath(QStringLiteral("P20250101.mdb"));
+        QVERIFY(QFile::copy(folder.databaseFile(), older));
 
         {
             auto context = openArchive(folder);
@@ -351,15 +356,22 @@ private slots:
         ArchiveKeys keys = store.read();
         QVERIFY(keys.current != kDeliveredKey);
         QVERIFY(keys.pending.isEmpty());
-        QCOMPARE(keys.former, QStringList { kDeliveredKey });
         QVERIFY(store.recoverySheetDue());
         QVERIFY(!ArchiveRekey::opensWith(folder.databaseFile(), kDeliveredKey));
         QCOMPARE(rowSetOf(folder.databaseFile(), keys.current), before);
-        // The archive as it was stays in backup/, on the key it had.
+        // The archive as it was stays in backup/, on the archive's own key like every older
+        // backup: no file of its folders opens with the key everyone has.
         QStringList safety = QDir(folder.defaultBackupFolder())
                                  .entryList({ QStringLiteral("persondata-before-rekey-*.mdb") }, QDir::Files);
         QCOMPARE(safety.size(), 1);
-        QCOMPARE(rowSetOf(QDir(folder.defaultBackupFolder()).filePath(safety.first()), kDeliveredKey), before);
+        QCOMPARE(rowSetOf(QDir(folder.defaultBackupFolder()).filePath(safety.first()), keys.current), before);
+        QCOMPARE(rowSetOf(older, keys.current), before);
+        for (const QFileInfo& file : QDir(folder.path()).entryInfoList(QDir::Files)
+                + QDir(folder.defaultBackupFolder()).entryInfoList(QDir::Files))
+            QVERIFY2(!ArchiveRekey::opensWith(file.filePath(), kDeliveredKey), qPrintable(file.fileName()));
+        QCOMPARE(QFile::permissions(older) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        // Nothing is left on the delivered key, so it is kept no longer.
+        QVERIFY(keys.former.isEmpty());
         // The settings file keeps what the user wrote in it, without the delivered key.
         QByteArray ini = contents(folder.settingsFile());
         QVERIFY(!ini.contains("pzqk_462"));
@@ -375,6 +387,35 @@ private slots:
         QCOMPARE(
             QDir(folder.defaultBackupFolder()).entryList({ QStringLiteral("persondata-before-rekey-*") }).size(), 1);
         QCOMPARE(rowSetOf(folder.databaseFile(), keys.current), before);
+    }
+
+    void makedb_refuses_the_delivered_key()
+    {
+        QTemporaryDir dir;
+        ProgramFolder folder(dir.path());
+        QVERIFY(QFile::copy(repo(QStringLiteral("data/chengchuan.ini")), folder.settingsFile()));
+        ToolRun built = makedb(folder.settingsFile(), folder.databaseFile(), { QStringLiteral("--key-stdin") },
+            kDeliveredKey.toUtf8() + "\n");
+        QCOMPARE(built.exitCode, 1);
+        QVERIFY2(built.output.contains("delivered with the program"), built.output.constData());
+        QVERIFY(!QFile::exists(folder.databaseFile()));
+        QVERIFY(!contents(folder.settingsFile()).contains("pzqk_462"));
+    }
+
+    void a_settings_temporary_left_by_a_kill_is_removed_at_start()
+    {
+        TestProgramFolder test;
+        ProgramFolder folder(test.path());
+        const QString left = folder.settingsFile() + QStringLiteral(".Ab12Cd");
+        const QString kept = folder.settingsFile() + QStringLiteral(".bak");
+        for (const QString& file : { left, kept }) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[database]\nkey=secret\n");
+        }
+        ArchiveRekey::open(folder);
+        QVERIFY(!QFile::exists(left));
+        QVERIFY(QFile::exists(kept));
     }
 
     void a_backup_restores_in_another_program_folder_with_its_key()
@@ -427,7 +468,8 @@ private slots:
         QVERIFY2(run.output.contains("opened, rows 20"), run.output.constData());
 
         ArchiveKeys keys = ArchiveKeyStore(folder.settingsFile()).read();
-        QCOMPARE(keys.former.size(), 2); // moved off the delivered key, then changed once
+        // Moved off the delivered key (dropped once nothing is left on it), then changed once.
+        QCOMPARE(keys.former.size(), 1);
         QStringList ownKeys { keys.current, keys.former.first() };
         for (const QString& key : ownKeys) {
             for (const QByteArray& form : keyForms(key))

@@ -196,6 +196,8 @@ private:
         if (mustMove || key != oldKey) {
             QVERIFY2(key != oldKey, where + ": still on the old key");
             QVERIFY2(!ArchiveRekey::opensWith(folder.databaseFile(), oldKey), where + ": the old key still opens it");
+            // The sheet of the old key opens nothing: the administrator is asked for a new one.
+            QVERIFY2(ArchiveKeyStore(folder.settingsFile()).recoverySheetDue(), where + ": no new sheet asked for");
         }
         QVERIFY2(!QFile::exists(folder.databaseFile() + QStringLiteral(".rekey")), where);
     }

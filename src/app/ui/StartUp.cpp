@@ -19,7 +19,6 @@
 #include "db/DbError.h"
 #include "db/ServerConnectFailed.h"
 #include "db/ServerPasswordNeeded.h"
-#include "history/ChangeHistory.h"
 #include "main/ui/ArchiveFollower.h"
 #include "main/ui/TfrmMain.h"
 #include "maintenance/BackupFolder.h"
@@ -35,13 +34,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <optional>
-
-// The history is checked at every start, so an entry changed with another tool is noticed.
-static void warnOfBrokenHistory(Database& db)
-{
-    if (std::optional<ChainBreak> broken = ChangeHistory::check(db, ChangeHistory::kCheckedAtStart))
-        Messages::warning(nullptr, broken->message(), QStringLiteral("变更记录校验"));
-}
 
 namespace {
 
@@ -134,7 +126,6 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
             std::unique_ptr<AppContext> context = openWithServerPassword(folder, password);
             DataFolderSafety::restrictBackups(folder.defaultBackupFolder());
             DataFolderSafety::restrictBackups(BackupFolder::shown(context->db(), folder));
-            warnOfBrokenHistory(context->db());
             return context;
         } catch (const ServerPasswordNeeded& needed) {
             std::optional<QString> typed = askServerPassword(folder, needed);

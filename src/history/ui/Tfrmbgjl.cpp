@@ -6,9 +6,15 @@
 #include "base/ui/DateLineEdit.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
+#include "db/Database.h"
+#include "settings/AppContext.h"
 #include "db/DbError.h"
 #include "history/ChangeCaptions.h"
+#include "history/ChangeProof.h"
 #include "history/ChangeRows.h"
+#include "history/ui/HistoryBreakWarning.h"
+#include "history/ui/TfrmHistoryProof.h"
+#include "history/ui/TfrmPersonChoice.h"
 #include "privacy/SensitiveHistory.h"
 #include "privacy/ui/CurrentView.h"
 #include "report/ui/ReportCommands.h"
@@ -31,7 +37,7 @@
 namespace {
 
 constexpr int kPage = 200;
-enum Role { EntryRole = Qt::UserRole, GroupRole, IsGroupRole, FilledRole };
+enum Role { EntryRole = Qt::UserRole, GroupRole, IsGroupRole, FilledRole, CountRole };
 enum Column { AtColumn, OperatorColumn, HostColumn, KindColumn, TableColumn, BidColumn, LabelColumn, TextColumn };
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text)
@@ -57,7 +63,7 @@ SensitiveView readerView()
 
 } // namespace
 
-Tfrmbgjl::Tfrmbgjl(QWidget* parent, const QString& person)
+Tfrmbgjl::Tfrmbgjl(QWidget* parent, qint64 personId)
     : QDialog(parent)
     , m_view(readerView())
 {
@@ -72,20 +78,31 @@ Tfrmbgjl::Tfrmbgjl(QWidget* parent, const QString& person)
         { QStringLiteral("时间"), QStringLiteral("操作员"), QStringLiteral("计算机"), QStringLiteral("类别"),
             QStringLiteral("数据表"), QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("变更内容") });
     m_tree->setUniformRowHeights(true);
-    const int widths[] = { 140, 80, 100, 110, 90, 70, 80 };
-    for (int column = 0; column < int(std::size(widths)); ++column)
+    const int widths[] = { 0, 80, 100, 110, 90, 70, 80 };
+    for (int column = 1; column < int(std::size(widths)); ++column)
         m_tree->setColumnWidth(column, widths[column]);
+    // The time to the second, with room for the tree's indentation and the group mark.
+    m_tree->setColumnWidth(AtColumn,
+        m_tree->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + m_tree->indentation() + 24);
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("StatusLbl"));
     auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
     layout->addWidget(m_tree, 1);
     layout->addWidget(m_status);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &Tfrmbgjl::fill);
+    connect(m_tree, &QTreeWidget::itemActivated, this, &Tfrmbgjl::DetailBtnClick);
     connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value == m_tree->verticalScrollBar()->maximum())
             loadMore();
     });
-    m_person->setText(person);
+    if (personId > 0) {
+        try {
+            m_chosen = HistoryPeople::byId(app().db(), personId);
+            m_person->setText(m_chosen->bid);
+        } catch (const DbError& error) {
+            Messages::error(this, error.message());
+        }
+    }
     SearchBtnClick();
 }
 
@@ -137,8 +154,10 @@ void Tfrmbgjl::buildFilters()
     QPushButton* exportButton = button(this, "ExportBtn", QStringLiteral("导出(&E)"));
     QPushButton* print = button(this, "PrintBtn", QStringLiteral("打印(&P)"));
     QPushButton* career = button(this, "CareerBtn", QStringLiteral("履历(&L)"));
+    QPushButton* detail = button(this, "DetailBtn", QStringLiteral("查看全文(&D)"));
+    QPushButton* proof = button(this, "ProofBtn", QStringLiteral("校验单(&K)"));
     QPushButton* close = button(this, "CloseBtn", QStringLiteral("关闭(&C)"));
-    for (QPushButton* b : { search, check, exportButton, print, career })
+    for (QPushButton* b : { search, detail, check, proof, exportButton, print, career })
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -148,6 +167,13 @@ void Tfrmbgjl::buildFilters()
     connect(exportButton, &QPushButton::clicked, this, &Tfrmbgjl::ExportBtnClick);
     connect(print, &QPushButton::clicked, this, &Tfrmbgjl::PrintBtnClick);
     connect(career, &QPushButton::clicked, this, &Tfrmbgjl::CareerBtnClick);
+    connect(detail, &QPushButton::clicked, this, &Tfrmbgjl::DetailBtnClick);
+    connect(proof, &QPushButton::clicked, this, [this] { openHistoryProof(this); });
+    // A number or name typed anew means whoever has or had it, no longer the record shown.
+    connect(m_person, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_chosen && text.trimmed() != m_chosen->bid)
+            m_chosen.reset();
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_person, &QLineEdit::returnPressed, this, &Tfrmbgjl::SearchBtnClick);
 }
@@ -163,7 +189,13 @@ ChangeFilter Tfrmbgjl::filter() const
     filter.from = m_from->date();
     filter.to = m_to->date();
     filter.operatorName = m_operator->currentData().toString();
-    filter.person = m_person->text().trimmed();
+    if (m_chosen) {
+        filter.people = { m_chosen->id };
+    } else {
+        filter.person = m_person->text().trimmed();
+        for (const HistoryPerson& person : HistoryPeople::find(app().db(), filter.person))
+            filter.people << person.id;
+    }
     filter.kind = m_kind->currentData().toString();
     filter.table = m_table->currentData().toString();
     return filter;
@@ -173,7 +205,17 @@ void Tfrmbgjl::SearchBtnClick()
 {
     if (!m_from->acceptInput() || !m_to->acceptInput())
         return;
-    m_shown = filter();
+    if (m_from->date().isValid() && m_to->date().isValid() && m_from->date() > m_to->date()) {
+        Messages::information(this, QStringLiteral("起始日期不能晚于截止日期！"));
+        m_from->setFocus();
+        return;
+    }
+    try {
+        m_shown = filter();
+    } catch (const DbError& error) {
+        Messages::error(this, error.message());
+        return;
+    }
     m_tree->clear();
     m_lastGroup = 0;
     m_complete = false;
@@ -192,9 +234,13 @@ void Tfrmbgjl::loadMore()
             m_lastGroup = line.first.group;
         }
         m_complete = lines.size() < kPage;
-        m_status->setText(QStringLiteral("已列出 %1 条%2")
-                              .arg(m_tree->topLevelItemCount())
-                              .arg(m_complete ? QString() : QStringLiteral("，向下滚动列出更多")));
+        if (m_tree->topLevelItemCount() == 0)
+            m_status->setText(m_shown.isEmpty() ? QStringLiteral("变更记录中还没有任何记录。")
+                                                : QStringLiteral("没有符合条件的变更记录，请放宽查询条件。"));
+        else
+            m_status->setText(QStringLiteral("已列出 %1 条变更%2")
+                                  .arg(shownChanges())
+                                  .arg(m_complete ? QString() : QStringLiteral("，向下滚动列出更多")));
     } catch (const DbError& error) {
         m_complete = true;
         Messages::error(this, error.message());
@@ -205,7 +251,7 @@ QTreeWidgetItem* Tfrmbgjl::entryItem(const ChangeEntry& entry, int count)
 {
     auto* item = new QTreeWidgetItem;
     item->setText(AtColumn, entry.at);
-    item->setText(OperatorColumn, entry.operatorName);
+    item->setText(OperatorColumn, ChangeCaptions::operatorName(entry));
     item->setText(HostColumn, entry.host);
     item->setText(KindColumn, ChangeCaptions::kind(entry));
     item->setText(TableColumn, ChangeCaptions::table(entry.table));
@@ -213,6 +259,7 @@ QTreeWidgetItem* Tfrmbgjl::entryItem(const ChangeEntry& entry, int count)
     item->setText(LabelColumn, entry.label);
     item->setData(AtColumn, EntryRole, entry.id);
     item->setData(AtColumn, GroupRole, entry.group);
+    item->setData(AtColumn, CountRole, count);
     if (count > 1) {
         item->setText(TextColumn, QStringLiteral("共 %1 条变更").arg(count));
         item->setData(AtColumn, IsGroupRole, true);
@@ -224,7 +271,9 @@ QTreeWidgetItem* Tfrmbgjl::entryItem(const ChangeEntry& entry, int count)
     SensitiveHistory::mask(shown, m_view);
     for (const ChangeField& field : shown.fields) {
         auto* child = new QTreeWidgetItem(item);
-        child->setText(TextColumn, ChangeCaptions::fieldLine(entry.table, field));
+        const QString line = ChangeCaptions::fieldLine(entry.table, field);
+        child->setText(TextColumn, line);
+        child->setToolTip(TextColumn, line);
     }
     item->setData(AtColumn, FilledRole, true);
     return item;
@@ -263,13 +312,52 @@ QList<ChangeEntry> Tfrmbgjl::shownEntries()
     return entries;
 }
 
+int Tfrmbgjl::shownChanges() const
+{
+    int changes = 0;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        changes += m_tree->topLevelItem(i)->data(AtColumn, CountRole).toInt();
+    return changes;
+}
+
+void Tfrmbgjl::DetailBtnClick()
+{
+    QTreeWidgetItem* item = m_tree->currentItem();
+    if (!item) {
+        Messages::information(this, QStringLiteral("请先选择一条变更记录！"));
+        return;
+    }
+    QTreeWidgetItem* line = item->data(AtColumn, EntryRole).isValid() ? item : item->parent();
+    fill(line);
+    QStringList text;
+    text << QStringLiteral("%1　%2　%3").arg(line->text(AtColumn), line->text(OperatorColumn), line->text(KindColumn));
+    if (!line->text(BidColumn).isEmpty() || !line->text(LabelColumn).isEmpty())
+        text << QStringLiteral("%1 %2").arg(line->text(BidColumn), line->text(LabelColumn)).trimmed();
+    text << line->text(TextColumn);
+    for (int i = 0; i < line->childCount(); ++i) {
+        QTreeWidgetItem* child = line->child(i);
+        if (child->data(AtColumn, EntryRole).isValid())
+            text << QStringLiteral("%1 %2 %3：%4")
+                        .arg(child->text(TableColumn), child->text(BidColumn), child->text(LabelColumn),
+                            child->text(TextColumn));
+        for (int j = 0; j < child->childCount(); ++j)
+            text << QStringLiteral("　") + child->child(j)->text(TextColumn);
+        if (!child->data(AtColumn, EntryRole).isValid())
+            text << child->text(TextColumn);
+    }
+    Messages::information(this, text.join(QLatin1Char('\n')), QStringLiteral("变更内容"));
+}
+
 void Tfrmbgjl::CheckBtnClick()
 {
     try {
         BusyCursor busy;
         std::optional<ChainBreak> broken = ChangeHistory::check(app().db());
+        std::optional<ChangeProofResult> unlike = broken ? std::nullopt : ChangeProof::againstOwn(app().db());
         if (broken)
-            Messages::warning(this, broken->message(), QStringLiteral("变更记录校验"));
+            reportBreak(this, *broken);
+        else if (unlike)
+            Messages::warning(this, unlike->message(), QStringLiteral("变更记录校验"));
         else
             Messages::information(this,
                 QStringLiteral("变更记录完整，共 %1 条，未发现改动。").arg(ChangeHistory::count(app().db())),
@@ -307,28 +395,55 @@ void Tfrmbgjl::PrintBtnClick()
         return;
     }
     try {
-        showReportPreview(this, QStringLiteral("bgjl.rmf"), ChangeRows::reportData(shownEntries()));
+        const QList<ChangeEntry> entries = shownEntries();
+        showReportPreview(this, QStringLiteral("bgjl.rmf"), ChangeRows::reportData(entries),
+            { { QStringLiteral("Meo_Count"), QStringLiteral("合计：共 %1 条变更").arg(entries.size()) } });
     } catch (const DbError& error) {
         Messages::error(this, error.message());
     }
 }
 
+std::optional<HistoryPerson> Tfrmbgjl::personForCareer()
+{
+    if (m_chosen)
+        return m_chosen;
+    const QString typed = m_person->text().trimmed();
+    const QList<HistoryPerson> people = HistoryPeople::find(app().db(), typed);
+    if (people.isEmpty()) {
+        Messages::information(this, QStringLiteral("没有编号或姓名为“%1”的员工的变更记录！").arg(typed));
+        return std::nullopt;
+    }
+    std::optional<HistoryPerson> person = choosePerson(this, typed, people);
+    if (person && people.size() > 1) {
+        // The list follows the one picked.
+        m_chosen = person;
+        m_person->setText(person->bid);
+        SearchBtnClick();
+    }
+    return person;
+}
+
 void Tfrmbgjl::CareerBtnClick()
 {
-    const QString person = m_person->text().trimmed();
-    if (person.isEmpty()) {
-        Messages::information(this, QStringLiteral("请填写要打印履历的员工编号！"));
+    if (m_person->text().trimmed().isEmpty() && !m_chosen) {
+        Messages::information(this, QStringLiteral("请填写要打印履历的员工编号或姓名！"));
         m_person->setFocus();
         return;
     }
     try {
-        QList<CareerStep> steps = ChangeHistory::career(app().db(), person);
+        std::optional<HistoryPerson> person = personForCareer();
+        if (!person)
+            return;
+        QList<CareerStep> steps = ChangeHistory::career(app().db(), person->id);
         if (steps.isEmpty()) {
-            Messages::information(this, QStringLiteral("没有编号为“%1”的员工的变更记录！").arg(person));
+            Messages::information(this, QStringLiteral("没有“%1”的变更记录！").arg(person->choiceText()));
             return;
         }
+        const QString unit
+            = app().db().scalar(QStringLiteral("select Title from baseset order by id limit 1")).toString();
         showReportPreview(this, QStringLiteral("bgjl_career.rmf"), ChangeRows::careerData(steps),
-            { { QStringLiteral("Meo_Person"), QStringLiteral("编号：%1").arg(person) } });
+            { { QStringLiteral("Meo_Person"),
+                QStringLiteral("单位：%1　　姓名：%2　　编号：%3").arg(unit, person->name, person->bid) } });
     } catch (const DbError& error) {
         Messages::error(this, error.message());
     }
@@ -340,10 +455,10 @@ void openChangeHistory(QWidget* parent)
     DialogRunner::run(window);
 }
 
-void openPersonHistory(QWidget* parent, const QString& bid)
+void openPersonHistory(QWidget* parent, qint64 personId)
 {
     if (!requireRight(parent, QStringLiteral("biangeng")))
         return;
-    Tfrmbgjl window(parent, bid);
+    Tfrmbgjl window(parent, personId);
     DialogRunner::run(window);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "history/ChangeHistory.h"
+#include "history/HistoryPeople.h"
 #include "privacy/SensitiveView.h"
 
 #include <QDialog>
+#include <optional>
 
 class DateLineEdit;
 class QComboBox;
@@ -18,8 +20,8 @@ class QTreeWidgetItem;
 class Tfrmbgjl : public QDialog {
     Q_OBJECT
 public:
-    // person: an employee number or name to start with (from the record window); empty: all.
-    explicit Tfrmbgjl(QWidget* parent = nullptr, const QString& person = {});
+    // personId: the personnel record whose history to show (from the record window); 0: all.
+    explicit Tfrmbgjl(QWidget* parent = nullptr, qint64 personId = 0);
 
     QTreeWidget* tree() const;
     ChangeFilter filter() const;
@@ -29,6 +31,8 @@ public:
     void ExportBtnClick();
     void PrintBtnClick();
     void CareerBtnClick();
+    // The whole of the current line's change, however long its values.
+    void DetailBtnClick();
 
 private:
     void buildFilters();
@@ -36,6 +40,10 @@ private:
     void fill(QTreeWidgetItem* item);
     QTreeWidgetItem* entryItem(const ChangeEntry& entry, int count);
     QList<ChangeEntry> shownEntries();
+    int shownChanges() const;
+    // The record meant by the person field: the one shown from the record window or picked
+    // before, else the one that has or had the number or name (the clerk picks among several).
+    std::optional<HistoryPerson> personForCareer();
 
     DateLineEdit* m_from;
     DateLineEdit* m_to;
@@ -47,6 +55,7 @@ private:
     QLabel* m_status;
     ChangeFilter m_shown;
     SensitiveView m_view; // what of the sensitive values the operator may read
+    std::optional<HistoryPerson> m_chosen;
     qint64 m_lastGroup = 0;
     bool m_complete = false;
 };
@@ -54,4 +63,4 @@ private:
 // The window from the main menu, and for one person from the record window; both check the
 // right 变更记录 first.
 void openChangeHistory(QWidget* parent);
-void openPersonHistory(QWidget* parent, const QString& bid);
+void openPersonHistory(QWidget* parent, qint64 personId);

@@ -1,8 +1,10 @@
 #include "main/ui/StartupReminders.h"
 
+#include "access/OperatorAccounts.h"
 #include "base/Clock.h"
 #include "base/TextRules.h"
 #include "base/ui/Messages.h"
+#include "settings/AppContext.h"
 #include "db/DbError.h"
 #include "main/RetirementReminder.h"
 #include "main/StartupReminderCounts.h"
@@ -40,11 +42,18 @@ QString certificateText(const std::array<int, 4>& counts)
     return text;
 }
 
-QString leaveText(int count)
+// Leave due to end soon and leave already overdue, each counted once.
+QString leaveText(int coming, int overdue)
 {
-    return QStringLiteral("请销假情况中有销假即将到期人员！请到【档案管理】下的\n〖请销假情况〗中查询。\n\n"
-                          "销假即将到期人员：%1人")
-        .arg(count);
+    const QString where = QStringLiteral("请到【档案管理】下的\n〖请销假情况〗中查询。\n");
+    if (coming == 0)
+        return QStringLiteral("请销假情况中有已超期未销假的人员！") + where
+            + QStringLiteral("\n已超期：%1人").arg(overdue);
+    QString text = QStringLiteral("请销假情况中有销假即将到期人员！") + where
+        + QStringLiteral("\n销假即将到期人员：%1人").arg(coming);
+    if (overdue > 0)
+        text += QStringLiteral("\n已超期：%1人").arg(overdue);
+    return text;
 }
 
 QString probationText(int count)
@@ -132,6 +141,24 @@ void remindProbation(QWidget* parent, Database& db, const ReminderSettings& sett
 
 } // namespace
 
+void askForStatutoryReminders(QWidget* parent)
+{
+    if (!OperatorAccounts::isAdministrator(app().session().CurrentOperator))
+        return;
+    try {
+        Database& db = app().db();
+        if (!ReminderSettings::statutoryQuestionDue(db))
+            return;
+        const bool on = Messages::question(parent,
+            QStringLiteral("本程序可以在启动时提醒已到或即将到达法定退休时间的人员和试用期即将结束的人员。"
+                           "本档案还没有开启这两项提醒，要现在开启吗？\n（以后可以在〖其它参数设置〗中修改。）"),
+            QStringLiteral("退休和转正提醒"));
+        ReminderSettings::answerStatutoryQuestion(db, on);
+    } catch (const DbError& error) {
+        Messages::error(parent, error.message());
+    }
+}
+
 void runStartupReminders(MainList& list)
 {
     runStartupRemindersOn(list, Clock::today());
@@ -150,14 +177,12 @@ void runStartupRemindersOn(MainList& list, const QDate& today)
         if (settings.certificates)
             remindCertificates(parent, db, settings, today);
         if (settings.leave) {
-            int count = StartupReminderCounts::leaveReturns(db, today, settings.leaveDays);
-            // leaveReturns counts every open leave due up to a day (overdue ones too): what fell due
-            // in the missed days is the difference at both ends.
-            int missed = missedCount(settings, today, [&db](const QDate& from, int days) {
-                return StartupReminderCounts::leaveReturns(db, from, days)
-                    - StartupReminderCounts::leaveReturns(db, from.addDays(-1), 0);
-            });
-            remind(parent, QStringLiteral("销假到期提醒"), count > 0, leaveText(count), settings, missed);
+            // An open leave stays open until it is closed: what fell due on the days the program
+            // was not opened is overdue now and counted there, once.
+            const int overdue = StartupReminderCounts::leaveOverdue(db, today);
+            const int coming = StartupReminderCounts::leaveReturns(db, today, settings.leaveDays) - overdue;
+            if (coming > 0 || overdue > 0)
+                Messages::information(parent, leaveText(coming, overdue), QStringLiteral("销假到期提醒"));
         }
         if (settings.probation)
             remindProbation(parent, db, settings, today);

@@ -9,4 +9,7 @@ class MainList;
 // switched on in the settings, one message after the other. An error stops the rest.
 void runStartupReminders(MainList& list);
 // The same as on the given day.
+// Asks the administrator of an archive from an earlier version, once, whether to switch on the
+// retirement and probation reminders.
+void askForStatutoryReminders(QWidget* parent);
 void runStartupRemindersOn(MainList& list, const QDate& today);

@@ -12,6 +12,8 @@
 #include "grid/GridLayout.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
+#include "grid/GridLayout.h"
+#include "history/ui/HistoryBreakWarning.h"
 #include "main/MainWindowSettings.h"
 #include "main/StaffDeletion.h"
 #include "main/ui/BackgroundPicture.h"
@@ -20,6 +22,7 @@
 #include "main/ui/MainStatusBar.h"
 #include "main/ui/NavigationTreeView.h"
 #include "main/ui/StartupReminders.h"
+#include "maintenance/DeliveredKey.h"
 #include "maintenance/ExitBackup.h"
 #include "maintenance/FileOnlyWork.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
@@ -214,7 +217,14 @@ void TfrmMain::runFirstShow()
         Messages::error(this, error.message());
     }
     m_startupDone = true;
+    // The history is checked at every start, after the login, so that an administrator can
+    // answer for a break.
+    warnOfBrokenHistory(this);
+    const QStringList onDeliveredKey = DeliveredKeyCopies::takeLeftOver();
+    if (!onDeliveredKey.isEmpty())
+        Messages::warning(this, DeliveredKeyCopies::leftOverText(onDeliveredKey), QStringLiteral("档案密钥"));
     ArchiveKeyPage::remindIfDue(this);
+    askForStatutoryReminders(this);
     if (m_steps.reminders)
         m_steps.reminders(*this);
 }

@@ -8,7 +8,7 @@
 #include "db/DbError.h"
 #include "db/ServerConnectFailed.h"
 #include "db/ServerPasswordNeeded.h"
-#include "maintenance/ui/FileChoosers.h"
+#include "base/ui/FileChoosers.h"
 
 #include <QCheckBox>
 #include <QDir>

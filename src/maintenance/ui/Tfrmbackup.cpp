@@ -8,9 +8,10 @@
 #include "db/Database.h"
 #include "settings/AppContext.h"
 #include "db/DbError.h"
+#include "history/ChangeCheckpoint.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseBackup.h"
-#include "maintenance/ui/FileChoosers.h"
+#include "base/ui/FileChoosers.h"
 #include "settings/AppContext.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,8 @@ bool Tfrmbackup::writeBackup(const QString& target)
     m_progress->setValue(0);
     m_progress->show();
     try {
+        // Every backup carries a signed checkpoint of the history as it is copied.
+        ChangeCheckpoints::beforeCopy(app().db());
         DatabaseBackup::writeTo(app().db(), target, [this](int percent) {
             m_progress->setValue(percent);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -8,7 +8,7 @@
 #include "maintenance/BackupFolder.h"
 #include "maintenance/OtherParameters.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
-#include "maintenance/ui/FileChoosers.h"
+#include "base/ui/FileChoosers.h"
 #include "maintenance/ui/WholeNumberEdit.h"
 #include "settings/AppContext.h"
 

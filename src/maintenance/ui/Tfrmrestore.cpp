@@ -10,7 +10,8 @@
 #include "db/DbError.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
-#include "maintenance/ui/FileChoosers.h"
+#include "maintenance/DeliveredKey.h"
+#include "base/ui/FileChoosers.h"
 #include "maintenance/ui/TfrmFileKey.h"
 #include "settings/AppContext.h"
 #include "settings/ArchiveKey.h"
@@ -115,6 +116,12 @@ void Tfrmrestore::RestoreBtnClick()
     if (!replaceLive(file, key))
         return;
     m_restored = true;
+    if (DeliveredKey::is(key))
+        Messages::information(this,
+            QStringLiteral(
+                "所选备份使用的是旧版程序随附的公开密钥，任何人都能打开它。恢复时已改用本档案自己的密钥保存；"
+                "原来的备份文件“%1”仍然可以被打开，不再需要时请删除。")
+                .arg(QFileInfo(file).fileName()));
     Messages::information(this, QStringLiteral("数据恢复成功！请重新登陆软件。。。"));
     accept();
 }
@@ -127,6 +134,9 @@ QString Tfrmrestore::fileKey(const QString& file)
     } catch (const std::exception&) {
         // The live connection's key is enough for the archive's own backups.
     }
+    // A backup of an earlier version may still be on the key it delivered: restored, it is
+    // moved to the archive's key.
+    keys << DeliveredKey::value();
     keys.removeDuplicates();
     {
         BusyCursor busy;

@@ -48,7 +48,7 @@ TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidge
     bar->add(QStringLiteral("报表修改"), "RepostEditBtn", QStyle::SP_FileDialogDetailedView,
         [this] { RepostEditBtnClick(); });
     bar->add(QStringLiteral("变更记录"), "HistoryBtn", QStyle::SP_FileDialogInfoView,
-        [this] { openPersonHistory(this, m_shownNumber); });
+        [this] { openPersonHistory(this, m_rowIds.value(m_index)); });
     layout->addWidget(bar);
     layout->addWidget(m_form, 1);
     m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Editing, picker); });

@@ -48,8 +48,12 @@ ReportPreviewDialog::ReportPreviewDialog(ReportEngine& engine, QWidget* parent)
 // The preview's zoom box and page field carry no label of their own.
 void ReportPreviewDialog::nameToolBarFields()
 {
-    for (QComboBox* zoom : findChildren<QComboBox*>())
+    // The zoom box is editable: its text field is what assistive technology meets first.
+    for (QComboBox* zoom : findChildren<QComboBox*>()) {
         zoom->setAccessibleName(QStringLiteral("缩放比例"));
+        if (zoom->lineEdit())
+            zoom->lineEdit()->setAccessibleName(QStringLiteral("缩放比例"));
+    }
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         if (!qobject_cast<QComboBox*>(edit->parentWidget()))
             edit->setAccessibleName(QStringLiteral("页码"));
@@ -83,7 +87,11 @@ void ReportPreviewDialog::exportPdf(const QString& path)
 void ReportPreviewDialog::askForPdfFile()
 {
     QString name = m_engine.report().title.isEmpty() ? QStringLiteral("报表") : m_engine.report().title;
+    // The user's documents folder, made if need be: a file dialog shown a folder that does
+    // not exist starts in the program's folder instead.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir().mkpath(folder))
+        folder = QDir::homePath();
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出PDF文件"),
         QDir(folder).filePath(name + QStringLiteral(".pdf")), QStringLiteral("PDF文件 (*.pdf)"));
     if (path.isEmpty())

@@ -1,4 +1,4 @@
-#include "maintenance/ui/FileChoosers.h"
+#include "base/ui/FileChoosers.h"
 
 #include "base/ui/DialogRunner.h"
 
