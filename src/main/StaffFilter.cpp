@@ -92,8 +92,9 @@ bool indexedForm(const StaffFilter& filter, GridSource& source)
     rest.prepend(QStringLiteral("id in (%1)").arg(ids));
     source.condition = rest.join(QStringLiteral(" and ")) + QStringLiteral(" and sflz=0");
     source.values = setValues + restValues;
+    // The derived table is named: the server refuses one without a name.
     if (rest.size() == 1)
-        source.countQuery = QStringLiteral("select count(*) from (%1)").arg(ids);
+        source.countQuery = QStringLiteral("select count(*) from (%1) as ids").arg(ids);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "db/Transaction.h"
 #include "grid/GridModel.h"
 #include "main/StaffFilter.h"
+#include "records/StaffSearch.h"
 #include "support/TestProgramFolder.h"
 
 #include <QtTest>
@@ -144,6 +145,58 @@ private slots:
         QCOMPARE(model.footerText(1), QStringLiteral("100"));
         QCOMPARE(model.footerText(3), QStringLiteral("200"));
         QCOMPARE(model.footerText(2), QString());
+    }
+
+    // More matches than the first page: the footer's count comes from the count statement,
+    // which each filter of the tree and the search writes in its own form.
+    void footer_counts_a_filtered_list_longer_than_its_first_page_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("tree: top-level department") << 0 << 320;
+        QTest::newRow("tree: category") << 1 << 320;
+        QTest::newRow("fuzzy name search") << 2 << 320;
+        QTest::newRow("search: sex and department, fuzzy") << 3 << 300;
+    }
+
+    void footer_counts_a_filtered_list_longer_than_its_first_page()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, expected);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        Transaction transaction(db);
+        for (int i = 0; i < 300; ++i)
+            addStaff(db, QStringLiteral("A%1").arg(i), QStringLiteral("张明%1").arg(i), QStringLiteral("女"),
+                QStringLiteral("总部/销售部/一组"));
+        for (int i = 0; i < 20; ++i) {
+            addStaff(db, QStringLiteral("B%1").arg(i), QStringLiteral("李四%1").arg(i), QStringLiteral("男"),
+                QStringLiteral("总部/销售部"));
+            addStaff(db, QStringLiteral("C%1").arg(i), QStringLiteral("王明%1").arg(i), QStringLiteral("女"),
+                QStringLiteral("总部/财务部"));
+        }
+        for (int i = 0; i < 10; ++i)
+            addStaff(db, QStringLiteral("D%1").arg(i), QStringLiteral("张明离%1").arg(i), QStringLiteral("女"),
+                QStringLiteral("总部/销售部"), 0, 1);
+        transaction.commit();
+
+        const std::vector<StaffFilter> filters { StaffFilter::departmentContains(QStringLiteral("销售部")),
+            StaffFilter::category(QStringLiteral("Sex"), QStringLiteral("女")),
+            StaffSearch::filter(
+                { SearchCriterion::matching(QStringLiteral("Name"), QStringLiteral("明")) }, SearchMode::Fuzzy),
+            StaffSearch::filter({ SearchCriterion::matching(QStringLiteral("Sex"), QStringLiteral("女")),
+                                    SearchCriterion::matching(QStringLiteral("Department"), QStringLiteral("销售部")) },
+                SearchMode::Fuzzy) };
+        GridModel model(db);
+        model.setColumns(staffColumns());
+        model.setFooter({ { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
+        model.setSource(filters[size_t(kind)].currentStaff());
+        QCOMPARE(model.rowCount(), GridModel::kPageSize);
+        QVERIFY(model.lastReadError().isEmpty());
+        QCOMPARE(model.footerText(1), QString::number(expected));
+        QVERIFY(model.lastReadError().isEmpty());
+        model.fetchAll();
+        QCOMPARE(model.rowCount(), expected);
     }
 
     void department_filter_takes_the_name_literally_data()
