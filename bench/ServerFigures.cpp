@@ -18,15 +18,6 @@ namespace {
 
 constexpr int kExportRows = 10000;
 
-FigureResult withoutServer(const FigureContext& ctx, FigureResult result)
-{
-    if (ctx.serverProblem.isEmpty())
-        return skipped(result, QStringLiteral("no test server (scripts/bench starts one)"));
-    result.status = FigureResult::Status::Failed;
-    result.note = QStringLiteral("could not measure: ") + ctx.serverProblem;
-    return result;
-}
-
 // Ours: the program's own code on the server connection, timed in the process. Baseline:
 // the statements it sent the server (captured from the server's log during one run), run by
 // psql in one session. Both sides run once untimed first, so statements are prepared and

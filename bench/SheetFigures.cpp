@@ -125,7 +125,7 @@ FigureResult measureExport(FigureContext& ctx, FigureResult result)
 FigureResult measureImport(FigureContext& ctx, FigureResult result)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        return skipped(result, QStringLiteral("LibreOffice (soffice) is not installed"));
+        return failed(result, QStringLiteral("LibreOffice (soffice) is not installed: scripts/bench installs it"));
     const QString prefix = QStringLiteral("I");
     QString file = importFile(ctx, prefix);
     int runs = std::min(ctx.runs, 3);
