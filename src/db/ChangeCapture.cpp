@@ -63,6 +63,18 @@ const std::pair<const char*, const char*> kLabelColumns[]
           { "worktype_set", "worktype" }, { "department_set", "department" }, { "address", "name" },
           { "daily", "DailyTitle" }, { "zdsz", "zd" }, { "fieldshow", "field_name" }, { "ybqh", "city" } };
 
+// One time for all entries of a transaction, taken at its first entry.
+const QString& entryTime(ChangeCapture::State& s)
+{
+    if (s.now.isEmpty()) {
+        QDateTime now = s.options.clock ? s.options.clock()
+            : defaultClock()            ? defaultClock()()
+                                        : QDateTime::currentDateTime();
+        s.now = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return s.now;
+}
+
 ChangeCapture::State& stateOf(sqlite3_context* context)
 {
     return **static_cast<StatePtr*>(sqlite3_user_data(context));
@@ -171,17 +183,7 @@ void registerFunctions(sqlite3* handle, const StatePtr& state)
     };
     static const Function kFunctions[] = {
         { "change_on", 0, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, !stateOf(c).paused); } },
-        { "change_now", 0,
-            [](sqlite3_context* c, int, sqlite3_value**) {
-                ChangeCapture::State& s = stateOf(c);
-                if (s.now.isEmpty()) {
-                    QDateTime now = s.options.clock ? s.options.clock()
-                        : defaultClock()            ? defaultClock()()
-                                                    : QDateTime::currentDateTime();
-                    s.now = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                }
-                resultText(c, s.now);
-            } },
+        { "change_now", 0, [](sqlite3_context* c, int, sqlite3_value**) { resultText(c, entryTime(stateOf(c))); } },
         { "change_operator", 0,
             [](sqlite3_context* c, int, sqlite3_value**) {
                 ChangeCapture::State& s = stateOf(c);
@@ -444,6 +446,29 @@ void ChangeCapture::startSegment(Database& db, const QString& kind, const QStrin
         "change_host() as h, ? as k, 'change_history' as t, ? as f, ? as p)"));
     insert.bindAll({ kind, fields, previousHash });
     insert.run();
+}
+
+QString ChangeCapture::labelColumn(const QString& table, const QStringList& columns)
+{
+    for (const auto& [labelled, column] : kLabelColumns) {
+        if (table == QLatin1String(labelled))
+            return findColumn(columns, QLatin1String(column));
+    }
+    return {};
+}
+
+QChar ChangeCapture::nullMark()
+{
+    return kNullMark;
+}
+
+ChangeCapture::Stamp ChangeCapture::stamp(qint64 firstId)
+{
+    State& s = *m_state;
+    const QString at = entryTime(s);
+    if (s.group == 0)
+        s.group = firstId;
+    return { at, s.options.operatorName ? s.options.operatorName() : QString(), s.options.host, s.kind, s.group };
 }
 
 void ChangeCapture::installOnServer(Database& db, Options options)
