@@ -28,6 +28,10 @@ SheetCell ListSheet::cell(const QVariant& value, SheetCell::Kind kind)
         return date.isValid() && text.size() == 10 ? SheetCell::date(date) : textCell(value);
     }
     case SheetCell::Kind::Number: {
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            return SheetCell::number(double(value.toLongLong()));
+        if (value.typeId() == QMetaType::Double)
+            return SheetCell::number(value.toDouble());
         bool ok = false;
         double number = value.toString().trimmed().toDouble(&ok);
         return ok ? SheetCell::number(number) : textCell(value);
