@@ -190,6 +190,12 @@ bool Database::inTransaction() const
     return m_connection && m_connection->inTransaction();
 }
 
+void Database::releaseCache()
+{
+    if (m_handle)
+        sqlite3_db_release_memory(m_handle);
+}
+
 bool Database::hasActiveStatements() const
 {
     return m_connection && m_connection->hasActiveStatements();

@@ -1,6 +1,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "grid/CellBlocks.h"
 #include "grid/GridModel.h"
 #include "main/StaffFilter.h"
 #include "records/StaffSearch.h"
@@ -97,6 +98,37 @@ private slots:
         QCOMPARE(model.value(1, QStringLiteral("gl")).toDouble(), fractionKept ? 2.5 : 25);
         QCOMPARE(model.data(model.index(1, model.columnOf(QStringLiteral("gl")))).toString(),
             fractionKept ? QStringLiteral("2.5") : QStringLiteral("25"));
+    }
+
+    // The rows' cells are kept one after another in large blocks: a row longer than a block, rows
+    // on both sides of it, and a row read again in place must all come back whole.
+    void rows_longer_than_a_block_and_rows_read_again_keep_their_cells()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        const QString huge = QString(CellBlocks::kBlockSize + 100, QLatin1Char('x')) + QStringLiteral("尾");
+        for (int i = 1; i <= 3; ++i)
+            addStaff(db, QString::number(i), QStringLiteral("甲乙丙").mid(i - 1, 1), QStringLiteral("男"),
+                QStringLiteral("A"), i);
+        db.execute(QStringLiteral("update baseinfo set Phone1=? where BID='2'"), { huge });
+        GridModel model(db);
+        std::vector<GridColumn> columns = staffColumns();
+        columns.insert(columns.begin() + 2, { QStringLiteral("Phone1"), QStringLiteral("电话") });
+        model.setColumns(columns);
+        model.setSource(StaffFilter::all().currentStaff());
+        QCOMPARE(column(model, QStringLiteral("Phone1")), (QStringList { "", huge, "" }));
+        QCOMPARE(column(model, QStringLiteral("Name")), (QStringList { "甲", "乙", "丙" }));
+        QCOMPARE(column(model, QStringLiteral("gl")), (QStringList { "1", "2", "3" }));
+
+        db.execute(QStringLiteral("update baseinfo set Name='丁', gl=9 where BID='1'"));
+        model.reloadRow(model.rowKey(0));
+        QCOMPARE(column(model, QStringLiteral("Name")), (QStringList { "丁", "乙", "丙" }));
+        model.toggleSortLevel(model.columnOf(QStringLiteral("gl")));
+        QCOMPARE(column(model, QStringLiteral("BID")), (QStringList { "2", "3", "1" }));
+        QCOMPARE(column(model, QStringLiteral("Phone1")), (QStringList { huge, "", "" }));
+        model.setSource(StaffFilter::all().currentStaff());
+        QCOMPARE(column(model, QStringLiteral("Name")), (QStringList { "丁", "乙", "丙" }));
+        QCOMPARE(column(model, QStringLiteral("gl")), (QStringList { "9", "2", "3" }));
     }
 
     void title_clicks_sort_by_several_levels_with_marks()
