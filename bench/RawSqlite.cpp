@@ -48,6 +48,11 @@ int RawSqlite::Query::columnCount() const
     return sqlite3_column_count(m_statement);
 }
 
+bool RawSqlite::Query::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
 const char* RawSqlite::Query::text(int column) const
 {
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));

@@ -28,6 +28,7 @@ public:
         int columnCount() const;
         // The column's text, "" for a null.
         const char* text(int column) const;
+        bool isNull(int column) const;
 
     private:
         sqlite3_stmt* m_statement = nullptr;
