@@ -114,6 +114,9 @@ private slots:
         writer.addRow(
             QList<SheetCell> { ListSheet::cell("2019年3月", Kind::Date), ListSheet::cell("十二", Kind::Number),
                 ListSheet::cell(QVariant(), Kind::Money), ListSheet::cell(QDate(2020, 1, 2), Kind::Date) });
+        // A day that does not exist stays as typed; spaces round a stored date do not matter.
+        writer.addRow(QList<SheetCell> { ListSheet::cell("2019-02-30", Kind::Date),
+            ListSheet::cell(" 2020-12-31 ", Kind::Date), ListSheet::cell("2019-3-1", Kind::Date) });
         QVERIFY2(writer.write(file), qPrintable(writer.errorString()));
 
         SheetContent sheet = SheetReader::read(file);
@@ -125,6 +128,9 @@ private slots:
         QCOMPARE(sheet.cell(2, 1), QVariant(QStringLiteral("十二")));
         QVERIFY(!sheet.cell(2, 2).isValid());
         QCOMPARE(sheet.cell(2, 3), QVariant(QDate(2020, 1, 2)));
+        QCOMPARE(sheet.cell(3, 0), QVariant(QStringLiteral("2019-02-30")));
+        QCOMPARE(sheet.cell(3, 1), QVariant(QDate(2020, 12, 31)));
+        QCOMPARE(sheet.cell(3, 2), QVariant(QStringLiteral("2019-3-1")));
         QVERIFY(XlsxCells::part(file, "xl/styles.xml").contains("yyyy-mm-dd"));
     }
 
