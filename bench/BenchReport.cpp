@@ -22,10 +22,6 @@ QString verdict(const FigureResult& r)
         if (r.limit > 0 && r.ours > r.limit)
             return QStringLiteral("MISSED (over %1 ms)").arg(r.limit * 1000, 0, 'f', 0);
         return r.ratio() <= r.goal ? QStringLiteral("ok") : QStringLiteral("MISSED");
-    case FigureResult::Status::NotYetMeasurable:
-        return QStringLiteral("not yet");
-    case FigureResult::Status::Skipped:
-        return QStringLiteral("skipped");
     case FigureResult::Status::Failed:
         return QStringLiteral("FAILED");
     }
@@ -33,6 +29,11 @@ QString verdict(const FigureResult& r)
 }
 
 } // namespace
+
+QString BenchReport::failureLine(const FigureResult& r)
+{
+    return QStringLiteral("FAILED %1: not measured: %2").arg(r.name, r.note);
+}
 
 QString BenchReport::benchLine(const FigureResult& r)
 {
@@ -68,12 +69,24 @@ void BenchReport::print(const std::vector<FigureResult>& results)
                    .arg(r.goal > 0 ? QStringLiteral("<=") + QString::number(r.goal) : QStringLiteral("-"), 6)
                    .arg(verdict(r));
         if (!r.note.isEmpty())
-            out << QStringLiteral("    ") << r.note << '\n';
+            out << QStringLiteral("    ") << (measured ? r.note : failureLine(r)) << '\n';
     }
     out << '\n';
+    QStringList failures;
     for (const FigureResult& r : results) {
         if (r.status == FigureResult::Status::Measured)
             out << benchLine(r) << '\n';
+        else
+            failures << r.name;
     }
+    for (const FigureResult& r : results) {
+        if (r.status != FigureResult::Status::Measured)
+            out << failureLine(r) << '\n';
+    }
+    if (!failures.isEmpty())
+        out << QStringLiteral("\nThe bench FAILED: %1 of %2 figures not measured (%3).\n")
+                   .arg(failures.size())
+                   .arg(results.size())
+                   .arg(failures.join(QStringLiteral(", ")));
     out.flush();
 }

@@ -112,12 +112,8 @@ QString milliseconds(double seconds)
 
 FigureResult clientsFigure(FigureContext& ctx, FigureResult result, const QString& operation, double share)
 {
-    if (!ctx.server) {
-        result.status = ctx.serverProblem.isEmpty() ? FigureResult::Status::Skipped : FigureResult::Status::Failed;
-        result.note = ctx.serverProblem.isEmpty() ? QStringLiteral("skipped: no test server (scripts/bench starts one)")
-                                                  : QStringLiteral("could not measure: ") + ctx.serverProblem;
-        return result;
-    }
+    if (!ctx.server)
+        return withoutServer(ctx, result);
     const ClientsMeasurement& measurement = clientsMeasurement(ctx);
     if (!measurement.problem.isEmpty())
         throw std::runtime_error(measurement.problem.toStdString());

@@ -26,9 +26,10 @@ struct FigureContext {
     QString serverProblem; // why there is none although one was named
 };
 
-// One figure: our time (or bytes) against the baseline's, as medians of several runs.
+// One figure: our time (or bytes) against the baseline's, as medians of several runs. A figure
+// that cannot be measured fails, and with it the bench.
 struct FigureResult {
-    enum class Status { Measured, NotYetMeasurable, Skipped, Failed };
+    enum class Status { Measured, Failed };
 
     QString name; // the machine-readable name
     QString title; // what the reader sees
@@ -38,7 +39,7 @@ struct FigureResult {
     Status status = Status::Measured;
     double ours = 0;
     double base = 0;
-    QString note; // why it is not measured, or what the baseline is
+    QString note; // why it failed, or what the baseline is
 
     double ratio() const
     {
@@ -96,9 +97,12 @@ int reportGridMemory(Database& db);
 // A result with the medians of both sides.
 FigureResult measured(
     FigureResult result, const std::vector<double>& ours, const std::vector<double>& base, const QString& note = {});
-// A figure whose feature has not landed: printed with the reason, no BENCH line.
-FigureResult notYet(FigureResult result, const QString& missing);
-FigureResult skipped(FigureResult result, const QString& reason);
+FigureResult failed(FigureResult result, const QString& reason);
+// A server figure when no server could be set up (or none was named).
+FigureResult withoutServer(const FigureContext& context, FigureResult result);
+// Why a result said to be measured is no measurement (a side that took no time or held no
+// bytes); empty when it is one.
+QString unmeasuredSide(const FigureResult& result);
 
 double median(std::vector<double> values);
 // Runs a program to its end; throws std::runtime_error with its error output when it fails.

@@ -65,14 +65,14 @@ std::vector<Figure> allFigures()
             0.100 });
     }
     std::vector<Figure> rest {
-        { QStringLiteral("renumber"), QStringLiteral("renumber an employee with 10,000 linked rows"), 2.0,
+        { QStringLiteral("renumber"), QStringLiteral("renumber an employee with 10,000 linked rows"), 1.0,
             measureRenumber },
         { QStringLiteral("backup"), QStringLiteral("backup against a plain cp (information)"), 0, measureBackup },
         { QStringLiteral("backup_synced"), QStringLiteral("backup against cp and sync of the copy"), 1.2,
             measureSyncedBackup },
-        { QStringLiteral("export"), QStringLiteral("export 10,000 rows x 47 columns to .xlsx"), 1.5, measureExport },
+        { QStringLiteral("export"), QStringLiteral("export 10,000 rows, every column, to .xlsx"), 1.05, measureExport },
         { QStringLiteral("import"), QStringLiteral("import 10,000 rows from .xlsx"), 1.0, measureImport },
-        { QStringLiteral("grid_memory"), QStringLiteral("memory with the 100,000-row grid shown"), 2.0,
+        { QStringLiteral("grid_memory"), QStringLiteral("memory with the 100,000-row grid shown"), 1.5,
             measureGridMemory },
         { QStringLiteral("history_save_cost"), QStringLiteral("record save with the change history vs without"), 1.2,
             measureHistorySaveCost },

@@ -39,18 +39,30 @@ FigureResult measured(
     return result;
 }
 
-FigureResult notYet(FigureResult result, const QString& missing)
+FigureResult failed(FigureResult result, const QString& reason)
 {
-    result.status = FigureResult::Status::NotYetMeasurable;
-    result.note = QStringLiteral("not measured yet: ") + missing;
+    result.status = FigureResult::Status::Failed;
+    result.note = reason;
     return result;
 }
 
-FigureResult skipped(FigureResult result, const QString& reason)
+FigureResult withoutServer(const FigureContext& ctx, FigureResult result)
 {
-    result.status = FigureResult::Status::Skipped;
-    result.note = QStringLiteral("skipped: ") + reason;
-    return result;
+    return failed(result,
+        ctx.serverProblem.isEmpty() ? QStringLiteral("no test server is named (scripts/bench starts one)")
+                                    : ctx.serverProblem);
+}
+
+QString unmeasuredSide(const FigureResult& r)
+{
+    if (r.status != FigureResult::Status::Measured)
+        return {};
+    const QString nothing = r.bytes ? QStringLiteral("held no bytes") : QStringLiteral("took no measurable time");
+    if (!(r.ours > 0))
+        return QStringLiteral("ours ") + nothing;
+    if (!(r.base > 0))
+        return QStringLiteral("the baseline ") + nothing;
+    return {};
 }
 
 void runProgram(const QString& program, const QStringList& arguments)

@@ -1,4 +1,5 @@
 #include "Figure.h"
+#include "RawSqlite.h"
 
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -140,11 +142,23 @@ FigureResult measureHistoryFirstScreen(FigureContext& ctx, FigureResult result)
         if (ChangeHistory::lines(*db, {}, 0, kFirstScreen).size() != kFirstScreen)
             throw std::runtime_error("the first screen of the history is short");
     });
-    CommandLineSql cli(file, ctx.archive.databaseKey());
-    auto base = cli.time(
-        { QStringLiteral("select * from change_history order by id desc limit %1").arg(kFirstScreen) }, ctx.runs);
+    // The command line's timer counts whole milliseconds, too coarse for this read.
+    RawSqlite raw(file, ctx.archive.databaseKey());
+    const QString last = QStringLiteral("select * from change_history order by id desc limit %1").arg(kFirstScreen);
+    auto readLast = [&](int) {
+        RawSqlite::Query rows(raw, last);
+        size_t bytes = 0;
+        while (rows.next()) {
+            for (int column = 0; column < rows.columnCount(); ++column)
+                bytes += std::strlen(rows.text(column));
+        }
+        if (bytes == 0)
+            throw std::runtime_error("the large history is empty");
+    };
+    readLast(0);
+    auto base = timeRuns(ctx.runs, readLast);
     return measured(result, ours, base,
-        QStringLiteral("%1 entries; baseline: the command line reading the last %2 rows")
+        QStringLiteral("%1 entries; baseline: the engine's C API reading the last %2 rows as text")
             .arg(kLargeHistory)
             .arg(kFirstScreen));
 }

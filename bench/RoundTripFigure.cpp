@@ -83,7 +83,7 @@ FigureResult measureServerRoundTrip(FigureContext& ctx, FigureResult result)
 {
     const ServerAddress admin = serverFromEnvironment(QStringLiteral("postgres"));
     if (admin.host.isEmpty() || admin.rootCertificate.isEmpty())
-        return skipped(result, QStringLiteral("no test server (scripts/bench starts one)"));
+        return withoutServer(ctx, result);
     const QString name = QStringLiteral("bench_roundtrip_n%1").arg(ctx.archive.staff());
     const ServerAddress target = serverFromEnvironment(name);
     CommandLinePsql psql(admin);

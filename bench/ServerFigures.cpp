@@ -1,5 +1,7 @@
 #include "Figure.h"
 #include "MainGrid.h"
+#include "RawPsql.h"
+#include "RawWorkbook.h"
 #include "ServerArchive.h"
 
 #include "base/FieldCatalogue.h"
@@ -17,15 +19,6 @@
 namespace {
 
 constexpr int kExportRows = 10000;
-
-FigureResult withoutServer(const FigureContext& ctx, FigureResult result)
-{
-    if (ctx.serverProblem.isEmpty())
-        return skipped(result, QStringLiteral("no test server (scripts/bench starts one)"));
-    result.status = FigureResult::Status::Failed;
-    result.note = QStringLiteral("could not measure: ") + ctx.serverProblem;
-    return result;
-}
 
 // Ours: the program's own code on the server connection, timed in the process. Baseline:
 // the statements it sent the server (captured from the server's log during one run), run by
@@ -110,7 +103,8 @@ FigureResult measureServerStatisticsCategory(FigureContext& ctx, FigureResult re
         QStringLiteral("the count"));
 }
 
-// The workbook is written on our side only: psql reads the same rows and writes nothing.
+// Both sides write the same workbook: ours through the program's export on the server
+// connection, the baseline with one query through libpq and raw libxlsxwriter, in turns.
 FigureResult measureServerExport(FigureContext& ctx, FigureResult result)
 {
     if (!ctx.server)
@@ -120,13 +114,37 @@ FigureResult measureServerExport(FigureContext& ctx, FigureResult result)
     std::vector<const FieldDef*> fields;
     for (const ExportColumn& column : columns)
         fields.push_back(column.field);
-    const QString path = ctx.scratchFolder + QStringLiteral("/server.xlsx");
-    return compareOnServer(
-        ctx, result,
-        [&] {
-            QString error = StaffExport::write(path, columns, StaffExport::readRows(db, firstStaffIds(db), fields));
-            if (!error.isEmpty())
-                throw std::runtime_error(error.toStdString());
-        },
-        QStringLiteral("%1 rows x %2 columns read and written to .xlsx").arg(kExportRows).arg(columns.size()));
+    ServerAddress address = ServerArchive::environmentAddress();
+    address.database = ServerArchive::databaseName(ctx.archive.staff());
+    RawPsql raw(address);
+    const QString sql = RawWorkbook::selectSql(columns, kExportRows);
+    const QString oursPath = ctx.scratchFolder + QStringLiteral("/server.xlsx");
+    const QString rawPath = ctx.scratchFolder + QStringLiteral("/server-raw.xlsx");
+    auto writeOurs = [&](int) {
+        QString error = StaffExport::write(oursPath, columns, StaffExport::readRows(db, firstStaffIds(db), fields));
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+    };
+    auto writeRaw = [&](int) {
+        RawWorkbook workbook(rawPath, columns);
+        raw.rows(sql, [&workbook](int count, const char* const* values) {
+            for (int c = 0; c < count; ++c)
+                workbook.addCell(c, values[c]);
+            workbook.endRow();
+        });
+        workbook.close();
+    };
+    // Once each untimed, so that the server's buffers hold the same pages for both.
+    writeOurs(0);
+    writeRaw(0);
+    std::vector<double> ours, base;
+    for (int run = 0; run < ctx.runs; ++run) {
+        ours.push_back(timeRuns(1, writeOurs).front());
+        base.push_back(timeRuns(1, writeRaw).front());
+    }
+    return measured(result, ours, base,
+        QStringLiteral("%1 rows x %2 columns read and written to .xlsx on both sides; baseline: one query through "
+                       "libpq and raw libxlsxwriter, the same workbook")
+            .arg(kExportRows)
+            .arg(columns.size()));
 }

@@ -1,4 +1,6 @@
 #include "Figure.h"
+#include "RawSqlite.h"
+#include "RawWorkbook.h"
 
 #include "base/FieldCatalogue.h"
 #include "db/Database.h"
@@ -11,11 +13,9 @@
 
 #include <QStandardPaths>
 #include <QUrl>
-#include <sqlite3.h>
 
 #include <QFile>
 #include <stdexcept>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -31,41 +31,18 @@ QList<qint64> firstStaffIds(Database& db)
     return ids;
 }
 
-// The raw writer's side: the same columns of the same rows read with one statement and written
-// straight through libxlsxwriter with the same formats.
-void writeRaw(Database& db, const std::vector<ExportColumn>& columns, const QString& path)
+// The raw writer's side: the same columns of the same rows read with one statement through the
+// engine's C API and written straight through libxlsxwriter, the same workbook.
+void writeRaw(RawSqlite& db, const std::vector<ExportColumn>& columns, const QString& path)
 {
-    QStringList names;
-    for (const ExportColumn& column : columns)
-        names << QLatin1String(column.field->column);
-    QByteArray sql = QStringLiteral("select %1 from baseinfo where sflz=0 order by id limit %2")
-                         .arg(names.join(QLatin1Char(',')))
-                         .arg(kSheetRows)
-                         .toUtf8();
-    sqlite3_stmt* query = nullptr;
-    sqlite3* handle = static_cast<SqliteConnection&>(db.backend()).handle();
-    if (sqlite3_prepare_v2(handle, sql.constData(), -1, &query, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(handle));
-    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
-    if (!workbook)
-        throw std::runtime_error("libxlsxwriter cannot create the workbook");
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format* caption = workbook_add_format(workbook);
-    format_set_bold(caption);
-    format_set_border(caption, LXW_BORDER_THIN);
-    lxw_format* cell = workbook_add_format(workbook);
-    format_set_border(cell, LXW_BORDER_THIN);
-    for (int c = 0; c < int(columns.size()); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), columns[c].caption.toUtf8().constData(), caption);
-    for (lxw_row_t row = 1; sqlite3_step(query) == SQLITE_ROW; ++row) {
-        for (int c = 0; c < int(columns.size()); ++c) {
-            auto text = reinterpret_cast<const char*>(sqlite3_column_text(query, c));
-            worksheet_write_string(sheet, row, lxw_col_t(c), text ? text : "", cell);
-        }
+    RawSqlite::Query query(db, RawWorkbook::selectSql(columns, kSheetRows));
+    RawWorkbook workbook(path, columns);
+    while (query.next()) {
+        for (int c = 0; c < int(columns.size()); ++c)
+            workbook.addCell(c, query.isNull(c) ? nullptr : query.text(c));
+        workbook.endRow();
     }
-    sqlite3_finalize(query);
-    if (workbook_close(workbook) != LXW_NO_ERROR)
-        throw std::runtime_error("libxlsxwriter cannot write the workbook");
+    workbook.close();
 }
 
 // A workbook of new employees as the export writes it, their numbers changed so that none is
@@ -106,6 +83,7 @@ FigureResult measureExport(FigureContext& ctx, FigureResult result)
     std::vector<const FieldDef*> fields;
     for (const ExportColumn& column : columns)
         fields.push_back(column.field);
+    RawSqlite rawDb(ctx.archive.databaseFile(), ctx.archive.databaseKey());
     QString ours = ctx.scratchFolder + QStringLiteral("/ours.xlsx");
     QString raw = ctx.scratchFolder + QStringLiteral("/raw.xlsx");
     std::vector<double> oursRuns, baseRuns;
@@ -116,18 +94,18 @@ FigureResult measureExport(FigureContext& ctx, FigureResult result)
             if (!error.isEmpty())
                 throw std::runtime_error(error.toStdString());
         }).front());
-        baseRuns.push_back(timeRuns(1, [&](int) { writeRaw(ctx.db, columns, raw); }).front());
+        baseRuns.push_back(timeRuns(1, [&](int) { writeRaw(rawDb, columns, raw); }).front());
     }
     return measured(result, oursRuns, baseRuns,
-        QStringLiteral("%1 columns, reading included on both sides; baseline: one query and raw libxlsxwriter, "
-                       "same cells and formats")
+        QStringLiteral("%1 columns, reading included on both sides; baseline: one query through the engine's C API "
+                       "and raw libxlsxwriter, the same workbook")
             .arg(columns.size()));
 }
 
 FigureResult measureImport(FigureContext& ctx, FigureResult result)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        return skipped(result, QStringLiteral("LibreOffice (soffice) is not installed"));
+        return failed(result, QStringLiteral("LibreOffice (soffice) is not installed: scripts/bench installs it"));
     const QString prefix = QStringLiteral("I");
     QString file = importFile(ctx, prefix);
     int runs = std::min(ctx.runs, 3);

@@ -157,12 +157,12 @@ FigureResult measureOne(const Figure& figure, FigureContext& context)
     result.limit = figure.limit;
     say(QStringLiteral("measuring %1 ...").arg(figure.name));
     try {
-        return figure.measure(context, result);
+        FigureResult measured = figure.measure(context, result);
+        QString nothing = unmeasuredSide(measured);
+        return nothing.isEmpty() ? measured : failed(measured, nothing);
     } catch (const std::exception& e) {
-        result.status = FigureResult::Status::Failed;
-        result.note = QStringLiteral("could not measure: ") + QString::fromUtf8(e.what());
+        return failed(result, QString::fromUtf8(e.what()));
     }
-    return result;
 }
 
 int measureAll(const BenchArchive& archive, const Options& options)
@@ -190,7 +190,9 @@ int measureAll(const BenchArchive& archive, const Options& options)
             continue;
         results.push_back(measureOne(figure, figures));
         // Printed at once too, so that an interrupted run keeps what it measured.
-        say(BenchReport::benchLine(results.back()));
+        const FigureResult& last = results.back();
+        say(last.status == FigureResult::Status::Measured ? BenchReport::benchLine(last)
+                                                          : BenchReport::failureLine(last));
         failed = failed || results.back().status == FigureResult::Status::Failed;
     }
     BenchReport::print(results);
@@ -221,7 +223,7 @@ int main(int argc, char** argv)
             return 0;
         return measureAll(archive, options);
     } catch (const std::exception& e) {
-        say(QStringLiteral("could not measure: ") + QString::fromUtf8(e.what()));
+        say(QStringLiteral("The bench FAILED before measuring: ") + QString::fromUtf8(e.what()));
     }
     return 2;
 }

@@ -6,6 +6,7 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 #include "records/NumberHolder.h"
@@ -98,7 +99,8 @@ void save(Database& db, const ReinstatementRequest& r)
     if (newBid.isEmpty() || isCurrentNumber(db, newBid))
         throw DbError(ChangeErrors::numberTaken(newBid));
     int changed = db.execute(QStringLiteral("update baseinfo set BID=?, sflz=0, Department=?, WorkType=?, "
-                                            "Technical=?, Business=? where BID=? and Name=? and sflz=1"),
+                                            "Technical=?, Business=?%1 where BID=? and Name=? and sflz=1")
+                                 .arg(RowVersions::countedIn(QStringLiteral("baseinfo"))),
         { newBid, r.department.trimmed(), r.workType.trimmed(), r.technical.trimmed(), r.business.trimmed(), left.bid,
             r.name.trimmed() });
     if (changed != 1)

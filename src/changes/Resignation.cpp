@@ -5,6 +5,7 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 #include "subrecords/LeaveModule.h"
@@ -19,12 +20,14 @@ void Resignation::save(Database& db, const ResignationRequest& r)
                               "values (?, ?, ?, ?, ?, ?, ?, ?)"),
         { bid, e.department, e.workType, e.business, e.technical, r.reason.trimmed(), toStoredDate(r.date),
             r.operatorName });
-    int changed = db.execute(
-        QStringLiteral("update baseinfo set sflz=1 where BID=? and Name=? and sflz=0"), { bid, e.name.trimmed() });
+    int changed = db.execute(QStringLiteral("update baseinfo set sflz=1%1 where BID=? and Name=? and sflz=0")
+                                 .arg(RowVersions::countedIn(QStringLiteral("baseinfo"))),
+        { bid, e.name.trimmed() });
     if (changed != 1)
         throw DbError(ChangeErrors::currentRecord(bid, changed));
     if (r.closeOpenLeave) {
-        db.execute(QStringLiteral("update qingjia set Zt=?, Xjrq=? where BID=? and Zt=?"),
+        db.execute(QStringLiteral("update qingjia set Zt=?, Xjrq=?%1 where BID=? and Zt=?")
+                       .arg(RowVersions::countedIn(QStringLiteral("qingjia"))),
             { QString::fromUtf8(LeaveModule::kClosed), toStoredDate(r.date), bid,
                 QString::fromUtf8(LeaveModule::kOpen) });
     }

@@ -3,6 +3,7 @@
 #include "base/DateEntry.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RowVersions.h"
 
 #include <QDate>
 
@@ -73,7 +74,9 @@ void move(Database& db, const QList<std::pair<QString, qint64>>& rows, const QSt
         const LinkedTable* table = findTable(name);
         if (!table)
             throw DbError(QStringLiteral("没有这样的人员资料表：%1").arg(name));
-        db.execute(QStringLiteral("update %1 set BID=? where id=? and BID=?").arg(QLatin1String(table->table)),
+        const QString linked = QLatin1String(table->table);
+        db.execute(
+            QStringLiteral("update %1 set BID=?%2 where id=? and BID=?").arg(linked, RowVersions::countedIn(linked)),
             { to, id, from });
     }
 }

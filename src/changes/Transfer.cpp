@@ -5,6 +5,7 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 
@@ -24,8 +25,9 @@ void Transfer::save(Database& db, const TransferRequest& r)
         { r.before.bid, toStoredDate(r.date), r.operatorName, r.before.department, r.department.trimmed(),
             r.before.workType, r.workType.trimmed(), r.before.technical, r.technical.trimmed(), r.before.business,
             r.business.trimmed(), r.memo.trimmed() });
-    int changed = db.execute(QStringLiteral("update baseinfo set Department=?, WorkType=?, Technical=?, Business=? "
-                                            "where BID=? and sflz=0"),
+    int changed = db.execute(QStringLiteral("update baseinfo set Department=?, WorkType=?, Technical=?, Business=?%1 "
+                                            "where BID=? and sflz=0")
+                                 .arg(RowVersions::countedIn(QStringLiteral("baseinfo"))),
         { r.department.trimmed(), r.workType.trimmed(), r.technical.trimmed(), r.business.trimmed(), r.before.bid });
     if (changed != 1)
         throw DbError(ChangeErrors::currentRecord(r.before.bid, changed));

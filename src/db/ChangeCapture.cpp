@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/EngineServices.h"
+#include "db/FileCapture.h"
 #include "db/PgConnection.h"
 #include "db/SchemaUpgrade.h"
 
@@ -155,4 +156,34 @@ ChangePause::~ChangePause()
 {
     if (m_capture)
         m_capture->setPaused(m_wasPaused);
+}
+
+const QString& changeEntryTime(ChangeCapture::State& s)
+{
+    if (s.now.isEmpty()) {
+        QDateTime now = s.options.clock ? s.options.clock()
+            : changeDefaultClock()      ? changeDefaultClock()()
+                                        : QDateTime::currentDateTime();
+        s.now = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return s.now;
+}
+
+QString ChangeCapture::labelColumn(const QString& table, const QStringList& columns)
+{
+    return FileCapture::labelColumn(table, columns);
+}
+
+QChar ChangeCapture::nullMark()
+{
+    return FileCapture::nullMark();
+}
+
+ChangeCapture::Stamp ChangeCapture::stamp(qint64 firstId)
+{
+    State& s = *m_state;
+    const QString at = changeEntryTime(s);
+    if (s.group == 0)
+        s.group = firstId;
+    return { at, s.options.operatorName ? s.options.operatorName() : QString(), s.options.host, s.kind, s.group };
 }

@@ -49,6 +49,23 @@ public:
     static QString lastHash(Database& db);
     // The entry that starts a new chain segment after the one ending in previousHash.
     static void startSegment(Database& db, const QString& kind, const QString& fields, const QString& previousHash);
+    // The column that names a row of a table without an employee number in the window ("Name"
+    // for baseinfo), matched among the table's columns; empty when it has none.
+    static QString labelColumn(const QString& table, const QStringList& columns);
+    // The text a NULL stands for in seal().
+    static QChar nullMark();
+
+    // What the file's triggers stamp on an entry, for entries written in one pass by the code
+    // (ColumnValues): the transaction's one time and group, the group being the id of its
+    // first entry when it has none yet.
+    struct Stamp {
+        QString at;
+        QString operatorName;
+        QString host;
+        QString kind;
+        qint64 group = 0;
+    };
+    Stamp stamp(qint64 firstId);
 
     // The kind of the writes that follow; the outermost writer's kind holds. Returns false
     // when a kind was already set (the caller is part of a larger change).

@@ -18,3 +18,5 @@ struct ChangeCapture::State {
 
 // The clock of every capture without one of its own; empty: the system's.
 std::function<QDateTime()>& changeDefaultClock();
+// One time for all entries of a transaction, taken at its first entry.
+const QString& changeEntryTime(ChangeCapture::State& state);

@@ -139,6 +139,11 @@ bool Database::inTransaction() const
     return m_connection && m_connection->inTransaction();
 }
 
+void Database::releaseCache()
+{
+    engine().releaseCache();
+}
+
 bool Database::hasActiveStatements() const
 {
     return m_connection && m_connection->hasActiveStatements();

@@ -57,6 +57,10 @@ public:
     void executeScript(const QString& sql);
 
     qint64 lastInsertId() const;
+    // Gives back the memory of the pages the engine keeps after reading them, for a read of
+    // every row of a long list, which meets each page once: the list then costs its rows and
+    // not its rows and a full cache. Nothing on a server.
+    void releaseCache();
     bool inTransaction() const;
     bool hasActiveStatements() const;
     QString cipherVersion();

@@ -19,6 +19,13 @@ class EngineServices : public ArchiveServices {
 public:
     virtual const Dialect& dialect() const = 0;
     virtual bool isLocalFile() const = 0;
+    // Whether the history is written by the connection's own per-row triggers, which the
+    // program may pause to write a batch of entries in one pass itself (the file); a server's
+    // triggers record every write whoever makes it.
+    virtual bool capturesRowByRow() const = 0;
+    // Gives back the memory the engine keeps for pages already read (a long list read to its
+    // end); nothing to give on a server.
+    virtual void releaseCache() = 0;
 
     // Before each statement of the connection, and when it closes.
     virtual void beforeStatement(const QString& sql) = 0;

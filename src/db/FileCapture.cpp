@@ -129,16 +129,7 @@ void registerFunctions(sqlite3* handle, const StatePtr& state)
     static const Function kFunctions[] = {
         { "change_on", 0, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, !stateOf(c).paused); } },
         { "change_now", 0,
-            [](sqlite3_context* c, int, sqlite3_value**) {
-                ChangeCapture::State& s = stateOf(c);
-                if (s.now.isEmpty()) {
-                    QDateTime now = s.options.clock ? s.options.clock()
-                        : changeDefaultClock()      ? changeDefaultClock()()
-                                                    : QDateTime::currentDateTime();
-                    s.now = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                }
-                resultText(c, s.now);
-            } },
+            [](sqlite3_context* c, int, sqlite3_value**) { resultText(c, changeEntryTime(stateOf(c))); } },
         { "change_operator", 0,
             [](sqlite3_context* c, int, sqlite3_value**) {
                 ChangeCapture::State& s = stateOf(c);
@@ -324,4 +315,18 @@ void FileCapture::startSegment(Database& db, const QString& kind, const QString&
         "change_host() as h, ? as k, 'change_history' as t, ? as f, ? as p)"));
     insert.bindAll({ kind, fields, previousHash });
     insert.run();
+}
+
+QString FileCapture::labelColumn(const QString& table, const QStringList& columns)
+{
+    for (const auto& [labelled, column] : kLabelColumns) {
+        if (table == QLatin1String(labelled))
+            return findColumn(columns, QLatin1String(column));
+    }
+    return {};
+}
+
+QChar FileCapture::nullMark()
+{
+    return kNullMark;
 }

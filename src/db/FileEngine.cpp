@@ -251,3 +251,14 @@ std::optional<DbError> FileEngine::upgradeRefusal(int, int, const DbError&) cons
 {
     return std::nullopt;
 }
+
+bool FileEngine::capturesRowByRow() const
+{
+    return true;
+}
+
+void FileEngine::releaseCache()
+{
+    if (m_handle)
+        sqlite3_db_release_memory(m_handle);
+}

@@ -66,6 +66,11 @@ bool RowVersions::isVersionColumn(const QString& name)
     return name.compare(column(), Qt::CaseInsensitive) == 0;
 }
 
+QString RowVersions::countedIn(const QString& table)
+{
+    return tables().contains(table, Qt::CaseInsensitive) ? QStringLiteral(", %1=%1+1").arg(column()) : QString();
+}
+
 bool RowVersions::complete(Database& db)
 {
     const Dialect& dialect = db.dialect();

@@ -283,3 +283,12 @@ std::optional<DbError> ServerEngine::upgradeRefusal(int found, int needed, const
                        .arg(needed)
                        .arg(error.message()));
 }
+
+bool ServerEngine::capturesRowByRow() const
+{
+    return false;
+}
+
+void ServerEngine::releaseCache()
+{
+}

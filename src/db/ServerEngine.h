@@ -13,6 +13,8 @@ public:
 
     const Dialect& dialect() const override;
     bool isLocalFile() const override;
+    bool capturesRowByRow() const override;
+    void releaseCache() override;
 
     bool fileCommandsApply() const override;
     QString fileCommandRefusal(FileCommand command) override;

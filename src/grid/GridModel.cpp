@@ -50,6 +50,7 @@ void GridModel::setColumns(std::vector<GridColumn> columns)
             m_cellOf[i] = next++;
     }
     m_rows.clear();
+    m_cells.clear();
     m_exhausted = true;
     m_sort.clear();
     m_hasSource = false;
@@ -135,7 +136,8 @@ void GridModel::reloadRow(qint64 key)
         endRemoveRows();
         m_total.reset();
     } else {
-        found->cells = PackedCells::fromStatement(statement, 1, statement.columnCount() - 1);
+        // The old cells stay in the blocks until the list is read again.
+        found->cells = m_cells.keep(PackedCells::fromStatement(statement, 1, statement.columnCount() - 1));
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
     emit rowsReloaded();
@@ -143,11 +145,12 @@ void GridModel::reloadRow(qint64 key)
 
 void GridModel::removeAllRows()
 {
-    if (m_rows.empty())
-        return;
-    beginRemoveRows({}, 0, int(m_rows.size()) - 1);
-    m_rows.clear();
-    endRemoveRows();
+    if (!m_rows.empty()) {
+        beginRemoveRows({}, 0, int(m_rows.size()) - 1);
+        m_rows.clear();
+        endRemoveRows();
+    }
+    m_cells.clear();
 }
 
 void GridModel::clear()
@@ -228,9 +231,7 @@ void GridModel::fetchAll()
         throw DbError(m_readError);
     if (m_exhausted)
         return;
-    std::vector<Row> rows = readPage(-1);
-    m_rows.reserve(m_rows.size() + rows.size());
-    appendRows(std::move(rows));
+    appendRows(readPage(-1));
 }
 
 void GridModel::appendRows(std::vector<Row> rows)
@@ -239,7 +240,14 @@ void GridModel::appendRows(std::vector<Row> rows)
         return;
     int first = int(m_rows.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
-    std::move(rows.begin(), rows.end(), std::back_inserter(m_rows));
+    if (rows.capacity() >= m_rows.size() + rows.size()) {
+        // The rest of a long list, read into a vector with room for the rows before it: one
+        // vector of a hundred thousand rows at a time, not two.
+        rows.insert(rows.begin(), m_rows.begin(), m_rows.end());
+        m_rows.swap(rows);
+    } else {
+        std::move(rows.begin(), rows.end(), std::back_inserter(m_rows));
+    }
     endInsertRows();
 }
 
@@ -412,11 +420,12 @@ std::vector<GridModel::Row> GridModel::readPage(int limit)
     if (m_exhausted)
         return rows;
     // Reading everything: when the rows are counted already (the status bar's count) a hundred
-    // thousand of them are not copied while the vector grows.
+    // thousand of them are not copied while the vector grows, and there is room for the rows
+    // read before (appendRows).
     if (limit >= 0)
         rows.reserve(size_t(limit));
     else if (m_total)
-        rows.reserve(size_t(std::max(0, *m_total - int(m_rows.size()))));
+        rows.reserve(size_t(std::max(*m_total, int(m_rows.size()))));
     QString where = m_source.condition.trimmed().isEmpty() ? QStringLiteral(" where ")
                                                            : QStringLiteral(" where (%1) and ").arg(m_source.condition);
     QString sql = QStringLiteral("select %1 from %2%3%4 > ? order by %4 limit ?")
@@ -430,9 +439,13 @@ std::vector<GridModel::Row> GridModel::readPage(int limit)
     statement.bind(index, limit < 0 ? std::numeric_limits<qint64>::max() : qint64(limit));
     int read = 0;
     int cells = statement.columnCount() - 1;
+    // Read to its end, a long list meets each of the engine's pages once: they are given back
+    // as it goes rather than kept beside the rows.
+    constexpr int kRowsPerRelease = 512;
     while (statement.next()) {
-        rows.push_back({ statement.integer(0), PackedCells::fromStatement(statement, 1, cells) });
-        ++read;
+        rows.push_back({ statement.integer(0), m_cells.keep(PackedCells::fromStatement(statement, 1, cells)) });
+        if (++read % kRowsPerRelease == 0 && limit < 0)
+            db().releaseCache();
     }
     if (limit < 0 || read < limit)
         m_exhausted = true;

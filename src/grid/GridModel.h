@@ -2,6 +2,7 @@
 
 #include "db/DatabaseSource.h"
 #include "db/Statement.h"
+#include "grid/CellBlocks.h"
 #include "grid/GridColumn.h"
 
 #include <QAbstractTableModel>
@@ -92,7 +93,7 @@ signals:
 private:
     struct Row {
         qint64 key;
-        QByteArray cells; // the visible columns in column order, packed (PackedCells)
+        QByteArrayView cells; // the visible columns in column order, packed (PackedCells), in m_cells
     };
 
     QString selectList() const;
@@ -116,6 +117,7 @@ private:
     GridSource m_source;
     bool m_hasSource = false;
     std::vector<Row> m_rows;
+    CellBlocks m_cells;
     bool m_exhausted = true;
     std::vector<SortLevel> m_sort;
     std::optional<int> m_total;

@@ -115,9 +115,8 @@ void skip(const char*& p, const char* end)
 
 namespace PackedCells {
 
-QByteArray fromStatement(const Statement& statement, int first, int count)
+QByteArrayView fromStatement(const Statement& statement, int first, int count)
 {
-    // Built in a reused buffer and copied once, so each row holds no spare capacity.
     thread_local QByteArray buffer;
     buffer.clear();
     for (int column = first; column < first + count; ++column) {
@@ -139,10 +138,10 @@ QByteArray fromStatement(const Statement& statement, int first, int count)
             break;
         }
     }
-    return QByteArray(buffer.constData(), buffer.size());
+    return buffer;
 }
 
-QVariant at(const QByteArray& packed, int index)
+QVariant at(QByteArrayView packed, int index)
 {
     const char* p = packed.constData();
     const char* end = p + packed.size();

@@ -12,9 +12,10 @@ class Statement;
 // shown, sorted or exported.
 namespace PackedCells {
 
-// Packs the columns first … first+count-1 of the statement's current row.
-QByteArray fromStatement(const Statement& statement, int first, int count);
+// Packs the columns first … first+count-1 of the statement's current row, into a buffer of the
+// thread's that the next call reuses (the list keeps a copy: CellBlocks).
+QByteArrayView fromStatement(const Statement& statement, int first, int count);
 // The cell at index; a null QVariant for a null cell or an index past the end.
-QVariant at(const QByteArray& packed, int index);
+QVariant at(QByteArrayView packed, int index);
 
 } // namespace PackedCells

@@ -2,6 +2,7 @@
 
 #include "base/TextRules.h"
 #include "db/ChangeCapture.h"
+#include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
@@ -76,7 +77,7 @@ EntryResult ReferenceList::rename(qint64 id, const QString& name)
         return { EntryOutcome::Duplicate, {} };
     if (m_def.baseinfoColumn) {
         QString column = QString::fromLatin1(m_def.baseinfoColumn);
-        m_db.execute(QStringLiteral("update baseinfo set %1=? where %1=?").arg(column), { value, old });
+        ColumnValues::replace(m_db, QStringLiteral("baseinfo"), column, old.toString(), value);
     }
     m_db.execute(QStringLiteral("update %1 set %2=? where id=?").arg(m_table, m_column), { value, id });
     transaction.commit();

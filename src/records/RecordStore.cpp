@@ -3,6 +3,7 @@
 #include "base/FieldCatalogue.h"
 #include "base/TextRules.h"
 #include "db/ChangeCapture.h"
+#include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/LinkedTables.h"
@@ -54,7 +55,7 @@ int bindRecord(Statement& statement, const PersonnelRecord& record, const QStrin
 void renumber(Database& db, const QString& from, const QString& to)
 {
     for (const QString& table : RecordStore::linkedTables())
-        db.execute(QStringLiteral("update %1 set BID=? where BID=?").arg(table), { to, from });
+        ColumnValues::replace(db, table, QStringLiteral("BID"), from, to);
 }
 
 } // namespace
@@ -76,7 +77,11 @@ RecordProblem RecordStore::check(
         return RecordProblem::EmptyName;
     if (previousNumber && *previousNumber == number)
         return RecordProblem::None;
-    QVariant count = db.scalar(QStringLiteral("select count(*) from baseinfo where BID=? and sflz=0"), { number });
+    // Only the number is asked of the engine: with "and sflz=0" beside it the file's engine walks
+    // every current employee's row by the index on sflz instead of looking the number up.
+    QVariant count = db.scalar(
+        QStringLiteral("select coalesce(sum(case when sflz=0 then 1 else 0 end), 0) from baseinfo where BID=?"),
+        { number });
     if (count.toLongLong() > 0)
         return RecordProblem::DuplicateNumber;
     return NumberHolder::resignedHolder(db, number) ? RecordProblem::ResignedNumber : RecordProblem::None;
@@ -142,7 +147,7 @@ void RecordStore::update(Database& db, PersonnelRecord& record, const QString& p
     Transaction transaction(db);
     if (RecordProblem problem = check(db, record, previousNumber); problem != RecordProblem::None)
         throw RecordRefused(problem);
-    QString number = record.text(QStringLiteral("BID"));
+    const QString number = record.text(QStringLiteral("BID"));
     if (number != previousNumber)
         renumber(db, previousNumber, number);
     Statement update

@@ -3,6 +3,7 @@
 #include "base/TextRules.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 
@@ -47,7 +48,8 @@ int Seniority::recalculateAll(Database& db, const QDate& today, const Progress& 
     std::vector<Row> rows = currentStaff(db);
     Transaction transaction(db);
     Statement update
-        = db.prepare(QStringLiteral("update baseinfo set gl=coalesce(?, gl), bdwgl=coalesce(?, bdwgl) where id=?"));
+        = db.prepare(QStringLiteral("update baseinfo set gl=coalesce(?, gl), bdwgl=coalesce(?, bdwgl)%1 where id=?")
+                         .arg(RowVersions::countedIn(QStringLiteral("baseinfo"))));
     int done = 0;
     for (const Row& row : rows) {
         update.reset();

@@ -6,22 +6,29 @@
 #include "records/FieldCaptions.h"
 #include "sheet/ListSheet.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
 // Keys go to the database in bound batches; the limit keeps each statement's parameters few.
 constexpr int kBatch = 500;
 
-QString selectByIds(const std::vector<const FieldDef*>& fields, int count)
+QString selectColumns(const std::vector<const FieldDef*>& fields)
 {
     QStringList columns { QStringLiteral("id") };
     for (const FieldDef* field : fields)
         columns << QString::fromLatin1(field->column);
+    return QStringLiteral("select %1 from baseinfo").arg(columns.join(QStringLiteral(", ")));
+}
+
+QString selectByIds(const std::vector<const FieldDef*>& fields, int count)
+{
     QStringList marks(count, QStringLiteral("?"));
-    return QStringLiteral("select %1 from baseinfo where id in (%2)")
-        .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return selectColumns(fields)
+        + QStringLiteral(" where id in (%1) order by id").arg(marks.join(QStringLiteral(", ")));
 }
 
 SheetCell::Kind cellKind(const FieldDef& field)
@@ -35,35 +42,6 @@ SheetCell::Kind cellKind(const FieldDef& field)
         return SheetCell::Kind::Text;
     }
 }
-
-// The rows read for the export, as the list model the program's sheet export writes from.
-class ExportRows : public QAbstractTableModel {
-public:
-    ExportRows(const QList<QList<QVariant>>& rows, int columns)
-        : m_rows(rows)
-        , m_columns(columns)
-    {
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : m_columns;
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::EditRole && role != Qt::DisplayRole)
-            return {};
-        return m_rows[index.row()].value(index.column());
-    }
-
-private:
-    const QList<QList<QVariant>>& m_rows;
-    int m_columns;
-};
 
 } // namespace
 
@@ -88,21 +66,51 @@ QString StaffExport::caption(const FieldDef& field, const FieldCaptions& caption
 QList<QList<QVariant>> StaffExport::readRows(
     Database& db, const QList<qint64>& ids, const std::vector<const FieldDef*>& fields, const Progress& progress)
 {
+    const int fieldCount = int(fields.size());
+    QList<qint64> keys = ids;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     QHash<qint64, QList<QVariant>> byId;
-    byId.reserve(ids.size());
-    for (qsizetype start = 0; start < ids.size(); start += kBatch) {
+    byId.reserve(keys.size());
+    Statement range = db.prepare(selectColumns(fields) + QStringLiteral(" where id between ? and ? order by id"));
+    std::optional<Statement> full;
+    for (qsizetype start = 0; start < keys.size(); start += kBatch) {
         if (progress)
-            progress(int(start * 100 / ids.size()));
-        const QList<qint64> batch = ids.mid(start, kBatch);
-        Statement rows = db.prepare(selectByIds(fields, int(batch.size())));
-        for (int i = 0; i < batch.size(); ++i)
-            rows.bind(i + 1, batch[i]);
-        while (rows.next()) {
+            progress(int(start * 100 / keys.size()));
+        const qsizetype count = std::min<qsizetype>(kBatch, keys.size() - start);
+        const qint64 first = keys[start];
+        const qint64 last = keys[start + count - 1];
+        // Keys that lie close together (a list in the order of the file) are read as one range,
+        // which the engine walks in order, the rows between them passed over by their key alone;
+        // scattered keys are looked up one by one.
+        const bool close = last - first < 2 * count;
+        std::optional<Statement> partial;
+        Statement* rows = &range;
+        if (close) {
+            range.reset();
+            range.bindAll({ first, last });
+        } else {
+            if (count == kBatch && !full)
+                full.emplace(db.prepare(selectByIds(fields, kBatch)));
+            else if (count < kBatch)
+                partial.emplace(db.prepare(selectByIds(fields, int(count))));
+            rows = count == kBatch ? &*full : &*partial;
+            rows->reset();
+            for (qsizetype i = 0; i < count; ++i)
+                rows->bind(int(i + 1), keys[start + i]);
+        }
+        qsizetype wanted = start;
+        while (rows->next()) {
+            const qint64 id = rows->integer(0);
+            while (wanted < start + count && keys[wanted] < id)
+                ++wanted;
+            if (wanted == start + count || keys[wanted] != id)
+                continue;
             QList<QVariant> values;
-            values.reserve(int(fields.size()));
-            for (int column = 1; column <= int(fields.size()); ++column)
-                values << rows.value(column);
-            byId.insert(rows.integer(0), values);
+            values.reserve(fieldCount);
+            for (int column = 1; column <= fieldCount; ++column)
+                values << rows->value(column);
+            byId.insert(id, std::move(values));
         }
     }
     QList<QList<QVariant>> result;
@@ -134,15 +142,25 @@ QList<QList<QVariant>> StaffExport::readRows(Database& db, const QList<qint64>& 
 QString StaffExport::write(const QString& path, const std::vector<ExportColumn>& columns,
     const QList<QList<QVariant>>& rows, const Progress& progress)
 {
-    QList<ListSheet::Column> sheetColumns;
-    for (int k = 0; k < int(columns.size()); ++k) {
-        // The sheet export widens every column by its own margin; the staff sheet's widths are exact.
-        sheetColumns.append(
-            { k, columns[k].caption, columnWidth(columns[k]) - ListSheet::kExtraWidth, cellKind(*columns[k].field) });
+    // The rows go to the sheet as they are, cell by cell as the list export writes them.
+    QStringList captions;
+    std::vector<SheetCell::Kind> kinds;
+    for (const ExportColumn& column : columns) {
+        captions << column.caption;
+        kinds.push_back(cellKind(*column.field));
     }
-    ExportRows model(rows, int(columns.size()));
-    QString error;
-    return ListSheet::write(model, sheetColumns, path, &error, progress) ? QString() : error;
+    SheetWriter writer(captions);
+    writer.setProgress(progress);
+    for (int k = 0; k < int(columns.size()); ++k)
+        writer.setColumnWidth(k, columnWidth(columns[k]));
+    QList<SheetCell> cells;
+    for (const QList<QVariant>& row : rows) {
+        cells.clear();
+        for (size_t k = 0; k < kinds.size(); ++k)
+            cells << ListSheet::cell(row.value(qsizetype(k)), kinds[k]);
+        writer.addRow(cells);
+    }
+    return writer.write(path) ? QString() : writer.errorString();
 }
 
 int StaffExport::columnWidth(const ExportColumn& column)

@@ -13,6 +13,29 @@ SheetCell textCell(const QVariant& value)
     return SheetCell::text(value.toString());
 }
 
+int digitsAt(const QString& text, int from, int count)
+{
+    int number = 0;
+    for (int i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+// yyyy-mm-dd read digit by digit: a long list holds tens of thousands of dates.
+QDate storedDate(const QString& text)
+{
+    if (text.size() != 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return {};
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
+}
+
 } // namespace
 
 SheetCell ListSheet::cell(const QVariant& value, SheetCell::Kind kind)
@@ -24,10 +47,14 @@ SheetCell ListSheet::cell(const QVariant& value, SheetCell::Kind kind)
         if (value.typeId() == QMetaType::QDate)
             return SheetCell::date(value.toDate());
         QString text = value.toString().trimmed();
-        QDate date = fromStoredDate(text);
-        return date.isValid() && text.size() == 10 ? SheetCell::date(date) : textCell(value);
+        QDate date = storedDate(text);
+        return date.isValid() ? SheetCell::date(date) : textCell(value);
     }
     case SheetCell::Kind::Number: {
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+            return SheetCell::number(double(value.toLongLong()));
+        if (value.typeId() == QMetaType::Double)
+            return SheetCell::number(value.toDouble());
         bool ok = false;
         double number = value.toString().trimmed().toDouble(&ok);
         return ok ? SheetCell::number(number) : textCell(value);

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,95 @@ bool prepareTemporary(const QString& path)
     return ownerOnly;
 }
 
+// A packed cell: its kind in one byte, then its value.
+void packText(QByteArray& row, const QString& text)
+{
+    // The sheet takes C strings: a text ends at its first zero character.
+    QStringView shown(text);
+    if (qsizetype end = shown.indexOf(QChar(0)); end >= 0)
+        shown.truncate(end);
+    // Encoded straight into the row, without a temporary byte string per cell.
+    static thread_local QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const qsizetype start = row.size();
+    row.resize(start + 1 + utf8.requiredSpace(shown.size()) + 1);
+    char* p = row.data() + start;
+    *p++ = char(SheetCell::Kind::Text);
+    p = utf8.appendToBuffer(p, shown);
+    *p++ = '\0';
+    row.truncate(p - row.constData());
+}
+
+void pack(QByteArray& row, const SheetCell& cell)
+{
+    switch (cell.kind()) {
+    case SheetCell::Kind::Text:
+        packText(row, cell.textValue());
+        return;
+    case SheetCell::Kind::Date: {
+        const QDate day = cell.dateValue();
+        const qint32 parts[3] = { day.year(), day.month(), day.day() };
+        row.append(char(SheetCell::Kind::Date));
+        row.append(reinterpret_cast<const char*>(parts), sizeof parts);
+        return;
+    }
+    case SheetCell::Kind::Number: {
+        const double number = cell.numberValue();
+        row.append(char(SheetCell::Kind::Number));
+        row.append(reinterpret_cast<const char*>(&number), sizeof number);
+        return;
+    }
+    case SheetCell::Kind::Money: {
+        const qint64 units = cell.moneyUnits();
+        row.append(char(SheetCell::Kind::Money));
+        row.append(reinterpret_cast<const char*>(&units), sizeof units);
+        return;
+    }
+    case SheetCell::Kind::Empty:
+        row.append(char(SheetCell::Kind::Empty));
+        return;
+    }
+}
+
+struct Formats {
+    lxw_format* cell;
+    lxw_format* date;
+    lxw_format* money;
+};
+
+// Writes the cell at p and returns the position after it.
+const char* writeCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const char* p, const Formats& formats)
+{
+    const auto kind = SheetCell::Kind(*p++);
+    switch (kind) {
+    case SheetCell::Kind::Date: {
+        qint32 parts[3];
+        std::memcpy(parts, p, sizeof parts);
+        lxw_datetime when { parts[0], parts[1], parts[2], 0, 0, 0 };
+        worksheet_write_datetime(sheet, row, column, &when, formats.date);
+        return p + sizeof parts;
+    }
+    case SheetCell::Kind::Number: {
+        double number;
+        std::memcpy(&number, p, sizeof number);
+        worksheet_write_number(sheet, row, column, number, formats.cell);
+        return p + sizeof number;
+    }
+    case SheetCell::Kind::Money: {
+        qint64 units;
+        std::memcpy(&units, p, sizeof units);
+        worksheet_write_number(sheet, row, column, Money::toDouble(units), formats.money);
+        return p + sizeof units;
+    }
+    case SheetCell::Kind::Empty:
+        worksheet_write_blank(sheet, row, column, formats.cell);
+        return p;
+    case SheetCell::Kind::Text:
+        break;
+    }
+    worksheet_write_string(sheet, row, column, p, formats.cell);
+    return p + std::strlen(p) + 1;
+}
+
 } // namespace
 
 SheetWriter::SheetWriter(const QStringList& captions)
@@ -53,16 +144,24 @@ void SheetWriter::setColumnWidth(int column, int pixels)
 
 void SheetWriter::addRow(const QStringList& cells)
 {
-    QList<SheetCell> row;
-    row.reserve(cells.size());
-    for (const QString& text : cells)
-        row.append(SheetCell::text(text));
+    QByteArray row;
+    row.reserve(m_captions.size() * 16);
+    for (qsizetype column = 0; column < m_captions.size(); ++column)
+        packText(row, cells.value(column));
     m_rows.append(row);
 }
 
 void SheetWriter::addRow(const QList<SheetCell>& cells)
 {
-    m_rows.append(cells);
+    QByteArray row;
+    row.reserve(m_captions.size() * 16);
+    for (qsizetype column = 0; column < m_captions.size(); ++column) {
+        if (column < cells.size())
+            pack(row, cells[column]);
+        else
+            packText(row, QString());
+    }
+    m_rows.append(row);
 }
 
 void SheetWriter::setProgress(Progress progress)
@@ -155,33 +254,13 @@ bool SheetWriter::writeWorkbook(const QString& file, const QString& target)
     // Packing the workbook at the close takes about a fifth of the time; the cells the rest.
     constexpr int kCellsShare = 80;
     constexpr int kRowsPerReport = 256;
+    const Formats formats { cell, date, money };
     for (int row = 0; row < m_rows.size(); ++row) {
         if (m_progress && row % kRowsPerReport == 0)
             m_progress(int(qint64(row) * kCellsShare / m_rows.size()));
-        for (int column = 0; column < m_captions.size(); ++column) {
-            SheetCell value = m_rows[row].value(column, SheetCell::text(QString()));
-            lxw_row_t at = lxw_row_t(row + 1);
-            switch (value.kind()) {
-            case SheetCell::Kind::Date: {
-                QDate day = value.dateValue();
-                lxw_datetime when { day.year(), day.month(), day.day(), 0, 0, 0 };
-                worksheet_write_datetime(sheet, at, column, &when, date);
-                break;
-            }
-            case SheetCell::Kind::Number:
-                worksheet_write_number(sheet, at, column, value.numberValue(), cell);
-                break;
-            case SheetCell::Kind::Money:
-                worksheet_write_number(sheet, at, column, Money::toDouble(value.moneyUnits()), money);
-                break;
-            case SheetCell::Kind::Empty:
-                worksheet_write_blank(sheet, at, column, cell);
-                break;
-            case SheetCell::Kind::Text:
-                worksheet_write_string(sheet, at, column, value.textValue().toUtf8().constData(), cell);
-                break;
-            }
-        }
+        const char* p = m_rows[row].constData();
+        for (int column = 0; column < m_captions.size(); ++column)
+            p = writeCell(sheet, lxw_row_t(row + 1), lxw_col_t(column), p, formats);
     }
     if (m_progress)
         m_progress(kCellsShare);

@@ -39,7 +39,10 @@ private:
 
     QStringList m_captions;
     QList<int> m_widths;
-    QList<QList<SheetCell>> m_rows;
+    // Each row's cells packed into one byte string as libxlsxwriter takes them (texts as
+    // UTF-8 ending in a zero byte), so that a long list holds one block per row, not an object
+    // per cell, and no cell is converted while the workbook is written.
+    QList<QByteArray> m_rows;
     QString m_error;
     Progress m_progress;
 };

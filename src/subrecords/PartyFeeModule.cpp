@@ -2,6 +2,7 @@
 
 #include "base/Money.h"
 #include "db/Database.h"
+#include "db/RowVersions.h"
 #include "records/NumberHolder.h"
 #include "subrecords/SubrecordModule.h"
 
@@ -72,7 +73,9 @@ void recomputeRunningValues(Database& db, const QString& bid)
         date = latest.value(0);
         count = latest.integer(1) + 1;
     }
-    db.execute("update baseinfo set df_scjfsj=?, df_ljjfcs=? where id=?", { date, count, *holder });
+    db.execute(QStringLiteral("update baseinfo set df_scjfsj=?, df_ljjfcs=?%1 where id=?")
+                   .arg(RowVersions::countedIn(QStringLiteral("baseinfo"))),
+        { date, count, *holder });
 }
 
 void afterPaymentSaved(Database& db, const SubrecordEntry& entry)

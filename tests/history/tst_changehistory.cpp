@@ -6,6 +6,7 @@
 #include "changes/Resignation.h"
 #include "changes/Transfer.h"
 #include "db/ChangeCapture.h"
+#include "db/ColumnValues.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/SchemaUpgrade.h"
@@ -351,6 +352,57 @@ private slots:
         QCOMPARE(lines[0].count, 1);
         QCOMPARE(lines[1].count, 2);
         QCOMPARE(lines[1].first.id, before + 1);
+    }
+
+    // A bulk replacement writes its entries itself, beside the triggers: they must be the
+    // entries the triggers write, in one group and one unbroken chain.
+    void a_bulk_replacement_records_what_the_triggers_record()
+    {
+        TestProgramFolder folder;
+        ChangeCapture::setDefaultClock([] { return kNow; });
+        Database& db = folder.db();
+        seed(db);
+        {
+            ChangePause pause(db);
+            for (const char* bid : { "1001", "1001", "1002" }) {
+                db.execute(QStringLiteral("insert into ldht (BID, StartDate) values (?, '2026-01-01')"),
+                    { QLatin1String(bid) });
+                db.execute(
+                    QStringLiteral("insert into qingjia (BID, Qjrq) values (?, '2026-02-01')"), { QLatin1String(bid) });
+            }
+            db.execute(QStringLiteral("insert into qingjia (BID, Qjrq) values ('1001', '2026-02-02')"));
+        }
+        const qint64 before = lastId(db);
+        {
+            ChangeScope scope(db, ChangeKind::Editing);
+            Transaction transaction(db);
+            db.execute(QStringLiteral("update baseinfo set BID='1009' where BID='1001'"));
+            db.execute(QStringLiteral("update qingjia set BID='1009' where BID='1001'"));
+            QCOMPARE(ColumnValues::replace(db, QStringLiteral("ldht"), QStringLiteral("BID"), QStringLiteral("1001"),
+                         QStringLiteral("1009")),
+                3);
+            transaction.commit();
+        }
+        QVERIFY(!ChangeHistory::check(db));
+        QHash<QString, QStringList> byTable;
+        QSet<qint64> groups;
+        Statement entries = db.prepare(
+            QStringLiteral("select tbl, at, operator, host, kind, bid, label, action, fields, grp from change_history "
+                           "where id>? order by id"));
+        entries.bind(1, before);
+        while (entries.next()) {
+            QStringList values;
+            for (int column = 1; column <= 8; ++column)
+                values << (entries.isNull(column) ? QStringLiteral("∅") : entries.text(column));
+            byTable[entries.text(0)] << values.join(QLatin1Char('|'));
+            groups.insert(entries.integer(9));
+        }
+        QCOMPARE(byTable.value(QStringLiteral("ldht")).size(), 3);
+        QCOMPARE(byTable.value(QStringLiteral("ldht")), byTable.value(QStringLiteral("qingjia")));
+        QVERIFY(byTable.value(QStringLiteral("ldht")).first().contains(QStringLiteral("|1009|张三|U|")));
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ldht where BID='1002'")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ldht where BID='1009' and row_version=1")).toInt(), 3);
     }
 
     void the_writer_time_and_computer_are_recorded()

@@ -1,8 +1,10 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Transaction.h"
+#include "grid/CellBlocks.h"
 #include "grid/GridModel.h"
 #include "records/StaffFilter.h"
+#include "records/StaffSearch.h"
 #include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 
@@ -103,6 +105,37 @@ private slots:
             fractionKept ? QStringLiteral("2.5") : QStringLiteral("25"));
     }
 
+    // The rows' cells are kept one after another in large blocks: a row longer than a block, rows
+    // on both sides of it, and a row read again in place must all come back whole.
+    void rows_longer_than_a_block_and_rows_read_again_keep_their_cells()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        const QString huge = QString(CellBlocks::kBlockSize + 100, QLatin1Char('x')) + QStringLiteral("尾");
+        for (int i = 1; i <= 3; ++i)
+            addStaff(db, QString::number(i), QStringLiteral("甲乙丙").mid(i - 1, 1), QStringLiteral("男"),
+                QStringLiteral("A"), i);
+        db.execute(QStringLiteral("update baseinfo set Phone1=? where BID='2'"), { huge });
+        GridModel model(db);
+        std::vector<GridColumn> columns = staffColumns();
+        columns.insert(columns.begin() + 2, { QStringLiteral("Phone1"), QStringLiteral("电话") });
+        model.setColumns(columns);
+        model.setSource(StaffFilter::all().currentStaff());
+        QCOMPARE(column(model, QStringLiteral("Phone1")), (QStringList { "", huge, "" }));
+        QCOMPARE(column(model, QStringLiteral("Name")), (QStringList { "甲", "乙", "丙" }));
+        QCOMPARE(column(model, QStringLiteral("gl")), (QStringList { "1", "2", "3" }));
+
+        db.execute(QStringLiteral("update baseinfo set Name='丁', gl=9 where BID='1'"));
+        model.reloadRow(model.rowKey(0));
+        QCOMPARE(column(model, QStringLiteral("Name")), (QStringList { "丁", "乙", "丙" }));
+        model.toggleSortLevel(model.columnOf(QStringLiteral("gl")));
+        QCOMPARE(column(model, QStringLiteral("BID")), (QStringList { "2", "3", "1" }));
+        QCOMPARE(column(model, QStringLiteral("Phone1")), (QStringList { huge, "", "" }));
+        model.setSource(StaffFilter::all().currentStaff());
+        QCOMPARE(column(model, QStringLiteral("Name")), (QStringList { "丁", "乙", "丙" }));
+        QCOMPARE(column(model, QStringLiteral("gl")), (QStringList { "9", "2", "3" }));
+    }
+
     void title_clicks_sort_by_several_levels_with_marks()
     {
         TestProgramFolder folder;
@@ -149,6 +182,58 @@ private slots:
         QCOMPARE(model.footerText(1), QStringLiteral("100"));
         QCOMPARE(model.footerText(3), QStringLiteral("200"));
         QCOMPARE(model.footerText(2), QString());
+    }
+
+    // More matches than the first page: the footer's count comes from the count statement,
+    // which each filter of the tree and the search writes in its own form.
+    void footer_counts_a_filtered_list_longer_than_its_first_page_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("tree: top-level department") << 0 << 320;
+        QTest::newRow("tree: category") << 1 << 320;
+        QTest::newRow("fuzzy name search") << 2 << 320;
+        QTest::newRow("search: sex and department, fuzzy") << 3 << 300;
+    }
+
+    void footer_counts_a_filtered_list_longer_than_its_first_page()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, expected);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        Transaction transaction(db);
+        for (int i = 0; i < 300; ++i)
+            addStaff(db, QStringLiteral("A%1").arg(i), QStringLiteral("张明%1").arg(i), QStringLiteral("女"),
+                QStringLiteral("总部/销售部/一组"));
+        for (int i = 0; i < 20; ++i) {
+            addStaff(db, QStringLiteral("B%1").arg(i), QStringLiteral("李四%1").arg(i), QStringLiteral("男"),
+                QStringLiteral("总部/销售部"));
+            addStaff(db, QStringLiteral("C%1").arg(i), QStringLiteral("王明%1").arg(i), QStringLiteral("女"),
+                QStringLiteral("总部/财务部"));
+        }
+        for (int i = 0; i < 10; ++i)
+            addStaff(db, QStringLiteral("D%1").arg(i), QStringLiteral("张明离%1").arg(i), QStringLiteral("女"),
+                QStringLiteral("总部/销售部"), 0, 1);
+        transaction.commit();
+
+        const std::vector<StaffFilter> filters { StaffFilter::departmentContains(QStringLiteral("销售部")),
+            StaffFilter::category(QStringLiteral("Sex"), QStringLiteral("女")),
+            StaffSearch::filter(
+                { SearchCriterion::matching(QStringLiteral("Name"), QStringLiteral("明")) }, SearchMode::Fuzzy),
+            StaffSearch::filter({ SearchCriterion::matching(QStringLiteral("Sex"), QStringLiteral("女")),
+                                    SearchCriterion::matching(QStringLiteral("Department"), QStringLiteral("销售部")) },
+                SearchMode::Fuzzy) };
+        GridModel model(db);
+        model.setColumns(staffColumns());
+        model.setFooter({ { QStringLiteral("Name"), GridFooterCell::Kind::Count, {} } });
+        model.setSource(filters[size_t(kind)].currentStaff());
+        QCOMPARE(model.rowCount(), GridModel::kPageSize);
+        QVERIFY(model.lastReadError().isEmpty());
+        QCOMPARE(model.footerText(1), QString::number(expected));
+        QVERIFY(model.lastReadError().isEmpty());
+        model.fetchAll();
+        QCOMPARE(model.rowCount(), expected);
     }
 
     void department_filter_takes_the_name_literally_data()

@@ -1,6 +1,7 @@
 #include "base/FieldCatalogue.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Transaction.h"
 #include "grid/GridModel.h"
 #include "records/FieldCaptions.h"
 #include "records/StaffExport.h"
@@ -205,6 +206,56 @@ private slots:
         }
         QCOMPARE(storedStaff(target.db()), exported);
     }
+    // The export reads a list in any order the grid shows it: keys close together as one range,
+    // scattered ones one by one, each batch put back into the list's order.
+    void export_reads_the_rows_in_the_lists_order_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("the whole list in the file's order") << "ascending";
+        QTest::newRow("sorted the other way round") << "descending";
+        QTest::newRow("every seventh, as a filter leaves them") << "sparse";
+        QTest::newRow("a row gone meanwhile, one listed twice") << "gaps";
+    }
+
+    void export_reads_the_rows_in_the_lists_order()
+    {
+        QFETCH(QString, order);
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        QList<qint64> all;
+        {
+            Transaction transaction(db);
+            for (int i = 0; i < 1200; ++i) {
+                db.execute(QStringLiteral("insert into baseinfo (BID, Name, gl, sflz) values (?, ?, ?, 0)"),
+                    { QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i), i });
+                all << db.lastInsertId();
+            }
+            transaction.commit();
+        }
+        QList<qint64> ids;
+        if (order == QLatin1String("ascending")) {
+            ids = all;
+        } else if (order == QLatin1String("descending")) {
+            ids = QList<qint64>(all.rbegin(), all.rend());
+        } else if (order == QLatin1String("sparse")) {
+            for (qsizetype i = 0; i < all.size(); i += 7)
+                ids << all[i];
+        } else {
+            db.execute(QStringLiteral("delete from baseinfo where id=?"), { all[600] });
+            ids = { all[5], all[3], all[600], all[3], all[1199] };
+        }
+        const std::vector<const FieldDef*> fields { FieldCatalogue::find(u"BID"), FieldCatalogue::find(u"gl") };
+        const QList<QList<QVariant>> rows = StaffExport::readRows(db, ids, fields);
+        QList<qint64> expected = ids;
+        expected.removeAll(order == QLatin1String("gaps") ? all[600] : -1);
+        QCOMPARE(rows.size(), expected.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const qint64 number = all.indexOf(expected[i]);
+            QCOMPARE(rows[i].value(0).toString(), QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')));
+            QCOMPARE(rows[i].value(1).toLongLong(), number);
+        }
+    }
+
     void xls_and_xlsx_saved_by_libreoffice_import_identically()
     {
         QList<QStringList> fromXls;

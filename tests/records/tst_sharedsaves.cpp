@@ -205,6 +205,28 @@ private slots:
         QCOMPARE(cell(db, QStringLiteral("Department"), id), QStringLiteral("总部"));
     }
 
+    // A writer that does not read the rows it changes counts their versions in its statement: each
+    // row is written once (on the file the version's trigger would write it a second time).
+    void a_renumbered_employees_linked_rows_are_written_once_and_count_one_change()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        const qint64 id = addPerson(db, QStringLiteral("0001"), QStringLiteral("甲"));
+        for (int i = 0; i < 3; ++i)
+            db.execute(QStringLiteral("insert into ldht (BID) values ('0001')"));
+        if (db.isLocalFile()) {
+            db.execute(QStringLiteral("create temp table row_writes (id integer)"));
+            db.execute(QStringLiteral("create temp trigger ldht_row_writes after update on main.ldht "
+                                      "begin insert into row_writes values (new.id); end"));
+        }
+        PersonnelRecord record = RecordStore::load(db, id);
+        record.setValue(QStringLiteral("BID"), QStringLiteral("0002"));
+        RecordStore::update(db, record, QStringLiteral("0001"));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ldht where BID='0002' and row_version=1")).toInt(), 3);
+        if (db.isLocalFile())
+            QCOMPARE(db.scalar(QStringLiteral("select count(*) from row_writes")).toInt(), 3);
+    }
+
     void the_history_does_not_record_the_version()
     {
         TestProgramFolder folder;

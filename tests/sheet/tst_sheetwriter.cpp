@@ -114,6 +114,9 @@ private slots:
         writer.addRow(
             QList<SheetCell> { ListSheet::cell("2019年3月", Kind::Date), ListSheet::cell("十二", Kind::Number),
                 ListSheet::cell(QVariant(), Kind::Money), ListSheet::cell(QDate(2020, 1, 2), Kind::Date) });
+        // A day that does not exist stays as typed; spaces round a stored date do not matter.
+        writer.addRow(QList<SheetCell> { ListSheet::cell("2019-02-30", Kind::Date),
+            ListSheet::cell(" 2020-12-31 ", Kind::Date), ListSheet::cell("2019-3-1", Kind::Date) });
         QVERIFY2(writer.write(file), qPrintable(writer.errorString()));
 
         SheetContent sheet = SheetReader::read(file);
@@ -125,7 +128,34 @@ private slots:
         QCOMPARE(sheet.cell(2, 1), QVariant(QStringLiteral("十二")));
         QVERIFY(!sheet.cell(2, 2).isValid());
         QCOMPARE(sheet.cell(2, 3), QVariant(QDate(2020, 1, 2)));
+        QCOMPARE(sheet.cell(3, 0), QVariant(QStringLiteral("2019-02-30")));
+        QCOMPARE(sheet.cell(3, 1), QVariant(QDate(2020, 12, 31)));
+        QCOMPARE(sheet.cell(3, 2), QVariant(QStringLiteral("2019-3-1")));
         QVERIFY(XlsxCells::part(file, "xl/styles.xml").contains("yyyy-mm-dd"));
+    }
+
+    // A text goes to the sheet as a C string: a zero character ends it, and the cells after it
+    // stay where they belong. Whole numbers read from the archive are numbers in the sheet.
+    void a_zero_character_ends_its_text_and_the_row_goes_on()
+    {
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("zero.xlsx"));
+        using Kind = SheetCell::Kind;
+        SheetWriter writer({ "文字", "数字", "日期", "文字" });
+        const QString zero = QStringLiteral("甲") + QChar(0) + QStringLiteral("乙");
+        writer.addRow(QList<SheetCell> { ListSheet::cell(zero, Kind::Text), ListSheet::cell(qint64(-7), Kind::Number),
+            ListSheet::cell("2019-03-01", Kind::Date), ListSheet::cell("丙", Kind::Text) });
+        writer.addRow(QStringList { zero, QStringLiteral("丁") });
+        QVERIFY2(writer.write(file), qPrintable(writer.errorString()));
+
+        SheetContent sheet = SheetReader::read(file);
+        QCOMPARE(sheet.cell(1, 0), QVariant(QStringLiteral("甲")));
+        QCOMPARE(sheet.cell(1, 1).toDouble(), -7.0);
+        QCOMPARE(sheet.cell(1, 2), QVariant(QDate(2019, 3, 1)));
+        QCOMPARE(sheet.cell(1, 3), QVariant(QStringLiteral("丙")));
+        QCOMPARE(sheet.cell(2, 0), QVariant(QStringLiteral("甲")));
+        QCOMPARE(sheet.cell(2, 1), QVariant(QStringLiteral("丁")));
+        QVERIFY(!sheet.cell(2, 2).isValid());
     }
 
     void a_failed_write_is_reported_and_leaves_nothing_behind()
