@@ -265,15 +265,17 @@ struct TriggerPlan {
 
 QString fieldsExpression(const TriggerPlan& plan)
 {
-    if (plan.action == QLatin1String("I"))
+    const bool added = plan.action == QLatin1String("I");
+    if (added && !ChangeCapture::recordsAddedValues(plan.table))
         return QStringLiteral("''");
     QStringList pieces;
     for (const QString& column : plan.columns) {
         QString function = ChangeCapture::isSecret(plan.table, column) ? QStringLiteral("change_secret")
                                                                        : QStringLiteral("change_field");
+        QString before = added ? QStringLiteral("null") : QStringLiteral("old.") + quotedName(column);
         QString after
-            = plan.action == QLatin1String("U") ? QStringLiteral("new.") + quotedName(column) : QStringLiteral("null");
-        pieces << QStringLiteral("%1(%2, old.%3, %4)").arg(function, quotedText(column), quotedName(column), after);
+            = plan.action == QLatin1String("D") ? QStringLiteral("null") : QStringLiteral("new.") + quotedName(column);
+        pieces << QStringLiteral("%1(%2, %3, %4)").arg(function, quotedText(column), before, after);
     }
     return pieces.join(QStringLiteral(" || "));
 }
@@ -401,8 +403,13 @@ const QStringList& ChangeCapture::recordedTables()
         QStringLiteral("specialty_set"), QStringLiteral("ligang_set"), QStringLiteral("technical_set"),
         QStringLiteral("business_set"), QStringLiteral("worktype_set"), QStringLiteral("department_set"),
         QStringLiteral("operator"), QStringLiteral("baseset"), QStringLiteral("zdsz"), QStringLiteral("fieldshow"),
-        QStringLiteral("ybqh") };
+        QStringLiteral("ybqh"), QStringLiteral("dacl_class"), QStringLiteral("dacl"), QStringLiteral("dacl_page") };
     return tables;
+}
+
+bool ChangeCapture::recordsAddedValues(const QString& table)
+{
+    return table == QLatin1String("dacl") || table == QLatin1String("dacl_page");
 }
 
 bool ChangeCapture::isSecret(const QString& table, const QString& column)

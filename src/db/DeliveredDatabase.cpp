@@ -9,6 +9,7 @@
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
+#include "db/PersonnelFileTables.h"
 #include "db/RowVersions.h"
 #include "db/Transaction.h"
 #include "records/FieldCatalogue.h"
@@ -99,6 +100,7 @@ void DeliveredDatabase::fill(Database& db, const AppSettings& settings)
     db.executeScript(db.dialect().renderSchema(schemaSql()));
     db.executeScript(DerivedData::sql(db));
     RowVersions::ensure(db);
+    PersonnelFileTables::ensure(db);
     db.executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
     if (!settings.organisationTitle.trimmed().isEmpty())
         db.execute(QStringLiteral("update baseset set Title=?"), { settings.organisationTitle.trimmed() });
@@ -115,6 +117,7 @@ void DeliveredDatabase::createTables(Database& db)
     Transaction transaction(db);
     db.executeScript(db.dialect().renderSchema(schemaSql()));
     db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
+    db.executeScript(PersonnelFileTables::schema(db));
     db.executeScript(DerivedData::sql(db));
     RowVersions::ensure(db);
     transaction.commit();

@@ -211,17 +211,23 @@ QString cast(const Column& column)
     return QStringLiteral("::text");
 }
 
-QString fieldsExpression(const QString& table, const QList<Column>& columns, bool update)
+enum class Change { Added, Updated, Deleted };
+
+QString fieldsExpression(const QString& table, const QList<Column>& columns, Change change)
 {
+    if (change == Change::Added && !ChangeCapture::recordsAddedValues(table))
+        return QStringLiteral("''");
     QStringList pieces;
     for (const Column& column : columns) {
         const bool secret = ChangeCapture::isSecret(table, column.spelling);
         const QString type = secret ? QStringLiteral("::text") : cast(column);
-        const QString after
-            = update ? QStringLiteral("new.") + quotedName(column.name) + type : QStringLiteral("null") + type;
-        pieces << QStringLiteral("%1(%2, old.%3%4, %5)")
+        const QString before = change == Change::Added ? QStringLiteral("null") + type
+                                                       : QStringLiteral("old.") + quotedName(column.name) + type;
+        const QString after = change == Change::Deleted ? QStringLiteral("null") + type
+                                                        : QStringLiteral("new.") + quotedName(column.name) + type;
+        pieces << QStringLiteral("%1(%2, %3, %4)")
                       .arg(secret ? QStringLiteral("change_secret") : QStringLiteral("change_field"),
-                          quotedText(column.spelling), quotedName(column.name), type, after);
+                          quotedText(column.spelling), before, after);
     }
     return pieces.isEmpty() ? QStringLiteral("''") : pieces.join(QStringLiteral(" || "));
 }
@@ -262,7 +268,7 @@ QString tableSql(const QString& table, const QList<Column>& columns, bool hasId)
                           "declare f text;\n"
                           "begin\n"
                           "  if tg_op = 'INSERT' then\n"
-                          "    perform change_entry(%2, 'I', '');\n"
+                          "    perform change_entry(%2, 'I', %7);\n"
                           "  elsif tg_op = 'UPDATE' then\n"
                           "    f := %3;\n"
                           "    if f <> '' then perform change_entry(%2, 'U', f); end if;\n"
@@ -276,8 +282,9 @@ QString tableSql(const QString& table, const QList<Column>& columns, bool hasId)
                           "create trigger change_capture after insert or update or delete on %6 for each row "
                           "when (change_on()) execute function %1();\n")
         .arg(function, entryArguments(table, columns, hasId, QStringLiteral("new.")),
-            fieldsExpression(table, columns, true), fieldsExpression(table, columns, false),
-            entryArguments(table, columns, hasId, QStringLiteral("old.")), quotedName(table));
+            fieldsExpression(table, columns, Change::Updated), fieldsExpression(table, columns, Change::Deleted),
+            entryArguments(table, columns, hasId, QStringLiteral("old.")), quotedName(table),
+            fieldsExpression(table, columns, Change::Added));
 }
 
 QString captureSql(Database& db)

@@ -13,7 +13,8 @@ const std::pair<const char*, const char*> kTables[] = { { "baseinfo", "人员档
     { "literacy_set", "文化程度" }, { "specialty_set", "所学专业" }, { "ligang_set", "离职原因" },
     { "technical_set", "职称类型" }, { "business_set", "职务类型" }, { "worktype_set", "工种类型" },
     { "department_set", "部门" }, { "operator", "操作员" }, { "baseset", "系统参数" }, { "zdsz", "自定义项目名称" },
-    { "fieldshow", "表格列设置" }, { "ybqh", "邮编区号" }, { "change_history", "变更记录" } };
+    { "fieldshow", "表格列设置" }, { "ybqh", "邮编区号" }, { "change_history", "变更记录" },
+    { "dacl_class", "档案材料类别" }, { "dacl", "档案材料" }, { "dacl_page", "档案材料页面" } };
 
 // Columns outside the record whose names say little; the rest show as they are named.
 const std::pair<const char*, const char*> kColumns[] = { { "userpass", "密码" }, { "username", "操作员名" },
@@ -24,7 +25,9 @@ const std::pair<const char*, const char*> kColumns[] = { { "userpass", "密码" 
     { "JF_Money", "缴费金额" }, { "Ljjfcs", "累计缴费次数" }, { "ChangDate", "调动日期" }, { "OldDeaPart", "原部门" },
     { "NewDeaPart", "新部门" }, { "LZ_Date", "离职日期" }, { "LZ_YY", "离职原因" }, { "Fz_Date", "复职日期" },
     { "Fz_Reson", "复职原因" }, { "department", "部门名称" }, { "zd_name", "项目名称" }, { "f_width", "列宽" },
-    { "index_id", "列位置" }, { "is_show", "显示" } };
+    { "index_id", "列位置" }, { "is_show", "显示" }, { "class_code", "类号" }, { "fh", "份号" }, { "clmc", "材料名称" },
+    { "xcsj", "材料形成时间" }, { "ys", "页数" }, { "bz", "备注" }, { "clid", "所属材料" }, { "xh", "页序" },
+    { "obj", "页面对象" }, { "sha256", "页面校验值(SHA-256)" }, { "rotation", "旋转角度" } };
 
 } // namespace
 
@@ -37,7 +40,7 @@ QStringList ChangeKind::all()
 {
     return { Registration, Editing, Deletion, Import, Seniority, Transfer, Resignation, Reinstatement, ArchiveDeletion,
         ReferenceList, Departments, Operators, Rights, Password, Parameters, Captions, GridLayout, Initialisation,
-        Restore };
+        Restore, PersonnelFile, MaterialClasses };
 }
 
 QString ChangeCaptions::table(const QString& table)

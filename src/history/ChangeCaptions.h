@@ -29,6 +29,8 @@ inline const QString Captions = QStringLiteral("自定义项目名称");
 inline const QString GridLayout = QStringLiteral("表格列设置");
 inline const QString Initialisation = QStringLiteral("数据初始化");
 inline const QString Restore = QStringLiteral("数据恢复");
+inline const QString PersonnelFile = QStringLiteral("档案材料");
+inline const QString MaterialClasses = QStringLiteral("档案材料类别设置");
 // A sub-record module's own save: "劳动合同新增", "请销假情况销假".
 QString ofModule(const QString& module, const QString& action);
 // The kinds offered by the window's filter.

@@ -7,6 +7,7 @@
 #include "history/ChangeCaptions.h"
 #include "history/ChangeHistory.h"
 #include "maintenance/ArchiveRekey.h"
+#include "maintenance/BackupPages.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,12 @@ QString DatabaseRestore::replaceLive(AppContext& context, const QString& file, c
     if (!isSoundArchive(incoming, key)) {
         QFile::remove(incoming);
         throw std::runtime_error(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！").toStdString());
+    }
+    try {
+        BackupPages::bringBack(context.db(), incoming, key, file);
+    } catch (...) {
+        QFile::remove(incoming);
+        throw;
     }
 
     context.replaceDatabase(nullptr);

@@ -150,7 +150,8 @@ private slots:
     {
         TestProgramFolder folder;
         Database& db = folder.db();
-        QCOMPARE(RightCatalogue::rights().size(), size_t(106)); // the first version's 105 and 变更记录
+        QCOMPARE(RightCatalogue::rights().size(),
+            size_t(109)); // the first version's 105, 变更记录 and the three of 档案材料
         for (const RightDef& right : RightCatalogue::rights())
             QVERIFY2(operatorHasRight(db, QStringLiteral("管理员"), QLatin1String(right.column)), right.column);
         QString stored = db.scalar(QStringLiteral("select userpass from operator where username='管理员'")).toString();
@@ -220,8 +221,7 @@ private slots:
     {
         TestProgramFolder folder;
         Database& db = folder.db();
-        QCOMPARE(
-            db.scalar(QStringLiteral("select substr(?, 6, 5)"), { toStoredDate(QDate(1980, 3, 7)) }).toString(),
+        QCOMPARE(db.scalar(QStringLiteral("select substr(?, 6, 5)"), { toStoredDate(QDate(1980, 3, 7)) }).toString(),
             QStringLiteral("03-07"));
         QVERIFY(toStoredDate(QDate(1999, 12, 31)) < toStoredDate(QDate(2000, 1, 1)));
         QCOMPARE(fromStoredDate(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));

@@ -7,8 +7,10 @@
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
 #include "db/DbError.h"
+#include "db/PageStore.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeRows.h"
+#include "personnelfile/PageCheck.h"
 #include "report/ui/ReportCommands.h"
 #include "sheet/ui/ListExportCommands.h"
 
@@ -242,13 +244,31 @@ QList<ChangeEntry> Tfrmbgjl::shownEntries()
     return entries;
 }
 
+namespace {
+
+QString pageFaultText(const QList<PageFault>& faults)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < faults.size() && i < 10; ++i)
+        lines << faults[i].message();
+    if (faults.size() > 10)
+        lines << QStringLiteral("……共 %1 页。").arg(faults.size());
+    return QStringLiteral("变更记录完整，但档案材料有 %1 页与变更记录中的校验值不符：\n").arg(faults.size())
+        + lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void Tfrmbgjl::CheckBtnClick()
 {
     try {
         BusyCursor busy;
         std::optional<ChainBreak> broken = ChangeHistory::check(app().db());
+        const QList<PageFault> pages = PageCheck::run(app().db(), *PageStore::open(app().db()));
         if (broken)
             Messages::warning(this, broken->message(), QStringLiteral("变更记录校验"));
+        else if (!pages.isEmpty())
+            Messages::warning(this, pageFaultText(pages), QStringLiteral("变更记录校验"));
         else
             Messages::information(this,
                 QStringLiteral("变更记录完整，共 %1 条，未发现改动。").arg(ChangeHistory::count(app().db())),

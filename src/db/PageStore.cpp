@@ -1,0 +1,149 @@
+#include "db/PageStore.h"
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/PageFolder.h"
+#include "db/PageObjects.h"
+#include "db/PageSeal.h"
+#include "db/PageTable.h"
+#include "db/PersonnelFileTables.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+
+std::unique_ptr<PageObjects> PageStore::objectsFor(Database& db)
+{
+    if (db.isLocalFile())
+        return std::make_unique<PageFolder>(PageFolder::besideArchive(db.path()));
+    return std::make_unique<PageTable>(db);
+}
+
+std::unique_ptr<PageStore> PageStore::open(Database& db)
+{
+    return std::make_unique<PageStore>(db, objectsFor(db));
+}
+
+PageStore::PageStore(Database& db, std::unique_ptr<PageObjects> objects)
+    : m_db(db)
+    , m_objects(std::move(objects))
+    , m_seal(std::make_unique<PageSeal>(pageKey(db)))
+{
+}
+
+PageStore::~PageStore() = default;
+
+QString PageStore::schema(Database& db)
+{
+    QString sql = QStringLiteral("create table if not exists page_key (id integer primary key, seal text not null);");
+    // On a file the objects live beside the archive; only a server keeps them in a table.
+    if (!db.isLocalFile())
+        sql += QStringLiteral("create table if not exists page_object (name text primary key, data blob not null);");
+    return sql;
+}
+
+QByteArray PageStore::pageKey(Database& db)
+{
+    // Kept as hexadecimal text, which both engines compare and copy alike.
+    const QVariant stored = db.scalar(QStringLiteral("select seal from page_key where id=1"));
+    if (stored.isValid() && !stored.isNull())
+        return QByteArray::fromHex(stored.toString().toLatin1());
+    Transaction transaction(db);
+    QByteArray key = PageSeal::newKey();
+    db.execute(QStringLiteral("insert into page_key (id, seal) values (1, ?)"), { QString::fromLatin1(key.toHex()) });
+    transaction.commit();
+    return key;
+}
+
+StoredPage PageStore::put(const QByteArray& image)
+{
+    StoredPage page;
+    page.name = m_seal->nameOf(image);
+    page.bytes = image.size();
+    if (auto existing = m_objects->read(page.name)) {
+        page.sha256 = digestOf(*existing);
+        return page;
+    }
+    const QByteArray sealed = m_seal->seal(page.name, image);
+    m_objects->write(page.name, sealed);
+    page.sha256 = digestOf(sealed);
+    return page;
+}
+
+QByteArray PageStore::get(const QString& name)
+{
+    const auto sealed = m_objects->read(name);
+    if (!sealed)
+        throw DbError(QStringLiteral("档案材料的页面“%1”不在页面库中。").arg(name.left(16)));
+    return m_seal->open(name, *sealed);
+}
+
+QString PageStore::storedDigest(const QString& name)
+{
+    const auto sealed = m_objects->read(name);
+    return sealed ? digestOf(*sealed) : QString();
+}
+
+void PageStore::release(const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (m_db.scalar(QStringLiteral("select count(*) from dacl_page where obj=?"), { name }).toInt() == 0)
+            m_objects->remove(name);
+    }
+}
+
+QStringList PageStore::unused()
+{
+    const QStringList list = namedObjects(m_db);
+    const QSet<QString> named(list.begin(), list.end());
+    QStringList found;
+    for (const QString& name : m_objects->names()) {
+        if (!named.contains(name))
+            found << name;
+    }
+    return found;
+}
+
+PageObjects& PageStore::objects()
+{
+    return *m_objects;
+}
+
+qint64 PageStore::copyMissing(PageObjects& from, PageObjects& to, const QStringList& names)
+{
+    qint64 written = 0;
+    for (const QString& name : names) {
+        if (to.contains(name))
+            continue;
+        const auto sealed = from.read(name);
+        if (!sealed)
+            throw DbError(QStringLiteral("档案材料的页面“%1”不在页面库中。").arg(name.left(16)));
+        to.write(name, *sealed);
+        written += sealed->size();
+    }
+    return written;
+}
+
+QStringList PageStore::namedObjects(Database& db)
+{
+    Statement rows = db.prepare(QStringLiteral("select distinct obj from dacl_page order by obj"));
+    QStringList names;
+    while (rows.next())
+        names << rows.text(0);
+    return names;
+}
+
+qint64 PageStore::copyPages(Database& from, Database& to)
+{
+    if (!PersonnelFileTables::present(from) || !PersonnelFileTables::present(to))
+        return 0;
+    const auto source = objectsFor(from);
+    const auto target = objectsFor(to);
+    return copyMissing(*source, *target, namedObjects(from));
+}
+
+QString PageStore::digestOf(const QByteArray& stored)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(stored, QCryptographicHash::Sha256).toHex());
+}

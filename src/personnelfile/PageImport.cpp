@@ -1,0 +1,194 @@
+#include "personnelfile/PageImport.h"
+
+#include "personnelfile/MaterialRefused.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfDocument>
+
+namespace {
+
+enum class Kind { Unknown, Jpeg, Png, Tiff, Pdf };
+
+Kind kindOf(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return Kind::Jpeg;
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return Kind::Png;
+    if (bytes.startsWith(QByteArray("II*\0", 4)) || bytes.startsWith(QByteArray("MM\0*", 4)))
+        return Kind::Tiff;
+    if (bytes.startsWith("%PDF-"))
+        return Kind::Pdf;
+    return Kind::Unknown;
+}
+
+QString colourOf(const QImage& image)
+{
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB)
+        return QStringLiteral("黑白");
+    return image.allGray() ? QStringLiteral("灰度") : QStringLiteral("彩色");
+}
+
+int dpiOf(const QImage& image)
+{
+    return qRound(image.dotsPerMeterX() * 0.0254);
+}
+
+QString unreadable(const QString& fileName)
+{
+    return QStringLiteral("文件“%1”无法读出图像，未保存任何页面。").arg(fileName);
+}
+
+void requireSize(const PageDraft& page, const QString& fileName, int number)
+{
+    if (page.image.size() > PageImport::kMaxPageBytes)
+        throw MaterialRefused(PageImport::tooLargeText(fileName, number));
+}
+
+PageDraft describe(const QImage& image, QByteArray encoded, const QString& format, int dpi)
+{
+    PageDraft page;
+    page.image = std::move(encoded);
+    page.format = format;
+    page.width = image.width();
+    page.height = image.height();
+    page.dpi = dpi;
+    page.colour = colourOf(image);
+    return page;
+}
+
+QByteArray png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Grey pages are kept with one byte a pixel, a third of the colour size.
+QImage compact(const QImage& image)
+{
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB)
+        return image;
+    if (image.allGray())
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+QList<PageDraft> keptAsRead(const QByteArray& bytes, const QString& fileName, const QString& format)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw MaterialRefused(unreadable(fileName));
+    PageDraft page = describe(image, bytes, format, dpiOf(image));
+    requireSize(page, fileName, 1);
+    return { page };
+}
+
+QList<PageDraft> tiffPages(const QByteArray& bytes, const QString& fileName)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "tiff");
+    if (!reader.canRead())
+        throw MaterialRefused(unreadable(fileName) + QStringLiteral("（本机缺少 TIFF 图像的读取组件）"));
+    QList<PageDraft> pages;
+    const int count = qMax(1, reader.imageCount());
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && !reader.jumpToNextImage())
+            break;
+        QImage image = reader.read();
+        if (image.isNull())
+            throw MaterialRefused(unreadable(fileName));
+        const int dpi = dpiOf(image);
+        image = compact(image);
+        PageDraft page = describe(image, png(image), QStringLiteral("PNG"), dpi);
+        requireSize(page, fileName, i + 1);
+        pages << page;
+    }
+    return pages;
+}
+
+QList<PageDraft> pdfPages(const QByteArray& bytes, const QString& fileName, int dpi)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() == 0)
+        throw MaterialRefused(
+            QStringLiteral("PDF 文件“%1”无法打开（可能已损坏或设有密码），未保存任何页面。").arg(fileName));
+    QList<PageDraft> pages;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        const QSizeF points = document.pagePointSize(i);
+        const QSize pixels(qRound(points.width() * dpi / 72.0), qRound(points.height() * dpi / 72.0));
+        QImage image = document.render(i, pixels);
+        if (image.isNull())
+            throw MaterialRefused(unreadable(fileName));
+        // A page renders on a transparent ground; paper is white.
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        {
+            QPainter painter(&flat);
+            painter.drawImage(0, 0, image);
+        }
+        flat = compact(flat);
+        flat.setDotsPerMeterX(qRound(dpi / 0.0254));
+        flat.setDotsPerMeterY(qRound(dpi / 0.0254));
+        PageDraft page = describe(flat, png(flat), QStringLiteral("PNG"), dpi);
+        requireSize(page, fileName, i + 1);
+        pages << page;
+    }
+    return pages;
+}
+
+} // namespace
+
+QString PageImport::tooLargeText(const QString& fileName, int page)
+{
+    return QStringLiteral(
+        "文件“%1”的第 %2 页图像超过 %3 MB 的上限，未保存任何页面。请降低扫描分辨率或改用灰度后再添加。")
+        .arg(fileName)
+        .arg(page)
+        .arg(kMaxPageBytes / (1024 * 1024));
+}
+
+QList<PageDraft> PageImport::fromFile(const QString& path, int pdfDpi)
+{
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly))
+        throw MaterialRefused(QStringLiteral("文件“%1”无法打开：%2").arg(name, file.errorString()));
+    return fromBytes(file.readAll(), name, pdfDpi);
+}
+
+QList<PageDraft> PageImport::fromBytes(const QByteArray& bytes, const QString& fileName, int pdfDpi)
+{
+    switch (kindOf(bytes)) {
+    case Kind::Jpeg:
+        return keptAsRead(bytes, fileName, QStringLiteral("JPEG"));
+    case Kind::Png:
+        return keptAsRead(bytes, fileName, QStringLiteral("PNG"));
+    case Kind::Tiff:
+        return tiffPages(bytes, fileName);
+    case Kind::Pdf:
+        return pdfPages(bytes, fileName, pdfDpi);
+    case Kind::Unknown:
+        break;
+    }
+    throw MaterialRefused(
+        QStringLiteral("文件“%1”不是图像或 PDF 文件（可以添加 JPEG、PNG、TIFF 和 PDF），未保存任何页面。")
+            .arg(fileName));
+}
