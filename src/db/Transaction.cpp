@@ -7,7 +7,7 @@
 #include <atomic>
 
 namespace {
-std::atomic<int> savepointCounter { 0 };
+std::atomic<int> savepointCounter{0};
 
 // A writer that does not get the lock leaves no transaction open behind it.
 void takeWriterLock(Database& db)
