@@ -7,7 +7,14 @@
 struct MaterialClass {
     QString code; // "4", or "4-1" for a sub-class
     QString name;
+
+    bool isSubClass() const;
+    // 类号 as the catalogue writes it: 一 … 十 for a class, "4-1" for a sub-class.
+    QString numeral() const;
 };
+
+// 1 … 99 in Chinese numerals (一, 十, 十一, 二十一); other text as it is.
+QString chineseNumeral(const QString& number);
 
 // What a page row says about its image; the image itself is in the page store.
 struct MaterialPage {

@@ -8,7 +8,9 @@
 #include "history/ChangeCaptions.h"
 #include "personnelfile/MaterialRefused.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QImageReader>
 #include <QTransform>
 
 namespace {
@@ -136,6 +138,11 @@ QList<MaterialClass> PersonnelFile::classes(Database& db)
     while (rows.next())
         found << MaterialClass { rows.text(0), rows.text(1) };
     return found;
+}
+
+QString PersonnelFile::personName(Database& db, const QString& bid)
+{
+    return db.scalar(QStringLiteral("select Name from baseinfo where BID=? order by sflz limit 1"), { bid }).toString();
 }
 
 QList<Material> PersonnelFile::materials(Database& db, const QString& bid)
@@ -332,6 +339,24 @@ void PersonnelFile::removePage(Database& db, PageStore& store, qint64 pageId)
 QImage PersonnelFile::pageImage(PageStore& store, const MaterialPage& page)
 {
     QImage image = QImage::fromData(store.get(page.object));
+    if (image.isNull())
+        throw MaterialRefused(QStringLiteral("第 %1 页的图像无法显示。").arg(page.position));
+    if (page.rotation != 0)
+        image = image.transformed(QTransform().rotate(page.rotation));
+    return image;
+}
+
+QImage PersonnelFile::thumbnail(PageStore& store, const MaterialPage& page, const QSize& box)
+{
+    const bool sideways = page.rotation == 90 || page.rotation == 270;
+    const QSize upright = sideways ? box.transposed() : box;
+    QByteArray bytes = store.get(page.object);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (page.width > 0 && page.height > 0)
+        reader.setScaledSize(QSize(page.width, page.height).scaled(upright, Qt::KeepAspectRatio));
+    QImage image = reader.read();
     if (image.isNull())
         throw MaterialRefused(QStringLiteral("第 %1 页的图像无法显示。").arg(page.position));
     if (page.rotation != 0)

@@ -16,6 +16,8 @@ class PageStore;
 class PersonnelFile {
 public:
     static QList<MaterialClass> classes(Database& db);
+    // The name of the person the file belongs to (a current employee before a resigned one).
+    static QString personName(Database& db, const QString& bid);
     // The person's materials in class order and then by 份号, each with its pages in order.
     static QList<Material> materials(Database& db, const QString& bid);
     static Material material(Database& db, qint64 id);
@@ -42,4 +44,7 @@ public:
 
     // The page's image, turned as recorded. Throws DbError when the stored page is damaged.
     static QImage pageImage(PageStore& store, const MaterialPage& page);
+    // The page made small to fit the box, turned as recorded (decoded at the small size where
+    // the format allows, so a screen of them comes quickly). Held in memory only.
+    static QImage thumbnail(PageStore& store, const MaterialPage& page, const QSize& box);
 };

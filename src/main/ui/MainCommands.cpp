@@ -20,6 +20,7 @@
 #include "main/ui/TfrmHelp.h"
 #include "main/ui/Tfrmtuixiu.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "personnelfile/ui/PersonnelFileCommands.h"
 #include "records/ui/RecordCommands.h"
 #include "records/ui/SearchImportCommands.h"
 #include "report/ui/ReportCommands.h"
@@ -226,6 +227,9 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         module("gongshang", InjuryModule::descriptor()),
         module("qingjia", LeaveModule::descriptor()),
         module("dangfei", PartyFeeModule::descriptor()),
+        { "dacl", "dacl",
+            needsRows(QStringLiteral("没有要查看档案材料的人员！"),
+                [](MainList& list) { openPersonnelFile(list.window(), list.currentBID()); }) },
         { "diaodong", "diaodong", needsRows(QStringLiteral("没有要调动的人员数据！"), openTransfer) },
         module("diaodongsearch", TransferLogModule::descriptor()),
         { "lizhi", "lizhi", needsRows(QStringLiteral("没有要离职的人员数据！"), openResignation) },

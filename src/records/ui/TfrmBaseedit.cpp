@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "history/ui/Tfrmbgjl.h"
 #include "lists/ui/ListCommands.h"
+#include "personnelfile/ui/PersonnelFileCommands.h"
 #include "records/RecordCard.h"
 #include "records/RecordRefused.h"
 #include "records/RecordStore.h"
@@ -43,6 +44,8 @@ TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidge
         [this] { RepostEditBtnClick(); });
     bar->add(QStringLiteral("变更记录"), "HistoryBtn", QStyle::SP_FileDialogInfoView,
         [this] { openPersonHistory(this, m_shownNumber); });
+    bar->add(
+        QStringLiteral("档案材料"), "DaclBtn", QStyle::SP_DirIcon, [this] { openPersonnelFile(this, m_shownNumber); });
     layout->addWidget(bar);
     layout->addWidget(m_form, 1);
     m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Editing, picker); });

@@ -1,0 +1,18 @@
+#include "personnelfile/ui/PersonnelFileCommands.h"
+
+#include "access/ui/RequireRight.h"
+#include "app/ui/DialogRunner.h"
+#include "app/ui/Messages.h"
+#include "personnelfile/ui/PersonnelFileWindow.h"
+
+void openPersonnelFile(QWidget* parent, const QString& bid)
+{
+    if (bid.isEmpty()) {
+        Messages::information(parent, QStringLiteral("没有要查看档案材料的人员！"));
+        return;
+    }
+    if (!requireRight(parent, QStringLiteral("dacl")))
+        return;
+    PersonnelFileWindow window(bid, parent);
+    DialogRunner::run(window);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Opens the person's file of materials (档案管理 / 档案材料, and the record window's button).
+void openPersonnelFile(QWidget* parent, const QString& bid);
