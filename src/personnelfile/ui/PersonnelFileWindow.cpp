@@ -11,6 +11,7 @@
 #include "personnelfile/PageImport.h"
 #include "personnelfile/PersonnelFile.h"
 #include "personnelfile/ui/MaterialDialog.h"
+#include "personnelfile/ui/PersonnelFileOutput.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -157,12 +158,21 @@ void PersonnelFileWindow::buildControls()
     connect(button(this, buttons, QStringLiteral("向右旋转(&R)"), "RotateBtn"), &QPushButton::clicked, this,
         [this] { rotateSelected(1); });
     buttons->addStretch();
+    auto* output = new QHBoxLayout;
+    connect(button(this, output, QStringLiteral("打印目录(&P)"), "PrintBtn"), &QPushButton::clicked, this,
+        [this] { PersonnelFileOutput::printCatalogue(this, m_bid); });
+    connect(button(this, output, QStringLiteral("目录设计"), "DesignBtn"), &QPushButton::clicked, this,
+        [this] { PersonnelFileOutput::designCatalogue(this); });
+    connect(button(this, output, QStringLiteral("导出PDF(&F)"), "PdfBtn"), &QPushButton::clicked, this,
+        [this] { PersonnelFileOutput::exportPdf(this, m_bid); });
+    output->addStretch();
     connect(
-        button(this, buttons, QStringLiteral("关闭(&X)"), "CloseBtn"), &QPushButton::clicked, this, &QDialog::accept);
+        button(this, output, QStringLiteral("关闭(&X)"), "CloseBtn"), &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
     layout->addLayout(buttons);
+    layout->addLayout(output);
 
     // Next and previous page from anywhere in the window.
     for (auto [key, step] : { std::pair { Qt::Key_PageDown, 1 }, std::pair { Qt::Key_PageUp, -1 } }) {
