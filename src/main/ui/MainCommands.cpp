@@ -208,6 +208,7 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "bussset", "bussset", referenceList("business_set") },
         { "workset", "workset", referenceList("worktype_set") },
         { "depaset", "depaset", editDepartments },
+        { "daclclass", "dacl", open(openMaterialClasses) },
         { "addnew", "addnew", registerStaff },
         { "modify", "modify", needsRows(QStringLiteral("没有要修改的档案数据！"), editStaff) },
         { "isdelete", "isdelete", a.deleteStaff, true },

@@ -37,7 +37,7 @@ const std::vector<Menu>& menus()
                 { "政治面貌设置(&P)", "zhengset" }, { "文化程度设置(&L)", "wengset" },
                 { "所学专业设置(&S)", "zhuanyeset" }, { "离职原因设置(&R)", "lizhiset" },
                 { "职称类型设置(&T)", "techset" }, { "职务类型设置(&B)", "bussset" }, { "工种类型设置(&W)", "workset" },
-                { nullptr, nullptr }, { "部门类型设置(&D)", "depaset" } } },
+                { nullptr, nullptr }, { "部门类型设置(&D)", "depaset" }, { "档案材料类别设置(&A)", "daclclass" } } },
         { "档案管理(&M)",
             { { "档案登记(&N)", "addnew" }, { "修改(&M)", "modify" }, { "删除(&D)", "isdelete" },
                 { "打印(&P)", nullptr }, { "打印选中行", "print_selected" }, { "打印全部行", "print_all" },

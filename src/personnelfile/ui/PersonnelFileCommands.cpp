@@ -3,6 +3,7 @@
 #include "access/ui/RequireRight.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
+#include "personnelfile/ui/MaterialClassWindow.h"
 #include "personnelfile/ui/PersonnelFileWindow.h"
 
 void openPersonnelFile(QWidget* parent, const QString& bid)
@@ -14,5 +15,11 @@ void openPersonnelFile(QWidget* parent, const QString& bid)
     if (!requireRight(parent, QStringLiteral("dacl")))
         return;
     PersonnelFileWindow window(bid, parent);
+    DialogRunner::run(window);
+}
+
+void openMaterialClasses(QWidget* parent)
+{
+    MaterialClassWindow window(parent);
     DialogRunner::run(window);
 }
