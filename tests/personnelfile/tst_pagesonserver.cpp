@@ -1,3 +1,4 @@
+#include "db/ChangeNotices.h"
 #include "db/Database.h"
 #include "db/DeliveredDatabase.h"
 #include "db/PageStore.h"
@@ -5,11 +6,14 @@
 #include "personnelfile/PageCheck.h"
 #include "personnelfile/PageImport.h"
 #include "personnelfile/PersonnelFile.h"
+#include "personnelfile/ui/PersonnelFileWindow.h"
+#include "support/ChildControl.h"
 #include "support/PageFixtures.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
 #include <QProcess>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -84,6 +88,33 @@ private slots:
             QVERIFY(PageCheck::run(*again, *PageStore::open(*again)).isEmpty());
         }
         TestServer::dropDatabase(database);
+    }
+
+    void another_clerks_new_material_appears_in_an_open_file_window()
+    {
+        TestProgramFolder folder;
+        ChangeNotices notices(folder.db());
+        ChangeNotices::setProgram(&notices);
+        {
+            PersonnelFileWindow window(kBid);
+            window.show();
+            auto* tree = child<QTreeWidget>(window, "MaterialTree");
+            const auto shown = [tree](const QString& number) {
+                for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                    if ((*it)->text(0) == number)
+                        return true;
+                }
+                return false;
+            };
+            QVERIFY(!shown(QStringLiteral("6-1")));
+            auto other = Database::openServer(folder.db().server());
+            auto store = PageStore::open(*other);
+            PersonnelFile::add(*other, *store, kBid, { QStringLiteral("6"), QStringLiteral("入党志愿书"), {}, 1, {} },
+                PageImport::fromBytes(
+                    PageFixtures::jpeg(PageFixtures::greyPage(80, 110, 70)), QStringLiteral("p.jpg")));
+            QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("6-1")), 5000);
+        }
+        ChangeNotices::setProgram(nullptr);
     }
 };
 

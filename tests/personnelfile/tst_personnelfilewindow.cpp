@@ -184,6 +184,54 @@ private slots:
             QStringLiteral("四 学历学位、专业技术职务（职称）、科研学术、培训类材料"));
     }
 
+    void dragging_a_thumbnail_moves_its_page()
+    {
+        TestProgramFolder folder;
+        QTemporaryDir scans;
+        QStringList paths { PageFixtures::writeFile(scans.path(), QStringLiteral("a.tif"),
+            PageFixtures::multiPageTiff({ PageFixtures::greyPage(60, 80, 1), PageFixtures::greyPage(60, 80, 2),
+                                            PageFixtures::greyPage(60, 80, 3) },
+                200)) };
+        ScriptedMessages messages;
+        DialogScript script;
+        script.on(QStringLiteral("QFileDialog"), choosing(paths));
+        script.on(QStringLiteral("MaterialDialog"), entering({ QStringLiteral("3"), QStringLiteral("考核表"), 3, 1 }));
+        PersonnelFileWindow window(kBid);
+        window.show();
+        child<QPushButton>(window, "AddBtn")->click();
+        const QList<MaterialPage> before = PersonnelFile::materials(folder.db(), kBid).first().pages;
+        auto* tree = child<QTreeWidget>(window, "MaterialTree");
+        tree->setCurrentItem(itemNamed(tree, QStringLiteral("3-1"))->child(0));
+        auto* thumbs = child<QListWidget>(window, "ThumbList");
+        QCOMPARE(thumbs->count(), 3);
+        QVERIFY(!thumbs->item(2)->icon().isNull());
+
+        // The third page dropped in front of the first.
+        QVERIFY(thumbs->model()->moveRow(QModelIndex(), 2, QModelIndex(), 0));
+        const auto order = [&] {
+            QList<qint64> ids;
+            const QList<Material> file = PersonnelFile::materials(folder.db(), kBid);
+            for (const MaterialPage& page : file.first().pages)
+                ids << page.id;
+            return ids;
+        };
+        QTRY_COMPARE(order(), QList<qint64>({ before[2].id, before[0].id, before[1].id }));
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    void a_clerk_without_the_right_changes_nothing()
+    {
+        TestProgramFolder folder;
+        folder.db().execute(
+            QStringLiteral("update operator set dacl_edit=0 where username=?"), { QStringLiteral("管理员") });
+        ScriptedMessages messages;
+        DialogScript script;
+        PersonnelFileWindow window(kBid);
+        child<QPushButton>(window, "AddBtn")->click();
+        QCOMPARE(messages.lastText(), QStringLiteral("对不起，您没有这个权限！"));
+        QVERIFY(script.opened().isEmpty());
+    }
+
     void the_dialog_tells_the_clerk_and_stores_nothing_data()
     {
         QTest::addColumn<QString>("fileName");

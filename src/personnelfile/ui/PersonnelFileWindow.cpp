@@ -5,6 +5,7 @@
 #include "app/ui/BusyCursor.h"
 #include "app/ui/DialogRunner.h"
 #include "app/ui/Messages.h"
+#include "db/ChangeNotices.h"
 #include "db/DbError.h"
 #include "db/PageStore.h"
 #include "maintenance/ui/FileChoosers.h"
@@ -61,6 +62,29 @@ PersonnelFileWindow::PersonnelFileWindow(const QString& bid, QWidget* parent)
     setWindowTitle(QStringLiteral("档案材料 — %1 %2").arg(bid, name));
     buildControls();
     reload();
+    followOtherClerks();
+}
+
+// Another clerk's change of this file on a shared archive is shown where the clerk was.
+void PersonnelFileWindow::followOtherClerks()
+{
+    ChangeNotices* notices = ChangeNotices::program();
+    if (!notices)
+        return;
+    auto follow = [this] {
+        const Material* material = currentMaterial();
+        const MaterialPage* page = currentPage();
+        reload(material ? material->id : 0, page ? page->id : 0);
+    };
+    connect(notices, &ChangeNotices::changed, this, [follow](const QStringList& tables) {
+        for (const char* table : { "dacl", "dacl_page", "dacl_class", "baseinfo" }) {
+            if (tables.contains(QLatin1String(table))) {
+                follow();
+                return;
+            }
+        }
+    });
+    connect(notices, &ChangeNotices::resynced, this, follow);
 }
 
 void PersonnelFileWindow::buildControls()

@@ -26,6 +26,7 @@ public:
 
 private:
     void buildControls();
+    void followOtherClerks();
     void reload(qint64 selectMaterial = 0, qint64 selectPage = 0);
     void selectionChanged();
     void showThumbnails(const Material* material);
