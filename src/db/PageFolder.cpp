@@ -16,15 +16,9 @@
 
 namespace {
 
-bool isObjectName(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
-    return pattern.match(name).hasMatch();
-}
-
 void requireName(const QString& name)
 {
-    if (!isObjectName(name))
+    if (!PageFolder::isObjectName(name))
         throw DbError(QStringLiteral("档案材料的页面名“%1”无效。").arg(name.left(70)));
 }
 
@@ -51,20 +45,17 @@ void writeAll(int fd, const QByteArray& bytes, const QString& path)
     }
 }
 
-void syncFolder(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 PageFolder::PageFolder(const QString& folder)
     : m_folder(folder)
 {
+}
+
+bool PageFolder::isObjectName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{64}$"));
+    return pattern.match(name).hasMatch();
 }
 
 QString PageFolder::besideArchive(const QString& archiveFile)
@@ -114,9 +105,6 @@ void PageFolder::write(const QString& name, const QByteArray& sealed)
             QStringLiteral("无法写入档案材料的页面 %1：%2").arg(temporary, QString::fromLocal8Bit(strerror(errno))));
     try {
         writeAll(fd, sealed, temporary);
-        if (::fsync(fd) != 0)
-            throw DbError(QStringLiteral("无法写入档案材料的页面 %1：%2")
-                              .arg(temporary, QString::fromLocal8Bit(strerror(errno))));
     } catch (...) {
         ::close(fd);
         ::unlink(native.constData());
@@ -128,7 +116,18 @@ void PageFolder::write(const QString& name, const QByteArray& sealed)
         throw DbError(
             QStringLiteral("无法写入档案材料的页面 %1：%2").arg(target, QString::fromLocal8Bit(strerror(errno))));
     }
-    syncFolder(bucket);
+}
+
+void PageFolder::flush()
+{
+    const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return; // nothing was written
+    const int synced = ::syncfs(fd);
+    ::close(fd);
+    if (synced != 0)
+        throw DbError(
+            QStringLiteral("无法把档案材料的页面写到磁盘上：%1").arg(QString::fromLocal8Bit(strerror(errno))));
 }
 
 void PageFolder::remove(const QString& name)

@@ -4,11 +4,14 @@
 
 // The page store of an archive file: one file per object in a folder beside the archive
 // (<archive>.pages/ab/abcdef…), written under a temporary name with mode 600 from its first
-// byte, flushed to disk and then renamed, so an object is either whole or absent.
+// byte and renamed; flush() puts everything written on the disk at once (one filesystem sync
+// rather than one per page), before the rows that name the objects commit.
 class PageFolder : public PageObjects {
 public:
     explicit PageFolder(const QString& folder);
 
+    // 64 hexadecimal digits: the only names an object file may have.
+    static bool isObjectName(const QString& name);
     // The folder of the page store that belongs to an archive file.
     static QString besideArchive(const QString& archiveFile);
 
@@ -18,6 +21,7 @@ public:
     bool contains(const QString& name) override;
     std::optional<QByteArray> read(const QString& name) override;
     void write(const QString& name, const QByteArray& sealed) override;
+    void flush() override;
     void remove(const QString& name) override;
     QStringList names() override;
 

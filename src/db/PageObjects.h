@@ -16,6 +16,8 @@ public:
     virtual std::optional<QByteArray> read(const QString& name) = 0;
     // Keeps the bytes under the name; an object of that name is left as it is. Throws DbError.
     virtual void write(const QString& name, const QByteArray& sealed) = 0;
+    // Makes what was written durable; called before the transaction that names it commits.
+    virtual void flush() = 0;
     virtual void remove(const QString& name) = 0;
     virtual QStringList names() = 0;
 };

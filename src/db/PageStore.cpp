@@ -62,8 +62,14 @@ StoredPage PageStore::put(const QByteArray& image)
     page.name = m_seal->nameOf(image);
     page.bytes = image.size();
     if (auto existing = m_objects->read(page.name)) {
-        page.sha256 = digestOf(*existing);
-        return page;
+        // An object cut short by a crash before it reached the disk is written again.
+        try {
+            m_seal->open(page.name, *existing);
+            page.sha256 = digestOf(*existing);
+            return page;
+        } catch (const DbError&) {
+            m_objects->remove(page.name);
+        }
     }
     const QByteArray sealed = m_seal->seal(page.name, image);
     m_objects->write(page.name, sealed);
@@ -83,6 +89,11 @@ QString PageStore::storedDigest(const QString& name)
 {
     const auto sealed = m_objects->read(name);
     return sealed ? digestOf(*sealed) : QString();
+}
+
+void PageStore::flush()
+{
+    m_objects->flush();
 }
 
 void PageStore::release(const QStringList& names)
@@ -114,14 +125,17 @@ qint64 PageStore::copyMissing(PageObjects& from, PageObjects& to, const QStringL
 {
     qint64 written = 0;
     for (const QString& name : names) {
-        if (to.contains(name))
+        // A page the source lacks (damaged before) stays missing in the copy, where the
+        // history's check finds it as it does in the source; it does not stop the copy.
+        if (to.contains(name) || !from.contains(name))
             continue;
         const auto sealed = from.read(name);
         if (!sealed)
-            throw DbError(QStringLiteral("档案材料的页面“%1”不在页面库中。").arg(name.left(16)));
+            continue;
         to.write(name, *sealed);
         written += sealed->size();
     }
+    to.flush();
     return written;
 }
 

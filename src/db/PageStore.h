@@ -39,6 +39,8 @@ public:
     QByteArray get(const QString& name);
     // The SHA-256 of the bytes stored under the name, empty when there is none.
     QString storedDigest(const QString& name);
+    // Makes the pages put so far durable; before the transaction that names them commits.
+    void flush();
     // Removes those of the objects that no page names any more (after the removal committed).
     void release(const QStringList& names);
     // The names of the objects that no page names (left by a change that did not commit).
@@ -46,7 +48,7 @@ public:
 
     PageObjects& objects();
 
-    // Copies the sealed objects `to` lacks; returns the number of bytes written.
+    // Copies the sealed objects `to` lacks and `from` has; returns the number of bytes written.
     static qint64 copyMissing(PageObjects& from, PageObjects& to, const QStringList& names);
     // After the rows of an archive were copied to another (of either engine, with the same page
     // key): the objects its pages name, as sealed. Returns the number of bytes written.

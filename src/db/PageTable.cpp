@@ -29,6 +29,11 @@ void PageTable::write(const QString& name, const QByteArray& sealed)
     m_db.execute(QStringLiteral("insert into page_object (name, data) values (?, ?)"), { name, sealed });
 }
 
+void PageTable::flush()
+{
+    // The rows are written in the transaction of the change.
+}
+
 void PageTable::remove(const QString& name)
 {
     m_db.execute(QStringLiteral("delete from page_object where name=?"), { name });

@@ -13,6 +13,7 @@ public:
     bool contains(const QString& name) override;
     std::optional<QByteArray> read(const QString& name) override;
     void write(const QString& name, const QByteArray& sealed) override;
+    void flush() override;
     void remove(const QString& name) override;
     QStringList names() override;
 

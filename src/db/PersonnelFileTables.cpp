@@ -11,18 +11,18 @@ namespace {
 // A list never names a page's image, so nothing large is in these rows.
 const char kSchema[] = R"(create table if not exists dacl_class (
     id integer primary key autoincrement,
-    code text not null, name text not null, px integer not null default 0
+    code text not null default '', name text not null default '', px integer not null default 0
 );
 create table if not exists dacl (
     id integer primary key autoincrement,
-    BID text not null, class_code text not null, fh integer not null,
-    clmc text not null, xcsj text, ys integer not null default 0, bz text
+    BID text not null default '', class_code text not null default '', fh integer not null default 0,
+    clmc text not null default '', xcsj text, ys integer not null default 0, bz text
 );
 create index if not exists idx_dacl_bid on dacl(BID, class_code, fh);
 create table if not exists dacl_page (
     id integer primary key autoincrement,
-    clid integer not null, xh integer not null, obj text not null, sha256 text not null,
-    bytes integer not null, width integer, height integer, dpi integer, colour text, format text,
+    clid integer not null default 0, xh integer not null default 0, obj text not null default '',
+    sha256 text not null default '', bytes integer not null default 0, width integer, height integer, dpi integer, colour text, format text,
     rotation integer not null default 0
 );
 create index if not exists idx_dacl_page_clid on dacl_page(clid, xh);

@@ -43,7 +43,7 @@ void BackupPages::bringBack(Database& live, const QString& backupCopy, const QSt
     const auto store = PageStore::objectsFor(live);
     QStringList missing;
     for (const QString& name : names) {
-        if (!store->contains(name) && !backup.contains(name))
+        if (PageFolder::isObjectName(name) && !store->contains(name) && !backup.contains(name))
             missing << name;
     }
     if (!missing.isEmpty())

@@ -3,6 +3,7 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/PageStore.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeHistory.h"
@@ -53,6 +54,8 @@ const QList<EmptiedTable>& DatabaseMaintenance::emptiedTables()
         { QStringLiteral("personchang"), QStringLiteral("人员调动数据初始化失败！") },
         { QStringLiteral("qingjia"), QStringLiteral("请销假数据初始化失败！") },
         { QStringLiteral("zhengjian"), QStringLiteral("证件数据初始化失败！") },
+        { QStringLiteral("dacl_page"), QStringLiteral("档案材料页面数据初始化失败！") },
+        { QStringLiteral("dacl"), QStringLiteral("档案材料数据初始化失败！") },
         // The last printed staff rows, ID numbers and photographs included; the next print
         // fills it again.
         { QStringLiteral("basetemp"), QStringLiteral("打印临时数据初始化失败！") },
@@ -96,6 +99,13 @@ std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
     } catch (const DbError& error) {
         QString message = current ? current->failureMessage : QStringLiteral("数据初始化失败！");
         return InitialisationFailure { message, error.message() };
+    }
+    // The pages no material names any more; the safety copy's page folder keeps them.
+    try {
+        auto store = PageStore::open(db);
+        store->release(store->unused());
+    } catch (const DbError&) {
+        // Left in the store, unnamed: harmless, and removed by the next initialisation.
     }
     return std::nullopt;
 }

@@ -81,16 +81,72 @@ QImage compact(const QImage& image)
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
+QString colourOf(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return QStringLiteral("黑白");
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return QStringLiteral("灰度");
+    default:
+        return QStringLiteral("彩色");
+    }
+}
+
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The density of a JFIF header (the reader gives it only with the decoded image).
+int jfifDpi(const QByteArray& bytes)
+{
+    if (bytes.size() < 18 || bytes.mid(2, 2) != "\xFF\xE0" || bytes.mid(6, 5) != QByteArray("JFIF\0", 5))
+        return 0;
+    const int units = quint8(bytes.at(13));
+    const quint32 density = bigEndian(bytes, 14, 2);
+    return units == 1 ? int(density) : units == 2 ? qRound(density * 2.54) : 0;
+}
+
+// The pixels per metre of a PNG's pHYs chunk.
+int pngDpi(const QByteArray& bytes)
+{
+    qsizetype at = 8;
+    while (at + 12 <= bytes.size()) {
+        const quint32 length = bigEndian(bytes, at, 4);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "pHYs" && length >= 9 && at + 17 <= bytes.size() && bytes.at(at + 16) == 1)
+            return qRound(bigEndian(bytes, at + 8, 4) * 0.0254);
+        if (type == "IDAT" || type == "IEND")
+            break;
+        at += 12 + qsizetype(length);
+    }
+    return 0;
+}
+
+// A JPEG or PNG is kept as the scanner wrote it: its header gives the size, resolution and
+// colour mode, so a page is not decoded only to be stored.
 QList<PageDraft> keptAsRead(const QByteArray& bytes, const QString& fileName, const QString& format)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    QImage image = reader.read();
-    if (image.isNull())
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty())
         throw MaterialRefused(unreadable(fileName));
-    PageDraft page = describe(image, bytes, format, dpiOf(image));
+    PageDraft page;
+    page.image = bytes;
+    page.format = format;
+    page.width = size.width();
+    page.height = size.height();
+    page.colour = colourOf(reader.imageFormat());
+    page.dpi = format == QLatin1String("JPEG") ? jfifDpi(bytes) : pngDpi(bytes);
     requireSize(page, fileName, 1);
     return { page };
 }

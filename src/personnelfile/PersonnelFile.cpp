@@ -220,6 +220,7 @@ qint64 PersonnelFile::add(
             { bid, draft.classCode, copy, draft.name.trimmed(), draft.formedOn, draft.pageCount, draft.remark });
         const qint64 id = db.lastInsertId();
         objects = insertPages(db, store, id, pages);
+        store.flush();
         transaction.commit();
         return id;
     } catch (...) {
@@ -289,6 +290,7 @@ void PersonnelFile::addPages(Database& db, PageStore& store, qint64 materialId, 
         Transaction transaction(db);
         requireMaterial(db, materialId);
         objects = insertPages(db, store, materialId, pages);
+        store.flush();
         transaction.commit();
     } catch (...) {
         store.release(objects);

@@ -9,6 +9,7 @@
 #include "maintenance/ArchiveRekey.h"
 #include "maintenance/BackupPages.h"
 #include "maintenance/DatabaseBackup.h"
+#include "maintenance/DatabaseMaintenance.h"
 #include "maintenance/DatabaseRestore.h"
 #include "personnelfile/PageCheck.h"
 #include "personnelfile/PageImport.h"
@@ -132,6 +133,17 @@ private slots:
         QCOMPARE(restored.size(), 1);
         QCOMPARE(restored.first().pages.size(), 3);
         requireReadable(folder.db());
+    }
+
+    void initialisation_empties_the_file_and_keeps_its_pages_with_the_safety_copy()
+    {
+        TestProgramFolder folder;
+        addMaterial(folder.db(), QStringLiteral("履历表"), 2, 60);
+        const QString safety = folder.path() + QStringLiteral("/safety");
+        QVERIFY(!DatabaseMaintenance::initialise(folder.db(), safety));
+        QCOMPARE(folder.db().scalar(QStringLiteral("select count(*) from dacl_page")).toInt(), 0);
+        QVERIFY(PageStore::open(folder.db())->objects().names().isEmpty());
+        QCOMPARE(filesIn(safety + QStringLiteral("/pages")).size(), 2);
     }
 
     void a_restore_without_the_backups_pages_is_refused_and_changes_nothing()
