@@ -80,11 +80,13 @@ std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
         };
     }
     const EmptiedTable* current = nullptr;
+    QStringList images;
     try {
         Transaction transaction(db);
         int done = 0;
         // The emptied rows are not recorded one by one: the history starts a new segment.
         auto pause = std::make_unique<ChangePause>(db);
+        images = PageStore::namedObjects(db);
         for (const EmptiedTable& table : emptiedTables()) {
             current = &table;
             // Table names come from the fixed list above, never from input.
@@ -102,8 +104,7 @@ std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
     }
     // The pages no material names any more; the safety copy's page folder keeps them.
     try {
-        auto store = PageStore::open(db);
-        store->release(store->unused());
+        PageStore::open(db)->release(images);
     } catch (const DbError&) {
         // Left in the store, unnamed: harmless, and removed by the next initialisation.
     }

@@ -4,11 +4,13 @@
 #include "db/PageFolder.h"
 #include "db/PageObjects.h"
 #include "db/PageStore.h"
+#include "main/StaffDeletion.h"
 #include "personnelfile/MaterialRefused.h"
 #include "personnelfile/PageCheck.h"
 #include "personnelfile/PageImport.h"
 #include "personnelfile/PersonnelFile.h"
 #include "support/PageFixtures.h"
+#include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
@@ -257,6 +259,23 @@ private slots:
         QVERIFY(!PersonnelFile::pageImage(*store, PersonnelFile::material(db, b).pages.first()).isNull());
         PersonnelFile::remove(db, *store, b);
         QVERIFY(store->objects().names().isEmpty());
+    }
+
+    void deleting_a_person_removes_the_file_with_its_pages_and_leaves_the_others()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        StaffRow(kBid, QStringLiteral("张三")).addTo(db);
+        StaffRow(QStringLiteral("00002"), QStringLiteral("李四")).addTo(db);
+        auto store = PageStore::open(db);
+        PersonnelFile::add(db, *store, kBid, draft(QStringLiteral("1"), QStringLiteral("履历表"), 2), pagesOf(2, 80));
+        PersonnelFile::add(db, *store, QStringLiteral("00002"), draft(QStringLiteral("1"), QStringLiteral("履历表"), 1),
+            pagesOf(1, 90));
+        QVERIFY(!StaffDeletion::remove(db, { kBid }));
+        QVERIFY(PersonnelFile::materials(db, kBid).isEmpty());
+        QCOMPARE(rows(db, QStringLiteral("dacl_page")), 1);
+        QCOMPARE(store->objects().names().size(), 1);
+        QVERIFY(PageCheck::run(db, *store).isEmpty());
     }
 
     void no_page_byte_is_stored_in_the_clear()
