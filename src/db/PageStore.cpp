@@ -10,8 +10,8 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
-#include <QCryptographicHash>
 #include <QSet>
+#include <openssl/sha.h>
 
 std::unique_ptr<PageObjects> PageStore::objectsFor(Database& db)
 {
@@ -159,5 +159,8 @@ qint64 PageStore::copyPages(Database& from, Database& to)
 
 QString PageStore::digestOf(const QByteArray& stored)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(stored, QCryptographicHash::Sha256).toHex());
+    // The crypto library the archive's engine links computes it several times faster than Qt.
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(stored.constData()), size_t(stored.size()), digest);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), sizeof digest).toHex());
 }
