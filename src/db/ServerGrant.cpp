@@ -13,6 +13,9 @@ namespace {
 // The tables whose rows the program only reads or appends to.
 const QString kHistory = QStringLiteral("change_history");
 const QString kVersion = QStringLiteral("schema_version");
+// The personnel file's page key: made by the owner, and a program that replaced it would make
+// every page unreadable.
+const QString kPageKey = QStringLiteral("page_key");
 
 QString quotedName(const QString& name)
 {
@@ -80,7 +83,7 @@ QString ServerGrant::script(Database& db, const QString& role)
     for (const QString& table : relations(db, false)) {
         if (table == quotedName(kHistory))
             appendOnly << table;
-        else if (table == quotedName(kVersion))
+        else if (table == quotedName(kVersion) || table == quotedName(kPageKey))
             readOnly << table;
         else
             rows << table;
