@@ -2,6 +2,7 @@
 
 #include "db/PageStore.h"
 #include "personnelfile/MaterialCatalogue.h"
+#include "personnelfile/PagePrint.h"
 #include "personnelfile/PdfOutline.h"
 #include "personnelfile/PersonnelFile.h"
 #include "report/ReportEngine.h"
@@ -19,9 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr double kMarginMm = 10;
-constexpr double kMarkMm = 8; // the strip at the foot of a page that holds the mark
 
 // Written beside the target under a temporary name, owner-only from the first byte, then renamed.
 void writeOwnerOnly(const QString& path, const QByteArray& bytes)
@@ -46,28 +44,6 @@ void writeOwnerOnly(const QString& path, const QByteArray& bytes)
         ::unlink(temporary.constData());
         throw ReportError(QStringLiteral("无法写入文件 %1：%2").arg(path, QString::fromLocal8Bit(strerror(errno))));
     }
-}
-
-void paintMark(QPainter& painter, const QRectF& page, double pixelsPerMm, const QString& text)
-{
-    QFont font(QStringLiteral("WenQuanYi Micro Hei"));
-    font.setPixelSize(qRound(2.8 * pixelsPerMm));
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const QRectF strip(kMarginMm * pixelsPerMm, page.height() - kMarkMm * pixelsPerMm,
-        page.width() - 2 * kMarginMm * pixelsPerMm, (kMarkMm - 2) * pixelsPerMm);
-    painter.drawText(strip, Qt::AlignLeft | Qt::AlignVCenter, text);
-}
-
-// The page image as large as the paper allows above the mark, centred.
-void paintImage(QPainter& painter, const QRectF& page, double pixelsPerMm, const QImage& image)
-{
-    const QRectF room(kMarginMm * pixelsPerMm, kMarginMm * pixelsPerMm, page.width() - 2 * kMarginMm * pixelsPerMm,
-        page.height() - (kMarginMm + kMarkMm) * pixelsPerMm);
-    QSizeF size = QSizeF(image.size()).scaled(room.size(), Qt::KeepAspectRatio);
-    QRectF target(QPointF(0, 0), size);
-    target.moveCenter(room.center());
-    painter.drawImage(target, image);
 }
 
 QString classCaption(const QList<MaterialClass>& classes, const QString& code)
@@ -120,9 +96,8 @@ PersonnelFilePdf::Written PersonnelFilePdf::write(Database& db, PageStore& store
             bookmarks.last().children << PdfBookmark { m.number() + QLatin1Char(' ') + m.name, pageIndex, {} };
             for (const MaterialPage& page : m.pages) {
                 writer.newPage();
-                paintImage(painter, paper, pixelsPerMm, PersonnelFile::pageImage(store, page));
-                paintMark(painter, paper, pixelsPerMm,
-                    QStringLiteral("%1　%2　%3 第 %4 页").arg(mark, person, m.number()).arg(page.position));
+                PagePrint::paintSheet(painter, paper, pixelsPerMm, PersonnelFile::pageImage(store, page),
+                    PagePrint::footer(mark, person, m, page));
                 ++pageIndex;
             }
         }

@@ -4,6 +4,7 @@
 #include "support/ChildControl.h"
 #include "support/DialogScript.h"
 #include "support/PageFixtures.h"
+#include "support/PdfText.h"
 #include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffRow.h"
@@ -14,6 +15,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -217,6 +220,48 @@ private slots:
         };
         QTRY_COMPARE(order(), QList<qint64>({ before[2].id, before[0].id, before[1].id }));
         QVERIFY(messages.shown().isEmpty());
+    }
+
+    void a_page_or_a_whole_material_prints_with_the_mark_on_every_sheet()
+    {
+        TestProgramFolder folder;
+        StaffRow(kBid, QStringLiteral("张三")).addTo(folder.db());
+        QTemporaryDir scans;
+        QStringList paths { PageFixtures::writeFile(scans.path(), QStringLiteral("a.tif"),
+            PageFixtures::multiPageTiff({ PageFixtures::greyPage(60, 80, 1), PageFixtures::greyPage(60, 80, 2),
+                                            PageFixtures::greyPage(60, 80, 3) },
+                200)) };
+        ScriptedMessages messages;
+        DialogScript script;
+        script.on(QStringLiteral("QFileDialog"), choosing(paths));
+        script.on(QStringLiteral("MaterialDialog"), entering({ QStringLiteral("7"), QStringLiteral("奖状"), 3, 1 }));
+        PersonnelFileWindow window(kBid);
+        child<QPushButton>(window, "AddBtn")->click();
+        auto* tree = child<QTreeWidget>(window, "MaterialTree");
+
+        QString printed;
+        int sheets = 0;
+        script.on(QStringLiteral("PagePrintPreview"), [&](QDialog& dialog) {
+            auto& preview = static_cast<QPrintPreviewDialog&>(dialog);
+            QPrinter* printer = preview.printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            const QString pdf = scans.filePath(QStringLiteral("printed.pdf"));
+            printer->setOutputFileName(pdf);
+            preview.paintRequested(printer);
+            printed = pdfText(pdf);
+            sheets = int(printed.split(QLatin1Char('\f'), Qt::SkipEmptyParts).size());
+            return int(QDialog::Rejected);
+        });
+        tree->setCurrentItem(itemNamed(tree, QStringLiteral("7-1")));
+        child<QPushButton>(window, "PrintMaterialBtn")->click();
+        QCOMPARE(sheets, 3);
+        QCOMPARE(printed.count(QStringLiteral("操作员：管理员")), 3);
+        QVERIFY2(printed.simplified().contains(QStringLiteral("编号 00001 张三 7-1 第 3 页")), qPrintable(printed));
+
+        tree->setCurrentItem(itemNamed(tree, QStringLiteral("7-1"))->child(1));
+        child<QPushButton>(window, "PrintPageBtn")->click();
+        QCOMPARE(sheets, 1);
+        QVERIFY(printed.contains(QStringLiteral("第 2 页")));
     }
 
     void a_clerk_without_the_right_changes_nothing()

@@ -9,6 +9,7 @@
 #include "db/DbError.h"
 #include "db/PageStore.h"
 #include "personnelfile/MaterialCatalogue.h"
+#include "personnelfile/PagePrint.h"
 #include "personnelfile/PersonnelFile.h"
 #include "personnelfile/PersonnelFilePdf.h"
 #include "report/ReportError.h"
@@ -18,6 +19,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -77,6 +81,48 @@ void exportPdf(QWidget* parent, const QString& bid)
     } catch (const DbError& error) {
         Messages::error(parent, error.message());
     } catch (const ReportError& error) {
+        Messages::error(parent, error.message());
+    }
+}
+
+void printPages(QWidget* parent, qint64 materialId, qint64 pageId)
+{
+    if (!requireRight(parent, kRight))
+        return;
+    try {
+        const Material material = PersonnelFile::material(app().db(), materialId);
+        QList<MaterialPage> pages;
+        for (const MaterialPage& page : material.pages) {
+            if (pageId == 0 || page.id == pageId)
+                pages << page;
+        }
+        if (pages.isEmpty()) {
+            Messages::information(parent, QStringLiteral("没有要打印的页面。"));
+            return;
+        }
+        const QString mark = MaterialCatalogue::markLine(app().session().CurrentOperator, Clock::now());
+        const QString person
+            = QStringLiteral("编号 %1 %2").arg(material.bid, PersonnelFile::personName(app().db(), material.bid));
+        auto store = PageStore::open(app().db());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setFullPage(true);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        QPrintPreviewDialog preview(&printer, parent);
+        preview.setObjectName(QStringLiteral("PagePrintPreview"));
+        preview.setWindowTitle(QStringLiteral("打印档案材料 %1 %2").arg(material.number(), material.name));
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* device) {
+            QPainter painter(device);
+            const double pixelsPerMm = device->resolution() / 25.4;
+            const QRectF paper(QPointF(0, 0), QSizeF(device->width(), device->height()));
+            for (int i = 0; i < pages.size(); ++i) {
+                if (i > 0)
+                    device->newPage();
+                PagePrint::paintSheet(painter, paper, pixelsPerMm, PersonnelFile::pageImage(*store, pages[i]),
+                    PagePrint::footer(mark, person, material, pages[i]));
+            }
+        });
+        DialogRunner::run(preview);
+    } catch (const DbError& error) {
         Messages::error(parent, error.message());
     }
 }

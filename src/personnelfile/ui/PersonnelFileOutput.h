@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -10,4 +11,6 @@ namespace PersonnelFileOutput {
 void printCatalogue(QWidget* parent, const QString& bid);
 void designCatalogue(QWidget* parent);
 void exportPdf(QWidget* parent, const QString& bid);
+// The material's pages, or the one page (pageId not 0), in the print preview.
+void printPages(QWidget* parent, qint64 materialId, qint64 pageId);
 } // namespace PersonnelFileOutput

@@ -189,6 +189,19 @@ void PersonnelFileWindow::buildControls()
         [this] { PersonnelFileOutput::designCatalogue(this); });
     connect(button(this, output, QStringLiteral("导出PDF(&F)"), "PdfBtn"), &QPushButton::clicked, this,
         [this] { PersonnelFileOutput::exportPdf(this, m_bid); });
+    connect(button(this, output, QStringLiteral("打印本页(&Y)"), "PrintPageBtn"), &QPushButton::clicked, this, [this] {
+        if (const MaterialPage* page = currentPage())
+            PersonnelFileOutput::printPages(this, currentMaterial()->id, page->id);
+        else
+            Messages::information(this, QStringLiteral("请先选择要打印的页面。"));
+    });
+    connect(
+        button(this, output, QStringLiteral("打印材料(&I)"), "PrintMaterialBtn"), &QPushButton::clicked, this, [this] {
+            if (const Material* material = currentMaterial())
+                PersonnelFileOutput::printPages(this, material->id, 0);
+            else
+                Messages::information(this, QStringLiteral("请先选择要打印的材料。"));
+        });
     output->addStretch();
     connect(
         button(this, output, QStringLiteral("关闭(&X)"), "CloseBtn"), &QPushButton::clicked, this, &QDialog::accept);
