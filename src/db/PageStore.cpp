@@ -11,7 +11,11 @@
 #include "db/Transaction.h"
 
 #include <QSet>
+#include <algorithm>
+#include <future>
 #include <openssl/sha.h>
+#include <thread>
+#include <vector>
 
 std::unique_ptr<PageObjects> PageStore::objectsFor(Database& db)
 {
@@ -89,6 +93,51 @@ QString PageStore::storedDigest(const QString& name)
 {
     const auto sealed = m_objects->read(name);
     return sealed ? digestOf(*sealed) : QString();
+}
+
+namespace {
+
+struct Sealed {
+    QString name;
+    QByteArray bytes;
+    QString sha256;
+};
+
+} // namespace
+
+QList<StoredPage> PageStore::putAll(const QList<QByteArray>& images)
+{
+    // A few pages per core at a time, so a 230-page material never sits in memory twice over.
+    const int threads = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const qsizetype batch = qsizetype(threads) * 4;
+    QList<StoredPage> stored;
+    for (qsizetype from = 0; from < images.size(); from += batch) {
+        const qsizetype count = std::min(batch, images.size() - from);
+        std::vector<Sealed> sealed(static_cast<size_t>(count));
+        std::vector<std::future<void>> work;
+        for (int t = 0; t < threads; ++t) {
+            work.push_back(std::async(std::launch::async, [&, t] {
+                for (qsizetype i = t; i < count; i += threads) {
+                    Sealed& s = sealed[size_t(i)];
+                    s.name = m_seal->nameOf(images[from + i]);
+                    s.bytes = m_seal->seal(s.name, images[from + i]);
+                    s.sha256 = digestOf(s.bytes);
+                }
+            }));
+        }
+        for (auto& done : work)
+            done.get();
+        for (qsizetype i = 0; i < count; ++i) {
+            Sealed& s = sealed[size_t(i)];
+            if (m_objects->contains(s.name)) {
+                stored << put(images[from + i]); // kept already, or cut short and written again
+                continue;
+            }
+            m_objects->write(s.name, s.bytes);
+            stored << StoredPage { s.name, s.sha256, images[from + i].size() };
+        }
+    }
+    return stored;
 }
 
 void PageStore::flush()

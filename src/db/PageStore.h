@@ -35,6 +35,8 @@ public:
 
     // Keeps a page image; the same image twice is one object. Throws DbError.
     StoredPage put(const QByteArray& image);
+    // The same for many pages, sealed on several cores at once.
+    QList<StoredPage> putAll(const QList<QByteArray>& images);
     // The image of a page; throws DbError when the object is missing or was altered.
     QByteArray get(const QString& name);
     // The SHA-256 of the bytes stored under the name, empty when there is none.

@@ -117,13 +117,17 @@ QStringList insertPages(Database& db, PageStore& store, qint64 materialId, const
     Statement insert = db.prepare(
         QStringLiteral("insert into dacl_page (clid, xh, obj, sha256, bytes, width, height, dpi, colour, format, "
                        "rotation) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
+    QList<QByteArray> images;
+    for (const PageDraft& page : pages)
+        images << page.image;
+    const QList<StoredPage> stored = store.putAll(images);
     QStringList objects;
-    for (const PageDraft& page : pages) {
-        const StoredPage stored = store.put(page.image);
-        objects << stored.name;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const PageDraft& page = pages[i];
+        objects << stored[i].name;
         insert.reset();
-        insert.bindAll({ materialId, ++position, stored.name, stored.sha256, stored.bytes, page.width, page.height,
-            page.dpi, page.colour, page.format });
+        insert.bindAll({ materialId, ++position, stored[i].name, stored[i].sha256, stored[i].bytes, page.width,
+            page.height, page.dpi, page.colour, page.format });
         insert.run();
     }
     return objects;
