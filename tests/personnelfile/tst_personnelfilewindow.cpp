@@ -1,4 +1,8 @@
 #include "db/Database.h"
+#include "db/PageObjects.h"
+#include "db/PageStore.h"
+#include "history/ui/Tfrmbgjl.h"
+#include "personnelfile/PageImport.h"
 #include "personnelfile/PersonnelFile.h"
 #include "personnelfile/ui/PersonnelFileWindow.h"
 #include "support/ChildControl.h"
@@ -262,6 +266,28 @@ private slots:
         child<QPushButton>(window, "PrintPageBtn")->click();
         QCOMPARE(sheets, 1);
         QVERIFY(printed.contains(QStringLiteral("第 2 页")));
+    }
+
+    void the_history_check_names_a_page_changed_outside_the_program()
+    {
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        auto store = PageStore::open(db);
+        PersonnelFile::add(db, *store, kBid, { QStringLiteral("1"), QStringLiteral("履历表"), {}, 1, {} },
+            PageImport::fromBytes(PageFixtures::jpeg(PageFixtures::greyPage(60, 80, 5)), QStringLiteral("a.jpg")));
+        const MaterialPage page = PersonnelFile::materials(db, kBid).first().pages.first();
+        QByteArray stored = *store->objects().read(page.object);
+        stored[stored.size() - 3] = char(stored[stored.size() - 3] ^ 1);
+        store->objects().remove(page.object);
+        store->objects().write(page.object, stored);
+
+        ScriptedMessages messages;
+        Tfrmbgjl window;
+        child<QPushButton>(window, "CheckBtn")->click();
+        QCOMPARE(messages.lastText(),
+            QStringLiteral("变更记录完整，但档案材料有 1 页与变更记录中的校验值不符：\n"
+                           "编号 00001 的档案材料 1-1“履历表” 第 1 页的图像在程序之外被改动或替换过。"));
+        QCOMPARE(messages.shown().last().kind, MessageKind::Warning);
     }
 
     void a_clerk_without_the_right_changes_nothing()
