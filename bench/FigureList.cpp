@@ -93,6 +93,12 @@ std::vector<Figure> allFigures()
         { QStringLiteral("file_backup_new_pages"),
             QStringLiteral("personnel file: backup after a new 230-page material, bytes vs its pages"), 1.1,
             measurePersonnelFileBackup },
+        { QStringLiteral("file_grid_unchanged"),
+            QStringLiteral("personnel file: main grid first screen, 1,000 full files vs none"), 1.05,
+            measurePersonnelFileGrid },
+        { QStringLiteral("file_statistics_unchanged"),
+            QStringLiteral("personnel file: statistics, 1,000 full files vs none"), 1.05,
+            measurePersonnelFileStatistics },
     };
     figures.insert(figures.end(), rest.begin(), rest.end());
     addServerFigures(figures);

@@ -1,12 +1,19 @@
 #include "Figure.h"
 
+#include "MainGrid.h"
+
 #include "db/Database.h"
 #include "db/PageFolder.h"
 #include "db/PageStore.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "main/StaffFilter.h"
 #include "maintenance/BackupPages.h"
 #include "maintenance/DatabaseBackup.h"
 #include "personnelfile/PageImport.h"
 #include "personnelfile/PersonnelFile.h"
+#include "stats/CategoryStatistics.h"
+#include "stats/StatisticsCatalogue.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -173,4 +180,97 @@ FigureResult measurePersonnelFileBackup(FigureContext& ctx, FigureResult result)
     QDir(QFileInfo(backup).path()).removeRecursively();
     return measured(result, { double(written) }, { double(newPages) },
         QStringLiteral("bytes the second backup wrote into the page folder against the new pages' sealed bytes"));
+}
+
+namespace {
+
+constexpr int kFullFiles = 1000;
+
+// A thousand employees with a 230-page material each: the rows only (a list never reads an
+// image, so the objects are not needed to show what the rows cost the grid and the counts).
+void addFullFiles(Database& db)
+{
+    Transaction transaction(db);
+    Statement staff = db.prepare(QStringLiteral("select BID from baseinfo where sflz=0 order by id limit ?"));
+    staff.bind(1, kFullFiles);
+    QStringList numbers;
+    while (staff.next())
+        numbers << staff.text(0);
+    Statement material = db.prepare(QStringLiteral("insert into dacl (BID, class_code, fh, clmc, xcsj, ys, bz) values "
+                                                   "(?, '1', 1, '基准材料', '2020-01-01', ?, '')"));
+    Statement page = db.prepare(
+        QStringLiteral("insert into dacl_page (clid, xh, obj, sha256, bytes, width, height, dpi, colour, format) "
+                       "values (?, ?, ?, ?, 300000, 2480, 3508, 300, '灰度', 'JPEG')"));
+    for (const QString& number : numbers) {
+        material.reset();
+        material.bindAll({ number, kPages });
+        material.run();
+        const qint64 id = db.lastInsertId();
+        for (int i = 1; i <= kPages; ++i) {
+            const QString name = QStringLiteral("%1").arg(id * 1000 + i, 64, 10, QLatin1Char('0'));
+            page.reset();
+            page.bindAll({ id, i, name, name });
+            page.run();
+        }
+    }
+    transaction.commit();
+}
+
+void removeFullFiles(Database& db)
+{
+    Transaction transaction(db);
+    db.execute(QStringLiteral("delete from dacl_page where clid in (select id from dacl where clmc='基准材料')"));
+    db.execute(QStringLiteral("delete from dacl where clmc='基准材料'"));
+    transaction.commit();
+}
+
+// The same work with and without the thousand full files, the runs alternating.
+FigureResult withAndWithout(
+    FigureContext& ctx, FigureResult result, const std::function<void()>& work, const QString& what)
+{
+    std::vector<double> with, without;
+    work();
+    const int runs = std::max(ctx.runs, 5);
+    for (int run = 0; run < runs; ++run)
+        without.push_back(timeRuns(1, [&](int) { work(); }).front());
+    ctx.archive.markChanging();
+    addFullFiles(ctx.db);
+    try {
+        work();
+        for (int run = 0; run < runs; ++run)
+            with.push_back(timeRuns(1, [&](int) { work(); }).front());
+    } catch (...) {
+        removeFullFiles(ctx.db);
+        ctx.archive.markRestored();
+        throw;
+    }
+    removeFullFiles(ctx.db);
+    ctx.archive.markRestored();
+    return measured(result, with, without,
+        QStringLiteral("%1 with %2 staff holding %3 pages each (%4 page rows) against the same archive without")
+            .arg(what)
+            .arg(kFullFiles)
+            .arg(kPages)
+            .arg(kFullFiles * kPages));
+}
+
+} // namespace
+
+FigureResult measurePersonnelFileGrid(FigureContext& ctx, FigureResult result)
+{
+    MainGrid grid(ctx.db);
+    return withAndWithout(
+        ctx, result, [&] { grid.show(StaffFilter::all()); }, QStringLiteral("main grid, first screen,"));
+}
+
+FigureResult measurePersonnelFileStatistics(FigureContext& ctx, FigureResult result)
+{
+    const QDate today = QDate::currentDate();
+    return withAndWithout(
+        ctx, result,
+        [&] {
+            for (const StatCategoryDef& def : StatisticsCatalogue::categories())
+                CategoryStatistics::count(ctx.db, def.category, today);
+        },
+        QStringLiteral("the thirteen statistics"));
 }
