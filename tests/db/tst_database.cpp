@@ -150,8 +150,8 @@ private slots:
     {
         TestProgramFolder folder;
         Database& db = folder.db();
-        QCOMPARE(RightCatalogue::rights().size(),
-            size_t(109)); // the first version's 105, 变更记录 and the three of 档案材料
+        // The first version's 105, 变更记录 and the three of 档案材料.
+        QCOMPARE(RightCatalogue::rights().size(), size_t(109));
         for (const RightDef& right : RightCatalogue::rights())
             QVERIFY2(operatorHasRight(db, QStringLiteral("管理员"), QLatin1String(right.column)), right.column);
         QString stored = db.scalar(QStringLiteral("select userpass from operator where username='管理员'")).toString();
