@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPdfDocument>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
 namespace {
 
 enum class Kind { Unknown, Jpeg, Png, Tiff, Pdf };
@@ -176,8 +179,25 @@ QList<PageDraft> tiffPages(const QByteArray& bytes, const QString& fileName)
     return pages;
 }
 
+// A document the PDF library cannot read is refused before it reaches the renderer, which
+// keeps part of a failed load for good.
+bool readablePdf(const QByteArray& bytes)
+{
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("scan.pdf", bytes.constData(), size_t(bytes.size()));
+        return !QPDFPageDocumentHelper(pdf).getAllPages().empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 QList<PageDraft> pdfPages(const QByteArray& bytes, const QString& fileName, int dpi)
 {
+    if (!readablePdf(bytes))
+        throw MaterialRefused(
+            QStringLiteral("PDF 文件“%1”无法打开（可能已损坏或设有密码），未保存任何页面。").arg(fileName));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
