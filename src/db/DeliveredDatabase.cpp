@@ -99,8 +99,8 @@ void DeliveredDatabase::fill(Database& db, const AppSettings& settings)
     Transaction transaction(db);
     db.executeScript(db.dialect().renderSchema(schemaSql()));
     db.executeScript(DerivedData::sql(db));
-    RowVersions::ensure(db);
     PersonnelFileTables::ensure(db);
+    RowVersions::ensure(db);
     db.executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
     if (!settings.organisationTitle.trimmed().isEmpty())
         db.execute(QStringLiteral("update baseset set Title=?"), { settings.organisationTitle.trimmed() });

@@ -103,6 +103,7 @@ void addSubrecordRowVersions(Database& db)
 void addPersonnelFile(Database& db)
 {
     PersonnelFileTables::ensure(db);
+    RowVersions::ensure(db);
     if (!SchemaUpgrade::hasTable(db, QStringLiteral("operator"))
         || SchemaUpgrade::hasColumn(db, QStringLiteral("operator"), QStringLiteral("dacl")))
         return;

@@ -40,6 +40,7 @@ struct Material {
     QString formedOn; // 材料形成时间
     int pageCount = 0; // 页数 as the clerk counted the paper
     QString remark; // 备注
+    qint64 version = 0; // counted up by every change of the row, whoever makes it
     QList<MaterialPage> pages;
 
     // 顺序号: 类号-份号, e.g. "4-1-2".

@@ -15,7 +15,8 @@
 
 namespace {
 
-const QString kMaterialColumns = QStringLiteral("d.id, d.BID, d.class_code, d.fh, d.clmc, d.xcsj, d.ys, d.bz");
+const QString kMaterialColumns
+    = QStringLiteral("d.id, d.BID, d.class_code, d.fh, d.clmc, d.xcsj, d.ys, d.bz, d.row_version");
 const QString kPageColumns
     = QStringLiteral("p.id, p.clid, p.xh, p.obj, p.sha256, p.bytes, p.width, p.height, p.dpi, p.colour, p.format, "
                      "p.rotation");
@@ -31,6 +32,7 @@ Material materialFrom(Statement& row)
     m.formedOn = row.text(5);
     m.pageCount = int(row.integer(6));
     m.remark = row.text(7);
+    m.version = row.integer(8);
     return m;
 }
 
@@ -233,7 +235,7 @@ qint64 PersonnelFile::add(
     }
 }
 
-void PersonnelFile::update(Database& db, qint64 id, const MaterialDraft& draft)
+void PersonnelFile::update(Database& db, qint64 id, const MaterialDraft& draft, qint64 readVersion)
 {
     if (draft.name.trimmed().isEmpty())
         throw MaterialRefused(QStringLiteral("请输入材料名称。"));
@@ -242,8 +244,13 @@ void PersonnelFile::update(Database& db, qint64 id, const MaterialDraft& draft)
     ChangeScope scope(db, ChangeKind::PersonnelFile);
     Transaction transaction(db);
     const Material before = requireMaterial(db, id);
-    db.execute(QStringLiteral("update dacl set clmc=?, xcsj=?, ys=?, bz=? where id=?"),
-        { draft.name.trimmed(), draft.formedOn, draft.pageCount, draft.remark, id });
+    if (db.execute(QStringLiteral("update dacl set clmc=?, xcsj=?, ys=?, bz=?, row_version=? where id=? and "
+                                  "row_version=?"),
+            { draft.name.trimmed(), draft.formedOn, draft.pageCount, draft.remark, readVersion + 1, id, readVersion })
+        == 0)
+        throw MaterialRefused(QStringLiteral("材料“%1”在您打开后已被另一位操作员修改过，您的修改没有保存。"
+                                             "请关闭窗口后重新打开，看过他的修改再改。")
+                                  .arg(before.name));
     if (draft.classCode != before.classCode)
         move(db, id, draft.classCode, 1 << 30);
     transaction.commit();

@@ -29,7 +29,8 @@ public:
     static qint64 add(
         Database& db, PageStore& store, const QString& bid, const MaterialDraft& draft, const QList<PageDraft>& pages);
     // Changes what the clerk entered; a new class moves the material to the end of that class.
-    static void update(Database& db, qint64 id, const MaterialDraft& draft);
+    // Refused when the material changed since it was read at readVersion (another clerk).
+    static void update(Database& db, qint64 id, const MaterialDraft& draft, qint64 readVersion);
     // Puts the material at 份号 `copy` of the class (counted from 1) and renumbers both classes.
     static void move(Database& db, qint64 id, const QString& classCode, int copy);
     static void remove(Database& db, PageStore& store, qint64 id);

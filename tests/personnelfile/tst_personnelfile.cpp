@@ -197,8 +197,18 @@ private slots:
         QCOMPARE(numbers(db), QStringList({ "4-1-1 成绩单", "4-1-2 学位证书", "4-4-1 毕业证书" }));
 
         MaterialDraft changed = draft(QStringLiteral("1"), QStringLiteral("学位证书（复印）"), 1);
-        PersonnelFile::update(db, ids[1], changed);
+        const qint64 read = PersonnelFile::material(db, ids[1]).version;
+        PersonnelFile::update(db, ids[1], changed, read);
         QCOMPARE(numbers(db), QStringList({ "1-1 学位证书（复印）", "4-1-1 成绩单", "4-4-1 毕业证书" }));
+        // A second save from the same reading (another clerk's form) is refused, and changes nothing.
+        try {
+            PersonnelFile::update(db, ids[1], draft(QStringLiteral("1"), QStringLiteral("旧名称"), 1), read);
+            QFAIL("a save over another clerk's change went through");
+        } catch (const MaterialRefused& refused) {
+            QVERIFY2(
+                refused.message().contains(QStringLiteral("已被另一位操作员修改过")), qPrintable(refused.message()));
+        }
+        QCOMPARE(PersonnelFile::material(db, ids[1]).name, QStringLiteral("学位证书（复印）"));
 
         PersonnelFile::remove(db, *store, ids[2]);
         QCOMPARE(numbers(db), QStringList({ "1-1 学位证书（复印）", "4-4-1 毕业证书" }));

@@ -187,7 +187,7 @@ void MaterialDialog::SaveBtnClick()
             auto store = PageStore::open(app().db());
             m_savedId = PersonnelFile::add(app().db(), *store, m_bid, entered, m_pages);
         } else {
-            PersonnelFile::update(app().db(), m_material.id, entered);
+            PersonnelFile::update(app().db(), m_material.id, entered, m_material.version);
             m_savedId = m_material.id;
         }
     } catch (const DbError& error) {
