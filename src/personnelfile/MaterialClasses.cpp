@@ -6,6 +6,7 @@
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 #include "personnelfile/MaterialRefused.h"
+#include "personnelfile/PersonnelFile.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -85,8 +86,9 @@ void MaterialClasses::remove(Database& db, const QString& code)
     const int materials = countOf(db, QStringLiteral("select count(*) from dacl where class_code=?"), code);
     if (materials > 0)
         throw MaterialRefused(QStringLiteral("类别“%1”中还有 %2 份材料，不能删除。").arg(code).arg(materials));
-    if (countOf(db, QStringLiteral("select count(*) from dacl_class where code like ?"), code + QStringLiteral("-%"))
-        > 0)
+    const QList<MaterialClass> classes = PersonnelFile::classes(db);
+    if (std::any_of(classes.begin(), classes.end(),
+            [&](const MaterialClass& c) { return c.code.startsWith(code + QLatin1Char('-')); }))
         throw MaterialRefused(QStringLiteral("类别“%1”下还有小类，请先删除小类。").arg(code));
     db.execute(QStringLiteral("delete from dacl_class where code=?"), { code });
     putInOrder(db);
