@@ -76,6 +76,14 @@ FigureResult measureHistorySaveCost(FigureContext& context, FigureResult result)
 FigureResult measureHistorySize(FigureContext& context, FigureResult result);
 FigureResult measureHistoryFirstScreen(FigureContext& context, FigureResult result);
 FigureResult measureHistoryCheck(FigureContext& context, FigureResult result);
+// The personnel file: a 230-page material added, its first thumbnails, a page, a backup after it.
+FigureResult measurePersonnelFileAdd(FigureContext& context, FigureResult result);
+FigureResult measurePersonnelFileThumbnails(FigureContext& context, FigureResult result);
+FigureResult measurePersonnelFilePage(FigureContext& context, FigureResult result);
+FigureResult measurePersonnelFileBackup(FigureContext& context, FigureResult result);
+// The main grid and the statistics with a thousand full files against none.
+FigureResult measurePersonnelFileGrid(FigureContext& context, FigureResult result);
+FigureResult measurePersonnelFileStatistics(FigureContext& context, FigureResult result);
 // The same work on the archive copied onto a server, against psql.
 FigureResult measureServerGrid(FigureContext& context, FigureResult result);
 FigureResult measureServerDepartmentFilter(FigureContext& context, FigureResult result);

@@ -83,6 +83,22 @@ std::vector<Figure> allFigures()
             QStringLiteral("change history chain check at 1,000,000 entries (information)"), 0, measureHistoryCheck },
         { QStringLiteral("history_size"), QStringLiteral("change history size vs the photo-free archive"), 0.2,
             measureHistorySize },
+        { QStringLiteral("file_add_material"), QStringLiteral("personnel file: add a 230-page material vs cp and sync"),
+            1.5, measurePersonnelFileAdd },
+        { QStringLiteral("file_thumbnails_first_screen"),
+            QStringLiteral("personnel file: first screen of thumbnails of 230 pages (information)"), 0,
+            measurePersonnelFileThumbnails, 0.200 },
+        { QStringLiteral("file_open_page"), QStringLiteral("personnel file: open a page (information)"), 0,
+            measurePersonnelFilePage, 0.100 },
+        { QStringLiteral("file_backup_new_pages"),
+            QStringLiteral("personnel file: backup after a new 230-page material, bytes vs its pages"), 1.1,
+            measurePersonnelFileBackup },
+        { QStringLiteral("file_grid_unchanged"),
+            QStringLiteral("personnel file: main grid first screen, 1,000 full files vs none"), 1.05,
+            measurePersonnelFileGrid },
+        { QStringLiteral("file_statistics_unchanged"),
+            QStringLiteral("personnel file: statistics, 1,000 full files vs none"), 1.05,
+            measurePersonnelFileStatistics },
     };
     figures.insert(figures.end(), rest.begin(), rest.end());
     addServerFigures(figures);

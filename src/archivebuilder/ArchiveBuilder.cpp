@@ -7,6 +7,7 @@
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
+#include "db/PersonnelFileTables.h"
 #include "db/RowVersions.h"
 #include "db/SchemaUpgrade.h"
 #include "db/Transaction.h"
@@ -89,6 +90,7 @@ void ArchiveBuilder::fill(Database& db, const DeliveredContent& content)
     db.executeScript(db.dialect().renderSchema(ArchiveSchema::tablesSql(content.rightColumns)));
     db.executeScript(db.dialect().renderSchema(SchemaUpgrade::sensitiveInformationSchema()));
     db.executeScript(DerivedData::sql(db));
+    PersonnelFileTables::ensure(db);
     RowVersions::ensure(db);
     db.executeScript(resourceText(QStringLiteral(":/db/delivered_rows.sql")));
     if (!content.organisationTitle.trimmed().isEmpty())

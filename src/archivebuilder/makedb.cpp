@@ -27,6 +27,7 @@
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
+#include "db/PageFolder.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerCapture.h"
 #include "db/ServerConnect.h"
@@ -40,6 +41,7 @@
 #include "settings/ArchiveKeyStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
@@ -216,15 +218,24 @@ int serverMain(const QStringList& args)
             throw std::runtime_error("the download needs a new file name");
         const QString key = downloadKey(args);
         const QString temporary = target + QStringLiteral(".building");
+        // The personnel file's pages go into the folder beside the new file, moved with it.
+        const QString temporaryPages = PageFolder::besideArchive(temporary);
+        const QString targetPages = PageFolder::besideArchive(target);
+        if (QFileInfo::exists(targetPages))
+            throw std::runtime_error("the download needs a new file name (its page folder exists)");
         QFile::remove(temporary);
+        QDir(temporaryPages).removeRecursively();
         try {
             auto copy = Database::open(temporary, key, true);
             DeliveredDatabase::createTables(*copy);
             ArchiveCopy::copy(*server, *copy);
         } catch (...) {
             QFile::remove(temporary);
+            QDir(temporaryPages).removeRecursively();
             throw;
         }
+        if (QFileInfo::exists(temporaryPages) && !QDir().rename(temporaryPages, targetPages))
+            throw std::runtime_error("cannot move the downloaded pages to their folder");
         if (!QFile::rename(temporary, target))
             throw std::runtime_error("cannot move the download to its name");
         std::printf("makedb: downloaded the archive to %s and checked the copy\n", qPrintable(target));

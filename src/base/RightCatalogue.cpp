@@ -74,7 +74,8 @@ std::vector<RightDef> buildRights()
     b.add("档案管理",
         { { "addnew", "档案登记" }, { "modify", "修改" }, { "modify_edit_report", "修改--报表修改" },
             { "isdelete", "删除" }, { "printinfo", "打印" }, { "searchinfo", "查询" }, { "export", "导出Excel" },
-            { "fromexcel", "Excel导入" }, { "jisuangl", "重新计算工龄" } });
+            { "fromexcel", "Excel导入" }, { "jisuangl", "重新计算工龄" }, { "dacl", "档案材料" },
+            { "dacl_edit", "档案材料管理" }, { "dacl_output", "档案材料输出" } });
     addStandardModule(b, "劳动合同", "hetong");
     addStandardModule(b, "日常培训", "pexun");
     addStandardModule(b, "证件资料", "zhengjian");

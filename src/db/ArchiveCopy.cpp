@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
+#include "db/PageStore.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -136,6 +137,8 @@ void ArchiveCopy::copy(Database& from, Database& to, const Progress& progress)
         Transaction transaction(to);
         for (const QString& table : tables)
             copyTable(from, to, table, rowDone);
+        // The page key came with its table, so the sealed pages travel as they are.
+        PageStore::copyPages(from, to);
         to.dialect().syncIds(to);
         transaction.commit();
     }

@@ -5,6 +5,7 @@
 #include "db/DbError.h"
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
+#include "db/PersonnelFileTables.h"
 #include "db/RowVersions.h"
 #include "db/SchemaUpgrade.h"
 #include "db/Transaction.h"
@@ -35,6 +36,7 @@ void ArchiveSchema::createTables(Database& db, const QStringList& rightColumns)
     db.executeScript(db.dialect().renderSchema(tablesSql(rightColumns)));
     db.executeScript(db.dialect().renderSchema(ChangeCapture::historySchema()));
     db.executeScript(db.dialect().renderSchema(SchemaUpgrade::sensitiveInformationSchema()));
+    db.executeScript(PersonnelFileTables::schema(db));
     db.executeScript(DerivedData::sql(db));
     RowVersions::ensure(db);
     transaction.commit();

@@ -68,8 +68,14 @@ const QStringList& ChangeCapture::recordedTables()
         QStringLiteral("specialty_set"), QStringLiteral("ligang_set"), QStringLiteral("technical_set"),
         QStringLiteral("business_set"), QStringLiteral("worktype_set"), QStringLiteral("department_set"),
         QStringLiteral("operator"), QStringLiteral("baseset"), QStringLiteral("zdsz"), QStringLiteral("fieldshow"),
-        QStringLiteral("ybqh"), QStringLiteral("field_class"), QStringLiteral("sensitive_reveal") };
+        QStringLiteral("ybqh"), QStringLiteral("field_class"), QStringLiteral("sensitive_reveal"),
+        QStringLiteral("dacl_class"), QStringLiteral("dacl"), QStringLiteral("dacl_page") };
     return tables;
+}
+
+bool ChangeCapture::recordsAddedValues(const QString& table)
+{
+    return table == QLatin1String("dacl") || table == QLatin1String("dacl_page");
 }
 
 bool ChangeCapture::isSecret(const QString& table, const QString& column)

@@ -39,6 +39,9 @@ public:
     static QString historySchema();
     // The tables whose rows are recorded, as far as a file has them.
     static const QStringList& recordedTables();
+    // Tables whose added rows are recorded with their values, not only as added: the personnel
+    // file's, so that the history holds the SHA-256 of every page as it was stored.
+    static bool recordsAddedValues(const QString& table);
     // Values never written to the history (passwords, keys): only that they changed.
     static bool isSecret(const QString& table, const QString& column);
     // The hash of an entry: its fields in the history table's order, the previous hash first.

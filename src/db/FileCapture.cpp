@@ -212,15 +212,17 @@ struct TriggerPlan {
 
 QString fieldsExpression(const TriggerPlan& plan)
 {
-    if (plan.action == QLatin1String("I"))
+    const bool added = plan.action == QLatin1String("I");
+    if (added && !ChangeCapture::recordsAddedValues(plan.table))
         return QStringLiteral("''");
     QStringList pieces;
     for (const QString& column : plan.columns) {
         QString function = ChangeCapture::isSecret(plan.table, column) ? QStringLiteral("change_secret")
                                                                        : QStringLiteral("change_field");
+        QString before = added ? QStringLiteral("null") : QStringLiteral("old.") + quotedName(column);
         QString after
-            = plan.action == QLatin1String("U") ? QStringLiteral("new.") + quotedName(column) : QStringLiteral("null");
-        pieces << QStringLiteral("%1(%2, old.%3, %4)").arg(function, quotedText(column), quotedName(column), after);
+            = plan.action == QLatin1String("D") ? QStringLiteral("null") : QStringLiteral("new.") + quotedName(column);
+        pieces << QStringLiteral("%1(%2, %3, %4)").arg(function, quotedText(column), before, after);
     }
     return pieces.join(QStringLiteral(" || "));
 }

@@ -3,6 +3,7 @@
 const QStringList& employeeLinkedTables()
 {
     static const QStringList tables {
+        QStringLiteral("dacl"),
         QStringLiteral("dfgl"),
         QStringLiteral("fzda"),
         QStringLiteral("gangwei"),

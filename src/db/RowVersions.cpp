@@ -57,7 +57,7 @@ const QStringList& RowVersions::tables()
 {
     static const QStringList names = { QStringLiteral("baseinfo"), QStringLiteral("ldht"), QStringLiteral("qingjia"),
         QStringLiteral("gongzi"), QStringLiteral("dfgl"), QStringLiteral("zhengjian"), QStringLiteral("peixun"),
-        QStringLiteral("gangwei"), QStringLiteral("gongshang") };
+        QStringLiteral("gangwei"), QStringLiteral("gongshang"), QStringLiteral("dacl") };
     return names;
 }
 

@@ -6,6 +6,7 @@
 #include "db/Dialect.h"
 #include "db/EngineServices.h"
 #include "db/NoticeTriggers.h"
+#include "db/PersonnelFileTables.h"
 #include "db/RowVersions.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -157,6 +158,23 @@ void addStatutoryReminderQuestion(Database& db)
         db, QStringLiteral("baseset"), QStringLiteral("statutory_asked"), QStringLiteral("integer default 0"));
 }
 
+// The personnel file: its tables and page key, the cadre class list, and its three rights,
+// given to the administrator, who holds every right.
+void addPersonnelFile(Database& db)
+{
+    PersonnelFileTables::ensure(db);
+    RowVersions::ensure(db);
+    if (!SchemaUpgrade::hasTable(db, QStringLiteral("operator"))
+        || SchemaUpgrade::hasColumn(db, QStringLiteral("operator"), QStringLiteral("dacl")))
+        return;
+    for (const char* right : { "dacl", "dacl_edit", "dacl_output" }) {
+        SchemaUpgrade::addColumnIfMissing(
+            db, QStringLiteral("operator"), QLatin1String(right), QStringLiteral("integer not null default 0"));
+    }
+    db.execute(QStringLiteral("update operator set dacl=1, dacl_edit=1, dacl_output=1 where username=?"),
+        { QStringLiteral("管理员") });
+}
+
 // The upgrade steps, oldest first; only ever appended to, since the archive's version is the
 // number of steps it has been through. A step must be safe to run on a file that already has
 // what it adds.
@@ -172,6 +190,7 @@ const Step kSteps[] = {
     addHistoryPerson,
     addChangeCheckpoints,
     addStatutoryReminderQuestion,
+    addPersonnelFile,
 };
 
 void writeVersion(Database& db, int version)

@@ -218,17 +218,23 @@ QString cast(const Column& column)
     return QStringLiteral("::text");
 }
 
-QString fieldsExpression(const QString& table, const QList<Column>& columns, bool update)
+enum class Change { Added, Updated, Deleted };
+
+QString fieldsExpression(const QString& table, const QList<Column>& columns, Change change)
 {
+    if (change == Change::Added && !ChangeCapture::recordsAddedValues(table))
+        return QStringLiteral("''");
     QStringList pieces;
     for (const Column& column : columns) {
         const bool secret = ChangeCapture::isSecret(table, column.spelling);
         const QString type = secret ? QStringLiteral("::text") : cast(column);
-        const QString after
-            = update ? QStringLiteral("new.") + quotedName(column.name) + type : QStringLiteral("null") + type;
-        pieces << QStringLiteral("%1(%2, old.%3%4, %5)")
+        const QString before = change == Change::Added ? QStringLiteral("null") + type
+                                                       : QStringLiteral("old.") + quotedName(column.name) + type;
+        const QString after = change == Change::Deleted ? QStringLiteral("null") + type
+                                                        : QStringLiteral("new.") + quotedName(column.name) + type;
+        pieces << QStringLiteral("%1(%2, %3, %4)")
                       .arg(secret ? QStringLiteral("change_secret") : QStringLiteral("change_field"),
-                          quotedText(column.spelling), quotedName(column.name), type, after);
+                          quotedText(column.spelling), before, after);
     }
     return pieces.isEmpty() ? QStringLiteral("''") : pieces.join(QStringLiteral(" || "));
 }
@@ -289,10 +295,11 @@ QString tableSql(const QString& table, const QList<Column>& columns, bool hasId)
                           "drop trigger if exists change_capture on %7;\n"
                           "create trigger change_capture after insert or update or delete on %7 for each row "
                           "when (change_on()) execute function %1();\n")
-        .arg(function, entryArguments(table, columns, hasId, QStringLiteral("I"), QStringLiteral("''")),
-            fieldsExpression(table, columns, true),
+        .arg(function,
+            entryArguments(table, columns, hasId, QStringLiteral("I"), fieldsExpression(table, columns, Change::Added)),
+            fieldsExpression(table, columns, Change::Updated),
             entryArguments(table, columns, hasId, QStringLiteral("U"), QStringLiteral("f")),
-            fieldsExpression(table, columns, false),
+            fieldsExpression(table, columns, Change::Deleted),
             entryArguments(table, columns, hasId, QStringLiteral("D"), QStringLiteral("f")), quotedName(table));
 }
 

@@ -20,6 +20,9 @@ const QString kCheckpoints = QStringLiteral("change_checkpoint");
 // The history's signing key: only the archive's owner reads it, so no clerk can sign a
 // checkpoint for a history he rewrote.
 const QString kSigningKey = QStringLiteral("change_signing");
+// The personnel file's page key: made by the owner, and a program that replaced it would make
+// every page unreadable.
+const QString kPageKey = QStringLiteral("page_key");
 
 QString quotedName(const QString& name)
 {
@@ -87,7 +90,7 @@ QString ServerGrant::script(Database& db, const QString& role)
     for (const QString& table : relations(db, false)) {
         if (table == quotedName(kHistory) || table == quotedName(kReveals) || table == quotedName(kProcessing))
             appendOnly << table;
-        else if (table == quotedName(kVersion) || table == quotedName(kCheckpoints))
+        else if (table == quotedName(kVersion) || table == quotedName(kCheckpoints) || table == quotedName(kPageKey))
             readOnly << table;
         else if (table == quotedName(kSigningKey))
             continue; // its public half only, below

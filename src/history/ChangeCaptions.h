@@ -35,6 +35,8 @@ inline const QString Reveal = QStringLiteral("显示敏感信息");
 inline const QString Bookkeeping = QStringLiteral("程序记录");
 // An administrator examined a break in the history's chain.
 inline const QString BreakExamined = QStringLiteral("变更记录断开已核查");
+inline const QString PersonnelFile = QStringLiteral("档案材料");
+inline const QString MaterialClasses = QStringLiteral("档案材料类别设置");
 // A sub-record module's own save: "劳动合同新增", "请销假情况销假".
 QString ofModule(const QString& module, const QString& action);
 // The kinds offered by the window's filter: every kind an entry can show.

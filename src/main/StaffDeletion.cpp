@@ -2,7 +2,9 @@
 
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/LinkedTables.h"
+#include "db/PageStore.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 
@@ -24,9 +26,19 @@ std::optional<QString> StaffDeletion::remove(Database& db, const QStringList& nu
     Transaction transaction(db);
     Statement staff = db.prepare(QStringLiteral("delete from baseinfo where BID=? and sflz=0"));
     std::vector<Statement> linked;
+    // The pages of the person's materials go before the materials that hold them.
+    linked.push_back(
+        db.prepare(QStringLiteral("delete from dacl_page where clid in (select id from dacl where BID=?)")));
     for (const QString& table : linkedTables())
         linked.push_back(db.prepare(QStringLiteral("delete from %1 where BID=?").arg(table)));
+    Statement pages
+        = db.prepare(QStringLiteral("select p.obj from dacl_page p join dacl d on d.id=p.clid where d.BID=?"));
+    QStringList images;
     for (const QString& number : numbers) {
+        pages.reset();
+        pages.bind(1, number);
+        while (pages.next())
+            images << pages.text(0);
         staff.reset();
         staff.bind(1, number);
         if (staff.run() != 1)
@@ -38,6 +50,12 @@ std::optional<QString> StaffDeletion::remove(Database& db, const QStringList& nu
         }
     }
     transaction.commit();
+    // The images of the pages removed, unless another page shows the same.
+    try {
+        PageStore::open(db)->release(images);
+    } catch (const DbError&) {
+        // Left unnamed in the store, harmless.
+    }
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include "db/ArchiveServices.h"
 #include "db/Database.h"
+#include "db/DbError.h"
+#include "maintenance/BackupPages.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +39,13 @@ void DatabaseBackup::writeTo(Database& db, const QString& targetFile, const Prog
         throw std::runtime_error(QStringLiteral("无法创建备份文件夹：%1").arg(target.absolutePath()).toStdString());
     QString temporary = target.absoluteFilePath() + QStringLiteral(".tmp");
     copyInto(db, temporary, progress);
+    // The pages the copy names, before the copy counts as a backup.
+    try {
+        BackupPages::save(db, temporary, db.key());
+    } catch (...) {
+        QFile::remove(temporary);
+        throw;
+    }
     moveOver(temporary, target.absoluteFilePath());
 }
 

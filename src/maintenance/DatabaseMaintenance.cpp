@@ -4,6 +4,7 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/PageStore.h"
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeCheckpoint.h"
@@ -55,6 +56,8 @@ const QList<EmptiedTable>& DatabaseMaintenance::emptiedTables()
         { QStringLiteral("personchang"), QStringLiteral("人员调动数据初始化失败！") },
         { QStringLiteral("qingjia"), QStringLiteral("请销假数据初始化失败！") },
         { QStringLiteral("zhengjian"), QStringLiteral("证件数据初始化失败！") },
+        { QStringLiteral("dacl_page"), QStringLiteral("档案材料页面数据初始化失败！") },
+        { QStringLiteral("dacl"), QStringLiteral("档案材料数据初始化失败！") },
         // The last printed staff rows, ID numbers and photographs included; the next print
         // fills it again.
         { QStringLiteral("basetemp"), QStringLiteral("打印临时数据初始化失败！") },
@@ -80,11 +83,13 @@ std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
         };
     }
     const EmptiedTable* current = nullptr;
+    QStringList images;
     try {
         Transaction transaction(db);
         int done = 0;
         // The emptied rows are not recorded one by one: the history starts a new segment.
         auto pause = std::make_unique<ChangePause>(db);
+        images = PageStore::namedObjects(db);
         for (const EmptiedTable& table : emptiedTables()) {
             current = &table;
             // Table names come from the fixed list above, never from input.
@@ -99,6 +104,12 @@ std::optional<InitialisationFailure> DatabaseMaintenance::initialise(
     } catch (const DbError& error) {
         QString message = current ? current->failureMessage : QStringLiteral("数据初始化失败！");
         return InitialisationFailure { message, error.message() };
+    }
+    // The pages no material names any more; the safety copy's page folder keeps them.
+    try {
+        PageStore::open(db)->release(images);
+    } catch (const DbError&) {
+        // Left in the store, unnamed: harmless, and removed by the next initialisation.
     }
     return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include "history/ChangeCheckpoint.h"
 #include "history/ChangeHistory.h"
 #include "maintenance/ArchiveRekey.h"
+#include "maintenance/BackupPages.h"
 #include "settings/AppContext.h"
 
 #include <QDir>
@@ -190,6 +191,12 @@ QString DatabaseRestore::replaceLive(AppContext& context, const QString& file, c
         if (!isSoundArchive(incoming, key))
             throw std::runtime_error(QStringLiteral("准备恢复的备份数据文件可能不合法，不能恢复！").toStdString());
         requireOwnStructure(incoming, key);
+    } catch (...) {
+        QFile::remove(incoming);
+        throw;
+    }
+    try {
+        BackupPages::bringBack(context.db(), incoming, key, file);
     } catch (...) {
         QFile::remove(incoming);
         throw;

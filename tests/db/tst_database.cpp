@@ -150,8 +150,8 @@ private slots:
     {
         TestProgramFolder folder;
         Database& db = folder.db();
-        QCOMPARE(RightCatalogue::rights().size(),
-            size_t(108)); // the first version's 105, 变更记录, 查看敏感信息 and 个人信息处理记录
+        // The first version's 105, 变更记录, 查看敏感信息, 个人信息处理记录 and the three of 档案材料.
+        QCOMPARE(RightCatalogue::rights().size(), size_t(111));
         for (const RightDef& right : RightCatalogue::rights())
             QVERIFY2(operatorHasRight(db, QStringLiteral("管理员"), QLatin1String(right.column)), right.column);
         QString stored = db.scalar(QStringLiteral("select userpass from operator where username='管理员'")).toString();

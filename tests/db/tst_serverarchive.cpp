@@ -74,7 +74,10 @@ private slots:
         SchemaUpgrade::apply(*file);
         auto server = Database::openServer(TestServer::address(TestServer::deliveredTemplate()));
         const QStringList tables = file->dialect().tables(*file);
-        QCOMPARE(server->dialect().tables(*server), tables);
+        // Only the server keeps the personnel file's page images in a table; a file keeps them beside it.
+        QStringList serverTables = server->dialect().tables(*server);
+        QVERIFY(serverTables.removeOne(QStringLiteral("page_object")));
+        QCOMPARE(serverTables, tables);
         for (const QString& table : tables) {
             QStringList fileColumns;
             for (const QString& column : file->dialect().columns(*file, table))

@@ -161,6 +161,7 @@ private slots:
         QTest::newRow("delete a history entry") << "delete from change_history";
         QTest::newRow("empty the history") << "truncate change_history";
         QTest::newRow("change the version") << "update schema_version set version=1";
+        QTest::newRow("replace the page key") << "update page_key set seal=''";
         QTest::newRow("take a table over") << "alter table baseinfo owner to current_user";
     }
 
@@ -216,6 +217,11 @@ private slots:
             QVERIFY2(!may(QStringLiteral("change_history"), right), qPrintable(right));
         QVERIFY(may(QStringLiteral("schema_version"), QStringLiteral("select")));
         QVERIFY(!may(QStringLiteral("schema_version"), QStringLiteral("update")));
+        QVERIFY(may(QStringLiteral("page_key"), QStringLiteral("select")));
+        for (const QString& right : { "insert", "update", "delete" })
+            QVERIFY2(!may(QStringLiteral("page_key"), right), qPrintable(right));
+        for (const QString& right : { "select", "insert", "delete" })
+            QVERIFY2(may(QStringLiteral("page_object"), right), qPrintable(right));
         QVERIFY(!may(QStringLiteral("baseinfo"), QStringLiteral("truncate")));
         QCOMPARE(
             db.scalar(QStringLiteral("select has_schema_privilege(?, 'public', 'create')::int"), { m_role }).toInt(),

@@ -13,7 +13,7 @@
 namespace {
 
 const QStringList kEmptied = { "address", "baseinfo", "daily", "dfgl", "fzda", "gangwei", "gongshang", "gongzi", "ldht",
-    "lzda", "peixun", "personchang", "qingjia", "zhengjian", "basetemp" };
+    "lzda", "peixun", "personchang", "qingjia", "zhengjian", "dacl_page", "dacl", "basetemp" };
 
 QStringList allTables(Database& db)
 {

@@ -9,12 +9,14 @@
 #include "db/Database.h"
 #include "settings/AppContext.h"
 #include "db/DbError.h"
+#include "db/PageStore.h"
 #include "history/ChangeCaptions.h"
 #include "history/ChangeProof.h"
 #include "history/ChangeRows.h"
 #include "history/ui/HistoryBreakWarning.h"
 #include "history/ui/TfrmHistoryProof.h"
 #include "history/ui/TfrmPersonChoice.h"
+#include "personnelfile/PageCheck.h"
 #include "privacy/SensitiveHistory.h"
 #include "privacy/ui/CurrentView.h"
 #include "report/ui/ReportCommands.h"
@@ -348,16 +350,36 @@ void Tfrmbgjl::DetailBtnClick()
     Messages::information(this, text.join(QLatin1Char('\n')), QStringLiteral("变更内容"));
 }
 
+namespace {
+
+QString pageFaultText(const QList<PageFault>& faults)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < faults.size() && i < 10; ++i)
+        lines << faults[i].message();
+    if (faults.size() > 10)
+        lines << QStringLiteral("……共 %1 页。").arg(faults.size());
+    return QStringLiteral("变更记录完整，但档案材料有 %1 页与变更记录中的校验值不符：\n").arg(faults.size())
+        + lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void Tfrmbgjl::CheckBtnClick()
 {
     try {
         BusyCursor busy;
         std::optional<ChainBreak> broken = ChangeHistory::check(app().db());
         std::optional<ChangeProofResult> unlike = broken ? std::nullopt : ChangeProof::againstOwn(app().db());
+        const QList<PageFault> pages = broken || unlike
+            ? QList<PageFault>()
+            : PageCheck::run(app().db(), *PageStore::open(app().db()));
         if (broken)
             reportBreak(this, *broken);
         else if (unlike)
             Messages::warning(this, unlike->message(), QStringLiteral("变更记录校验"));
+        else if (!pages.isEmpty())
+            Messages::warning(this, pageFaultText(pages), QStringLiteral("变更记录校验"));
         else
             Messages::information(this,
                 QStringLiteral("变更记录完整，共 %1 条，未发现改动。").arg(ChangeHistory::count(app().db())),

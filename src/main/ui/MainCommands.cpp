@@ -21,8 +21,9 @@
 #include "main/ui/Tfrmtuixiu.h"
 #include "maintenance/FileOnlyWork.h"
 #include "maintenance/ui/MaintenanceCommands.h"
-#include "privacy/ui/TfrmFieldClass.h"
 #include "maintenance/ui/TfrmProcessingLog.h"
+#include "personnelfile/ui/PersonnelFileCommands.h"
+#include "privacy/ui/TfrmFieldClass.h"
 #include "records/ui/MainList.h"
 #include "records/ui/RecordCommands.h"
 #include "records/ui/SearchImportCommands.h"
@@ -234,6 +235,7 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         { "bussset", "bussset", referenceList("business_set") },
         { "workset", "workset", referenceList("worktype_set") },
         { "depaset", "depaset", editDepartments },
+        { "daclclass", "dacl", open(openMaterialClasses) },
         { "addnew", "addnew", registerStaff },
         { "modify", "modify", needsRows(QStringLiteral("没有要修改的档案数据！"), editStaff) },
         { "isdelete", "isdelete", a.deleteStaff, true },
@@ -253,6 +255,9 @@ std::vector<MainCommand> MainCommands::table(const MainWindowActions& a)
         module("gongshang", InjuryModule::descriptor()),
         module("qingjia", LeaveModule::descriptor()),
         module("dangfei", PartyFeeModule::descriptor()),
+        { "dacl", "dacl",
+            needsRows(QStringLiteral("没有要查看档案材料的人员！"),
+                [](MainList& list) { openPersonnelFile(list.window(), list.currentBID()); }) },
         { "diaodong", "diaodong", needsRows(QStringLiteral("没有要调动的人员数据！"), openTransfer) },
         module("diaodongsearch", TransferLogModule::descriptor()),
         { "lizhi", "lizhi", needsRows(QStringLiteral("没有要离职的人员数据！"), openResignation) },

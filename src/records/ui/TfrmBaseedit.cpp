@@ -6,10 +6,11 @@
 #include "db/DbError.h"
 #include "history/ui/Tfrmbgjl.h"
 #include "lists/ui/ListCommands.h"
-#include "records/SensitiveRecord.h"
+#include "personnelfile/ui/PersonnelFileCommands.h"
 #include "privacy/ui/CurrentView.h"
 #include "privacy/ui/RevealCommands.h"
 #include "records/FieldCaptions.h"
+#include "records/SensitiveRecord.h"
 #include "records/RecordCard.h"
 #include "records/RecordRefused.h"
 #include "records/RecordStore.h"
@@ -49,6 +50,8 @@ TfrmBaseedit::TfrmBaseedit(const QList<qint64>& rowIds, int currentIndex, QWidge
         [this] { RepostEditBtnClick(); });
     bar->add(QStringLiteral("变更记录"), "HistoryBtn", QStyle::SP_FileDialogInfoView,
         [this] { openPersonHistory(this, m_rowIds.value(m_index)); });
+    bar->add(
+        QStringLiteral("档案材料"), "DaclBtn", QStyle::SP_DirIcon, [this] { openPersonnelFile(this, m_shownNumber); });
     layout->addWidget(bar);
     layout->addWidget(m_form, 1);
     m_form->setDepartmentPicker([](QWidget* picker) { return pickDepartment(DeptPickCaller::Editing, picker); });

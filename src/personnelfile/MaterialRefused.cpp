@@ -1,0 +1,6 @@
+#include "personnelfile/MaterialRefused.h"
+
+MaterialRefused::MaterialRefused(const QString& message)
+    : DbError(message)
+{
+}
