@@ -127,6 +127,10 @@ QString Tfrmrestore::fileKey(const QString& file)
     } catch (const std::exception&) {
         // The live connection's key is enough for the archive's own backups.
     }
+    // A server's download brings its own key file: read it rather than have it typed.
+    const QString beside = DatabaseRestore::keyBeside(file);
+    if (!beside.isEmpty())
+        keys += ArchiveKey::candidates(beside);
     keys.removeDuplicates();
     {
         BusyCursor busy;
