@@ -1,5 +1,7 @@
+#include "db/ArchiveServices.h"
 #include "db/ConnectedClerks.h"
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "support/OfficeServerCluster.h"
 
 #include <QDate>
@@ -223,6 +225,12 @@ private slots:
 
     void restore_puts_the_backup_in_place_and_keeps_the_old_database()
     {
+        // A program whose connection was cut (the clerk's computer slept) does not hold the restore up.
+        auto idle = Database::openServer(m_server->clerkAddress());
+        QCOMPARE(idle->scalar(QStringLiteral("select count(*) from daily where DailyTitle='恢复失败之前'")).toInt(), 1);
+        QVERIFY(m_server->superuserSql(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where "
+                                                      "datname='renshi' and pid<>pg_backend_pid()")));
+
         const OfficeServerCluster::Run run = m_server->subcommand({ QStringLiteral("restore"), m_firstBackup,
             QStringLiteral("--key-file"), m_firstBackup.chopped(4) + QStringLiteral(".key") });
         QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.errors));
@@ -241,6 +249,14 @@ private slots:
         clerk->execute(QStringLiteral("insert into daily (DailyTitle) values ('恢复之后')"));
         QCOMPARE(clerk->scalar(QStringLiteral("select count(*) from daily where DailyTitle='恢复之后'")).toInt(), 1);
         QVERIFY(clerk->scalar(QStringLiteral("select count(*) from operator")).toInt() > 0);
+        // The cut program connects again on its next read (which asks to be tried again) and reads
+        // the restored archive.
+        QVERIFY_THROWS_EXCEPTION(DbError, idle->scalar(QStringLiteral("select 1")));
+        QCOMPARE(idle->scalar(QStringLiteral("select count(*) from daily where DailyTitle='恢复失败之前'")).toInt(), 0);
+        QCOMPARE(idle->scalar(QStringLiteral("select count(*) from daily where DailyTitle='恢复之后'")).toInt(), 1);
+        // The backups made before are still on record beside the restored archive.
+        QVERIFY(clerk->services().serverBackups());
+        QVERIFY(clerk->services().serverBackups()->lastGood.isValid());
         // The archive's tables belong to its owner, not to the superuser that ran the restore.
         QCOMPARE(superuserValue(QStringLiteral("select tableowner from pg_tables where tablename='baseinfo'")),
             QStringLiteral("renshi_owner"));
