@@ -261,6 +261,20 @@ private slots:
         QCOMPARE(superuserValue(QStringLiteral("select tableowner from pg_tables where tablename='baseinfo'")),
             QStringLiteral("renshi_owner"));
     }
+
+    // The archive's database gone altogether (dropped by mistake): the backup brings it back.
+    void restore_brings_back_a_lost_archive()
+    {
+        const QStringList before = databases();
+        QVERIFY(m_server->superuserSql(QStringLiteral("drop database renshi with (force)")));
+        const OfficeServerCluster::Run run = m_server->subcommand({ QStringLiteral("restore"), m_firstBackup,
+            QStringLiteral("--key-file"), m_firstBackup.chopped(4) + QStringLiteral(".key") });
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output + run.errors));
+        QCOMPARE(databases(), before);
+        auto clerk = Database::openServer(m_server->clerkAddress());
+        QVERIFY(clerk->scalar(QStringLiteral("select count(*) from operator")).toInt() > 0);
+        QCOMPARE(clerk->scalar(QStringLiteral("select count(*) from daily where DailyTitle='恢复之后'")).toInt(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOfficeServerBackup)
