@@ -93,6 +93,8 @@ FigureResult measureServerStatisticsCategory(FigureContext& context, FigureResul
 FigureResult measureServerExport(FigureContext& context, FigureResult result);
 // The archive file uploaded with makedb and downloaded again, compared row by row.
 FigureResult measureServerRoundTrip(FigureContext& context, FigureResult result);
+// The administrator's download while four clerks save, against the same with nobody writing.
+FigureResult measureServerDownloadUnderLoad(FigureContext& context, FigureResult result);
 // One clerk alone and four at once on the server (ServerClient): an operation's 99th
 // percentile, or its median (information), four against one.
 FigureResult measureServerClients(FigureContext& context, FigureResult result, const QString& operation);

@@ -27,6 +27,9 @@ void addServerFigures(std::vector<Figure>& figures)
         measureServerExport });
     figures.push_back({ QStringLiteral("server_upload_roundtrip"),
         QStringLiteral("server: upload the archive file and download it (information)"), 0, measureServerRoundTrip });
+    figures.push_back({ QStringLiteral("server_download_under_load"),
+        QStringLiteral("server: download while 4 clients save vs nobody writing"), 1.5,
+        measureServerDownloadUnderLoad });
     const QList<std::pair<QString, QString>> operations { { QStringLiteral("grid"), QStringLiteral("main grid") },
         { QStringLiteral("filter"), QStringLiteral("department filter") },
         { QStringLiteral("save"), QStringLiteral("record save") } };

@@ -25,4 +25,8 @@ endforeach()
 
 # The office's server command and the archive builder it runs (as the archive's owner).
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/server/chengchuan-server DESTINATION bin)
+# Its backups and restore, run by it and by the nightly timer made from the unit templates.
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/src/server/chengchuan-server-backup DESTINATION lib/chengchuan)
+install(FILES ${CMAKE_SOURCE_DIR}/src/server/chengchuan-backup.service.in
+    ${CMAKE_SOURCE_DIR}/src/server/chengchuan-backup.timer.in DESTINATION lib/chengchuan)
 install(TARGETS makedb RUNTIME DESTINATION lib/chengchuan)

@@ -4,24 +4,24 @@
 //   makedb --server "<connection string>" <settings.ini>         the delivered archive
 //   makedb --server "<connection string>" --upload <file.mdb> (--key-file <file> | --key-stdin)
 //   makedb --server "<connection string>" --download <new.mdb> --key-file <file>
+//   makedb --server "<connection string>" --connected     the clerks connected, one line
 //   makedb --server "<connection string>" --upgrade          an archive of an earlier version
 //   makedb --server "<connection string>" --grant <role> [--print]
 //   makedb --server "<connection string>" --checkpoint      signs a checkpoint of the history
 // The account that builds, uploads or upgrades owns the tables and makes everything that needs
 // the owner (the history's triggers and the version row among them); --grant then gives the
 // program's own account exactly the rights it needs, or --print shows the statements.
-// The download is encrypted with the key in the key file, which is made (mode 600) with a new
-// key when it does not exist yet.
+// The download is read in one snapshot while clerks go on saving, encrypted with the key in the
+// key file, which is made (mode 600 from its first byte) with a new key when it does not exist
+// yet, and opened again under its name to compare its row counts with the snapshot's.
 // The key is read from the file's first line or from standard input, or else generated; it is
 // kept in the desktop's keyring when one answers, otherwise in the settings file (mode 600),
 // and never given on the command line. An existing target is never touched: without
 // --if-missing that is an error, with it a success.
-#include "base/RightCatalogue.h"
 #include "archivebuilder/DeliveredDatabase.h"
+#include "base/RightCatalogue.h"
 #include "db/ArchiveCopy.h"
-#include "settings/AppSettings.h"
-#include "settings/ArchiveKey.h"
-#include "settings/ArchiveKeyStore.h"
+#include "db/ConnectedClerks.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/DerivedData.h"
@@ -55,6 +55,7 @@ const char* const kUsage
       "       makedb --server <connection string> <settings.ini>\n"
       "       makedb --server <connection string> --upload <file.mdb> (--key-file <file> | --key-stdin)\n"
       "       makedb --server <connection string> --download <new.mdb> --key-file <file>\n"
+      "       makedb --server <connection string> --connected\n"
       "       makedb --server <connection string> --upgrade\n"
       "       makedb --server <connection string> --grant <role> [--print]\n"
       "       makedb --server <connection string> --checkpoint\n";
@@ -141,10 +142,11 @@ QString downloadKey(const QStringList& args)
         return newArchiveKey(args);
     const QString key = ArchiveKey::generate();
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Created with its final mode: no moment in which another local user could open it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw std::runtime_error("cannot create the key file");
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(key.toUtf8() + '\n');
+    if (file.write(key.toUtf8() + '\n') < 0 || !file.flush())
+        throw std::runtime_error("cannot write the key file");
     return key;
 }
 
@@ -182,6 +184,57 @@ int grant(Database& server, const QStringList& args)
     return 0;
 }
 
+// The whole archive into a new file, read in one snapshot; the file is opened again under its
+// name and must hold the snapshot's rows, table by table.
+int download(Database& server, const QStringList& args)
+{
+    const QString target = args.value(args.indexOf(QStringLiteral("--download")) + 1);
+    if (target.isEmpty() || QFileInfo::exists(target))
+        throw std::runtime_error("the download needs a new file name");
+    const QString key = downloadKey(args);
+    const QString temporary = target + QStringLiteral(".building");
+    // The personnel file's pages go into the folder beside the new file, moved with it.
+    const QString temporaryPages = PageFolder::besideArchive(temporary);
+    const QString targetPages = PageFolder::besideArchive(target);
+    if (QFileInfo::exists(targetPages))
+        throw std::runtime_error("the download needs a new file name (its page folder exists)");
+    QFile::remove(temporary);
+    QDir(temporaryPages).removeRecursively();
+    ArchiveCopy::RowCounts counts;
+    try {
+        auto copy = Database::open(temporary, key, true);
+        DeliveredDatabase::createTables(*copy);
+        counts = ArchiveCopy::copy(server, *copy);
+    } catch (...) {
+        QFile::remove(temporary);
+        QDir(temporaryPages).removeRecursively();
+        throw;
+    }
+    if (QFileInfo::exists(temporaryPages) && !QDir().rename(temporaryPages, targetPages)) {
+        QFile::remove(temporary);
+        QDir(temporaryPages).removeRecursively();
+        throw std::runtime_error("cannot move the downloaded pages to their folder");
+    }
+    if (!QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        QDir(targetPages).removeRecursively();
+        throw std::runtime_error("cannot move the download to its name");
+    }
+    const QStringList differing = ArchiveCopy::countsDiffering(*Database::openReadOnly(target, key), counts);
+    if (!differing.isEmpty()) {
+        QFile::remove(target);
+        QDir(targetPages).removeRecursively();
+        throw std::runtime_error(
+            qPrintable(QStringLiteral("the download, opened again, differs: ") + differing.join(QStringLiteral(", "))));
+    }
+    qint64 rows = 0;
+    for (qint64 count : counts)
+        rows += count;
+    std::printf("makedb: downloaded the archive to %s and checked the copy (%lld rows in %lld tables)\n",
+        qPrintable(target), rows, qint64(counts.size()));
+    return 0;
+}
+
 int serverMain(const QStringList& args)
 {
     const QString connection = args.value(args.indexOf(QStringLiteral("--server")) + 1);
@@ -212,33 +265,12 @@ int serverMain(const QStringList& args)
         std::printf("makedb: uploaded %s and checked the copy\n", qPrintable(file));
         return 0;
     }
-    if (args.contains(QStringLiteral("--download"))) {
-        const QString target = args.value(args.indexOf(QStringLiteral("--download")) + 1);
-        if (target.isEmpty() || QFileInfo::exists(target))
-            throw std::runtime_error("the download needs a new file name");
-        const QString key = downloadKey(args);
-        const QString temporary = target + QStringLiteral(".building");
-        // The personnel file's pages go into the folder beside the new file, moved with it.
-        const QString temporaryPages = PageFolder::besideArchive(temporary);
-        const QString targetPages = PageFolder::besideArchive(target);
-        if (QFileInfo::exists(targetPages))
-            throw std::runtime_error("the download needs a new file name (its page folder exists)");
-        QFile::remove(temporary);
-        QDir(temporaryPages).removeRecursively();
-        try {
-            auto copy = Database::open(temporary, key, true);
-            DeliveredDatabase::createTables(*copy);
-            ArchiveCopy::copy(*server, *copy);
-        } catch (...) {
-            QFile::remove(temporary);
-            QDir(temporaryPages).removeRecursively();
-            throw;
-        }
-        if (QFileInfo::exists(temporaryPages) && !QDir().rename(temporaryPages, targetPages))
-            throw std::runtime_error("cannot move the downloaded pages to their folder");
-        if (!QFile::rename(temporary, target))
-            throw std::runtime_error("cannot move the download to its name");
-        std::printf("makedb: downloaded the archive to %s and checked the copy\n", qPrintable(target));
+    if (args.contains(QStringLiteral("--download")))
+        return download(*server, args);
+    if (args.contains(QStringLiteral("--connected"))) {
+        const QString clerks = ConnectedClerks::describe(server->services().otherClerks());
+        if (!clerks.isEmpty())
+            std::printf("%s\n", qPrintable(clerks));
         return 0;
     }
     const QString settingsFile = args.value(args.indexOf(QStringLiteral("--server")) + 2);

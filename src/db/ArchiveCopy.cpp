@@ -5,6 +5,7 @@
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/PageStore.h"
+#include "db/ReadSnapshot.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -110,8 +111,10 @@ QStringList ArchiveCopy::copiedTables(Database& from, Database& to)
     return tables;
 }
 
-void ArchiveCopy::copy(Database& from, Database& to, const Progress& progress)
+ArchiveCopy::RowCounts ArchiveCopy::copy(Database& from, Database& to, const Progress& progress)
 {
+    // Counted, copied and compared in one state of the source, while clerks may save.
+    ReadSnapshot snapshot(from);
     const QStringList tables = copiedTables(from, to);
     if (tables.isEmpty())
         throw std::runtime_error(QStringLiteral("目标数据库中没有档案的数据表，不能复制。").toStdString());
@@ -121,9 +124,10 @@ void ArchiveCopy::copy(Database& from, Database& to, const Progress& progress)
                                          .arg(table)
                                          .toStdString());
     }
+    RowCounts counts;
     qint64 total = 0;
     for (const QString& table : tables)
-        total += rowCount(from, table);
+        total += counts[table] = rowCount(from, table);
     qint64 done = 0;
     int shown = -1;
     auto rowDone = [&] {
@@ -162,4 +166,17 @@ void ArchiveCopy::copy(Database& from, Database& to, const Progress& progress)
                                              .toStdString());
         }
     }
+    return counts;
+}
+
+QStringList ArchiveCopy::countsDiffering(Database& db, const RowCounts& expected)
+{
+    QStringList differing;
+    const QStringList present = db.dialect().tables(db);
+    for (auto table = expected.cbegin(); table != expected.cend(); ++table) {
+        const qint64 found = present.contains(table.key(), Qt::CaseInsensitive) ? rowCount(db, table.key()) : -1;
+        if (found != table.value())
+            differing << QStringLiteral("%1: %2 ≠ %3").arg(table.key()).arg(found).arg(table.value());
+    }
+    return differing;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The commands that work on the archive as one file; on a server the administrator does
 // their work there.
@@ -13,6 +15,13 @@ struct ConnectedClerk {
     QString operatorName; // empty before the login
     QString computer;
     bool operator==(const ConnectedClerk& other) const = default;
+};
+
+// What the server's nightly backup job has recorded.
+struct ServerBackups {
+    QDateTime lastGood; // invalid while no backup has succeeded
+    QDateTime lastTried;
+    bool lastSucceeded = false;
 };
 
 // The work on the archive as a whole, done by the engine that holds it. Each connection has
@@ -48,6 +57,10 @@ public:
     virtual void announce(const QString& operatorName) = 0;
     // The other programs' connections to the same archive, each clerk once.
     virtual QList<ConnectedClerk> otherClerks() = 0;
+
+    // The outcome of the backups the server makes of itself; nothing where no such job has
+    // recorded any (a file archive is backed up by its clerks).
+    virtual std::optional<ServerBackups> serverBackups() = 0;
 
     // The cipher's version; empty where the engine encrypts nothing itself.
     virtual QString cipherVersion() = 0;

@@ -19,6 +19,9 @@ public:
 
     // The statement that starts a write transaction holding the writer's lock.
     virtual QString beginWrite() const = 0;
+    // The statement that starts a read-only transaction whose every read sees the archive as it
+    // was at its first read, whatever others commit meanwhile.
+    virtual QString beginSnapshot() const = 0;
     // The schema as written (the file's own dialect) made into this engine's.
     virtual QString renderSchema(const QString& sql) const = 0;
 

@@ -38,6 +38,12 @@ QString FileDialect::beginWrite() const
     return QStringLiteral("begin immediate");
 }
 
+// The first read takes the shared lock that keeps the whole transaction on one state.
+QString FileDialect::beginSnapshot() const
+{
+    return QStringLiteral("begin deferred");
+}
+
 QString FileDialect::renderSchema(const QString& sql) const
 {
     return sql;

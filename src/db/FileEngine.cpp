@@ -180,6 +180,11 @@ QList<ConnectedClerk> FileEngine::otherClerks()
     return {};
 }
 
+std::optional<ServerBackups> FileEngine::serverBackups()
+{
+    return std::nullopt;
+}
+
 QString FileEngine::cipherVersion()
 {
     Statement statement = m_db.prepare(QStringLiteral("pragma cipher_version"));

@@ -33,6 +33,7 @@ public:
     void compact() override;
     void announce(const QString& operatorName) override;
     QList<ConnectedClerk> otherClerks() override;
+    std::optional<ServerBackups> serverBackups() override;
     QString cipherVersion() override;
 
     void beforeStatement(const QString& sql) override;

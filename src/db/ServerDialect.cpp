@@ -36,6 +36,11 @@ QString ServerDialect::beginWrite() const
     return QStringLiteral("begin");
 }
 
+QString ServerDialect::beginSnapshot() const
+{
+    return QStringLiteral("start transaction isolation level repeatable read, read only");
+}
+
 QString ServerDialect::renderSchema(const QString& sql) const
 {
     // Whole words only, outside comments; the schema has no quoted text holding these words.

@@ -7,6 +7,7 @@
 class ServerDialect : public Dialect {
 public:
     QString beginWrite() const override;
+    QString beginSnapshot() const override;
     QString renderSchema(const QString& sql) const override;
     bool hasTable(Database& db, const QString& table) const override;
     bool hasColumn(Database& db, const QString& table, const QString& column) const override;

@@ -150,6 +150,34 @@ QList<ConnectedClerk> ServerEngine::otherClerks()
     return clerks;
 }
 
+std::optional<ServerBackups> ServerEngine::serverBackups()
+{
+    // Kept by the server's own backup job, in a schema of its own that every account reads.
+    try {
+        if (m_db.scalar(QStringLiteral("select count(*) from pg_tables where schemaname='chengchuan_backup' "
+                                       "and tablename='runs'"))
+                .toInt()
+            == 0)
+            return std::nullopt;
+        Statement last = m_db.prepare(QStringLiteral(
+            "select extract(epoch from max(finished_at) filter (where succeeded))::bigint, "
+            "extract(epoch from max(finished_at))::bigint, "
+            "(select succeeded::int from chengchuan_backup.runs order by finished_at desc, id desc limit 1) "
+            "from chengchuan_backup.runs"));
+        if (!last.next() || last.isNull(1))
+            return std::nullopt;
+        ServerBackups backups;
+        if (!last.isNull(0))
+            backups.lastGood = QDateTime::fromSecsSinceEpoch(last.integer(0));
+        backups.lastTried = QDateTime::fromSecsSinceEpoch(last.integer(1));
+        backups.lastSucceeded = last.integer(2) != 0;
+        return backups;
+    } catch (const DbError&) {
+        // An account not given the right to read it, or a connection lost: nothing to show.
+        return std::nullopt;
+    }
+}
+
 QString ServerEngine::cipherVersion()
 {
     return {};

@@ -2,8 +2,8 @@
 
 #include "db/ArchiveFile.h"
 #include "db/ArchiveServices.h"
-#include "db/ArchiveStructure.h"
 #include "base/RightCatalogue.h"
+#include "db/ArchiveStructure.h"
 #include "settings/AppContext.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
@@ -126,6 +126,16 @@ bool DatabaseRestore::isSoundBackup(const QString& file, const QString& key, con
 bool DatabaseRestore::mayBeEncrypted(const QString& file)
 {
     return ArchiveFile::mayBeEncrypted(file);
+}
+
+QString DatabaseRestore::keyBeside(const QString& file)
+{
+    const QFileInfo backup(file);
+    QFile keyFile(backup.dir().filePath(backup.completeBaseName() + QStringLiteral(".key")));
+    if (backup.completeBaseName().isEmpty() || !keyFile.open(QIODevice::ReadOnly))
+        return {};
+    // A key is one short line; anything else in the file is not read.
+    return QString::fromUtf8(keyFile.readLine(1024)).trimmed();
 }
 
 QString DatabaseRestore::keyOf(const QString& file, const QStringList& keys, const QString& liveFile)

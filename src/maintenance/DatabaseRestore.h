@@ -23,6 +23,9 @@ public:
     // True for a file that could be an encrypted archive (whole pages of bytes that are not a
     // plain database): one worth asking its key for.
     static bool mayBeEncrypted(const QString& file);
+    // The key in the key file beside a backup that came with one (a server's download
+    // P20270105-0230.mdb with P20270105-0230.key): its first line, or an empty text.
+    static QString keyBeside(const QString& file);
     // The first of the keys with which the file is a sound backup, or an empty text.
     static QString keyOf(const QString& file, const QStringList& keys, const QString& liveFile);
 

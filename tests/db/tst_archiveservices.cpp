@@ -1,6 +1,7 @@
 #include "db/ArchiveServices.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "support/ServerBackupRecords.h"
 #include "support/TestProgramFolder.h"
 
 #include <QDir>
@@ -44,6 +45,27 @@ private slots:
             = QStringLiteral("档案保存在数据库服务器上，不能在本机%1，请由系统管理员在服务器上进行。").arg(work);
         QCOMPARE(services.fileCommandRefusal(command), refusal);
         QVERIFY_THROWS_EXCEPTION(DbError, services.requireFileCommand(command));
+    }
+
+    // Read from the server's own backup job's record; a file archive has no such job.
+    void server_backups_are_read_from_the_jobs_record()
+    {
+        TestProgramFolder folder;
+        ArchiveServices& services = folder.db().services();
+        QVERIFY(!services.serverBackups());
+        if (folder.db().isLocalFile())
+            return;
+        recordServerBackup(folder.db(), 72, true);
+        recordServerBackup(folder.db(), 48, true);
+        recordServerBackup(folder.db(), 24, false);
+        std::optional<ServerBackups> backups = services.serverBackups();
+        QVERIFY(backups);
+        const QDateTime now = QDateTime::currentDateTime();
+        QVERIFY(qAbs(backups->lastGood.secsTo(now.addSecs(-48 * 3600))) < 120);
+        QVERIFY(qAbs(backups->lastTried.secsTo(now.addSecs(-24 * 3600))) < 120);
+        QVERIFY(!backups->lastSucceeded);
+        recordServerBackup(folder.db(), 0, true);
+        QVERIFY(services.serverBackups()->lastSucceeded);
     }
 
     void a_copy_with_another_key_opens_with_that_key_alone()

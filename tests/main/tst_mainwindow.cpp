@@ -12,6 +12,7 @@
 #include "main/ui/Tfrmzdsz_edit.h"
 #include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
+#include "support/ServerBackupRecords.h"
 #include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
@@ -104,6 +105,8 @@ private slots:
     {
         TestProgramFolder folder;
         addStaff(folder.db(), "001", "张三", "销售部");
+        if (TestServer::enabled())
+            recordServerBackup(folder.db(), 5, true);
         Counts counts;
         TfrmMain window(countingSteps(counts));
         start(window);
@@ -116,6 +119,9 @@ private slots:
         if (TestServer::enabled()) {
             QCOMPARE(archive->text(),
                 QStringLiteral("服务器档案：%1/%2").arg(folder.db().server().host, folder.db().server().database));
+            // With the date of the last good backup the server made of itself.
+            QVERIFY2(archive->toolTip().contains(QStringLiteral("\n最近一次成功的服务器备份：")),
+                qPrintable(archive->toolTip()));
         } else {
             QCOMPARE(archive->text(), QStringLiteral("本机档案：persondata.mdb"));
             QCOMPARE(archive->toolTip(), QDir::toNativeSeparators(folder.db().path()));

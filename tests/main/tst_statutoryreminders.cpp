@@ -12,6 +12,7 @@
 #include "support/ChildControl.h"
 #include "support/LoggedInStart.h"
 #include "support/ScriptedMessages.h"
+#include "support/ServerBackupRecords.h"
 #include "support/StaffListStandIn.h"
 #include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
@@ -183,6 +184,30 @@ private slots:
             window.show();
             QTRY_VERIFY(window.startupDone());
         }
+        QVERIFY(messages.shown().isEmpty());
+    }
+
+    // Whatever the switches: the server's last good backup more than two days old is a warning.
+    void a_stale_server_backup_is_warned_of_at_start_up()
+    {
+        Database& db = m_folder->db();
+        StaffListStandIn list(db);
+        ScriptedMessages messages;
+        if (!db.isLocalFile())
+            recordServerBackup(db, 75, true);
+        runStartupRemindersOn(list, kToday);
+        if (db.isLocalFile()) {
+            QVERIFY(messages.shown().isEmpty());
+            return;
+        }
+        QCOMPARE(messages.shown().size(), 1);
+        QCOMPARE(messages.shown()[0].caption, QStringLiteral("服务器备份提醒"));
+        QVERIFY2(
+            messages.lastText().contains(QStringLiteral("已经 3 天没有成功备份了")), qPrintable(messages.lastText()));
+
+        messages.clear();
+        recordServerBackup(db, 1, true);
+        runStartupRemindersOn(list, kToday);
         QVERIFY(messages.shown().isEmpty());
     }
 

@@ -2,9 +2,11 @@
 #include "base/RightCatalogue.h"
 #include "db/ArchiveStructure.h"
 #include "db/Database.h"
+#include "maintenance/ArchiveRekey.h"
 #include "maintenance/DatabaseBackup.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/MaintenanceCommands.h"
+#include "settings/ArchiveKey.h"
 #include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
@@ -112,6 +114,33 @@ private slots:
             folder.context().settings().databaseKey);
         QCOMPARE(dailyRows(*old, QStringLiteral("since backup")), 1);
         QCOMPARE(dailyRows(*old, QStringLiteral("in backup")), 0);
+    }
+
+    // A server's download comes with a key file of its own: beside it, no key is typed.
+    void a_download_with_its_key_file_beside_it_restores_without_a_typed_key()
+    {
+        TestProgramFolder folder;
+        folder.db().execute(QStringLiteral("insert into daily (DailyTitle) values ('in download')"));
+        const QString download = QDir(folder.path()).filePath(QStringLiteral("P20270105-0230.mdb"));
+        const QString downloadKey = ArchiveKey::generate();
+        ArchiveRekey::writeCopy(folder.db(), download, downloadKey);
+        folder.db().execute(QStringLiteral("delete from daily where DailyTitle='in download'"));
+        {
+            // Without the key file the window asks for the key; the driver types none.
+            ScriptedMessages messages;
+            RestoreDriver driver(download);
+            QCOMPARE(openRestore(nullptr), RestoreOutcome::NotRestored);
+            QCOMPARE(dailyRows(folder.db(), QStringLiteral("in download")), 0);
+        }
+        writeFile(QDir(folder.path()).filePath(QStringLiteral("P20270105-0230.key")), downloadKey.toUtf8() + '\n');
+        ScriptedMessages messages;
+        messages.answerNext(true);
+        RestoreDriver driver(download);
+        QCOMPARE(openRestore(nullptr), RestoreOutcome::ProgramMustEnd);
+        QCOMPARE(messages.lastText(), QStringLiteral("数据恢复成功！请重新登陆软件。。。"));
+        QCOMPARE(dailyRows(folder.db(), QStringLiteral("in download")), 1);
+        // Installed under the archive's own key, as any restored backup.
+        QVERIFY(!ArchiveRekey::opensWith(folder.context().folder().databaseFile(), downloadKey));
     }
 
     void unsound_files_are_refused_and_nothing_changes_data()

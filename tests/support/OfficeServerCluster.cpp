@@ -31,11 +31,31 @@ OfficeServerCluster::Run OfficeServerCluster::command(const QStringList& extra, 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("CHENGCHUAN_SETTINGS"), QStringLiteral(REPO_DIR "/data/chengchuan.ini"));
+    // The timer's units go to the scratch folder, never into this machine's systemd.
+    environment.insert(QStringLiteral("CHENGCHUAN_SYSTEMD_DIR"), m_dir.filePath("systemd"));
     process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("CHENGCHUAN_SERVER_COMMAND"),
         QStringList { "--name", m_name, "--network", "127.0.0.1/32", "--listen", "127.0.0.1", "--port",
             QString::number(m_port), "--cluster-dir", folder(), "--out", m_dir.filePath("out"), "--database", database }
             + extra);
+    process.closeWriteChannel();
+    Run run;
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+OfficeServerCluster::Run OfficeServerCluster::subcommand(const QStringList& arguments, const QString& database)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CHENGCHUAN_SYSTEMD_DIR"), m_dir.filePath("systemd"));
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("CHENGCHUAN_SERVER_COMMAND"),
+        arguments + QStringList { "--cluster-dir", folder(), "--database", database });
     process.closeWriteChannel();
     Run run;
     if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit)

@@ -22,6 +22,8 @@ public:
     };
     // The command for the database, with the cluster's own options and the extra ones.
     Run command(const QStringList& extra = {}, const QString& database = QStringLiteral("renshi"));
+    // The command's backup or restore (arguments first) on this cluster's database.
+    Run subcommand(const QStringList& arguments, const QString& database = QStringLiteral("renshi"));
     // SQL as the server's superuser over its local socket; true when it ran.
     bool superuserSql(const QString& sql, const QString& database = QStringLiteral("postgres"));
     void stop();

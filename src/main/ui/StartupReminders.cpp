@@ -4,9 +4,11 @@
 #include "base/Clock.h"
 #include "base/TextRules.h"
 #include "base/ui/Messages.h"
+#include "db/Database.h"
 #include "settings/AppContext.h"
 #include "db/DbError.h"
 #include "main/RetirementReminder.h"
+#include "main/ServerBackupReminder.h"
 #include "main/StartupReminderCounts.h"
 #include "main/ui/TfrmBithSearch.h"
 #include "records/ui/MainList.h"
@@ -191,6 +193,9 @@ void runStartupRemindersOn(MainList& list, const QDate& today)
             if (counts.due > 0 || counts.categoryMissing > 0)
                 Messages::information(parent, retirementText(counts), QStringLiteral("退休提醒"));
         }
+        // Not a reminder a clerk can switch off: an archive nobody backs up is everyone's loss.
+        if (std::optional<QString> text = ServerBackupReminder::warning(db.services().serverBackups(), Clock::now()))
+            Messages::warning(parent, *text, QStringLiteral("服务器备份提醒"));
         // Only a run that got through moves the mark: what an error stopped comes again.
         ReminderSettings::recordStart(db, today);
     } catch (const DbError& error) {

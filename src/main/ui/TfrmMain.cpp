@@ -5,9 +5,7 @@
 #include "base/FieldCatalogue.h"
 #include "base/ui/AccessibleNames.h"
 #include "base/ui/Messages.h"
-#include "settings/AppContext.h"
-#include "settings/LiveDatabase.h"
-#include "main/ServerJoin.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "grid/GridLayout.h"
 #include "grid/GridModel.h"
@@ -15,6 +13,8 @@
 #include "grid/GridLayout.h"
 #include "history/ui/HistoryBreakWarning.h"
 #include "main/MainWindowSettings.h"
+#include "main/ServerBackupReminder.h"
+#include "main/ServerJoin.h"
 #include "main/StaffDeletion.h"
 #include "main/ui/BackgroundPicture.h"
 #include "main/ui/FileOnlyCommandState.h"
@@ -197,12 +197,13 @@ void TfrmMain::runFirstShow()
     m_status->showOperator(session.CurrentOperator);
     m_status->showToday(Clock::today());
     const ServerAddress& server = app().settings().server;
-    m_status->showArchive(ServerJoin::describe(server, app().folder().databaseFile()),
-        server.isSet() ? QStringLiteral("数据库服务器 %1，端口 %2，数据库 %3")
-                             .arg(server.host)
-                             .arg(server.port)
-                             .arg(server.database)
-                       : QDir::toNativeSeparators(app().folder().databaseFile()));
+    QString detail = server.isSet()
+        ? QStringLiteral("数据库服务器 %1，端口 %2，数据库 %3").arg(server.host).arg(server.port).arg(server.database)
+        : QDir::toNativeSeparators(app().folder().databaseFile());
+    const QString backups = ServerBackupReminder::statusLine(app().db().services().serverBackups());
+    if (!backups.isEmpty())
+        detail += QLatin1Char('\n') + backups;
+    m_status->showArchive(ServerJoin::describe(server, app().folder().databaseFile()), detail);
     FileOnlyCommandState::apply(this);
     setLunarLine(lunarStatusLine(Clock::today()));
     loadGridLayout();

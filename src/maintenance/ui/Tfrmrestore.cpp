@@ -137,6 +137,10 @@ QString Tfrmrestore::fileKey(const QString& file)
     // A backup of an earlier version may still be on the key it delivered: restored, it is
     // moved to the archive's key.
     keys << DeliveredKey::value();
+    // A server's download brings its own key file: read it rather than have it typed.
+    const QString beside = DatabaseRestore::keyBeside(file);
+    if (!beside.isEmpty())
+        keys += ArchiveKey::candidates(beside);
     keys.removeDuplicates();
     {
         BusyCursor busy;
