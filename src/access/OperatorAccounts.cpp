@@ -5,6 +5,8 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/OperatorLogins.h"
+#include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 
 const QString& OperatorAccounts::administrator()
@@ -63,24 +65,41 @@ OperatorAccounts::RemoveProblem OperatorAccounts::checkRemove(const QString& nam
     return RemoveProblem::None;
 }
 
+// The row and, on a server where operators sign in as themselves, his login role change in
+// one transaction: neither is left without the other.
 void OperatorAccounts::add(Database& db, const QString& name, const QString& password)
 {
-    ChangeScope changeScope(db, ChangeKind::Operators);
-    db.execute(QStringLiteral("insert into operator (username, userpass) values (?, ?)"),
-        { name.trimmed(), PasswordHash::hash(password) });
+    Transaction transaction(db);
+    {
+        ChangeScope changeScope(db, ChangeKind::Operators);
+        db.execute(QStringLiteral("insert into operator (username, userpass) values (?, ?)"),
+            { name.trimmed(), PasswordHash::hash(password) });
+    }
+    OperatorLogins::setPassword(db, name, password);
+    transaction.commit();
 }
 
 void OperatorAccounts::remove(Database& db, const QString& name)
 {
-    ChangeScope changeScope(db, ChangeKind::Operators);
-    db.execute(QStringLiteral("delete from operator where username=?"), { name });
+    Transaction transaction(db);
+    {
+        ChangeScope changeScope(db, ChangeKind::Operators);
+        db.execute(QStringLiteral("delete from operator where username=?"), { name });
+    }
+    OperatorLogins::remove(db, name);
+    transaction.commit();
 }
 
 void OperatorAccounts::setPassword(Database& db, const QString& name, const QString& password)
 {
-    ChangeScope changeScope(db, ChangeKind::Password);
-    int changed = db.execute(
-        QStringLiteral("update operator set userpass=? where username=?"), { PasswordHash::hash(password), name });
-    if (changed == 0)
-        throw DbError(QStringLiteral("没有找到操作员“%1”。").arg(name));
+    Transaction transaction(db);
+    {
+        ChangeScope changeScope(db, ChangeKind::Password);
+        int changed = db.execute(
+            QStringLiteral("update operator set userpass=? where username=?"), { PasswordHash::hash(password), name });
+        if (changed == 0)
+            throw DbError(QStringLiteral("没有找到操作员“%1”。").arg(name));
+    }
+    OperatorLogins::setPassword(db, name, password);
+    transaction.commit();
 }

@@ -1,6 +1,7 @@
-#include "settings/ServerConnectionFile.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/OperatorLogins.h"
+#include "settings/ServerConnectionFile.h"
 #include "support/OfficeServerCluster.h"
 
 #include <QProcess>
@@ -109,6 +110,31 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray logged = log.readAll();
         QVERIFY(!logged.contains(password.toUtf8()) && !logged.contains(ownerPassword.toUtf8()));
+    }
+
+    // The first administrator signs in as his own role, with the random password kept for root;
+    // his role belongs to the archive's group and may make no role itself.
+    void the_first_administrator_signs_in_as_his_own_role()
+    {
+        const QString password = secret(QStringLiteral("renshi"), QStringLiteral("administrator_password"));
+        QVERIFY(password.size() >= 20);
+        QVERIFY(!m_firstOutput.contains(password));
+        QFile log(cluster() + "/server.log");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(!log.readAll().contains(password.toUtf8()));
+
+        ServerAddress address = clerkAddress(QStringLiteral("renshi"));
+        address.user = OperatorLogins::roleName(QStringLiteral("renshi"), QStringLiteral("管理员"));
+        address.password = password;
+        std::unique_ptr<Database> db = Database::openServer(address);
+        QCOMPARE(db->scalar(QStringLiteral("select current_user::text")).toString(), address.user);
+        QCOMPARE(
+            db->scalar(QStringLiteral("select (pg_has_role(current_user, 'renshi_clerks', 'member') and not "
+                                      "rolcreaterole and not rolsuper)::int from pg_roles where rolname=current_user"))
+                .toInt(),
+            1);
+        address.password = QStringLiteral("wrong-") + password;
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::openServer(address));
     }
 
     void the_program_account_reads_the_archive_through_the_connection_file_alone()

@@ -1,15 +1,9 @@
 #include "app/ui/StartUp.h"
 #include "maintenance/ArchiveRekey.h"
 
-#include "settings/AppContext.h"
-#include "settings/ArchiveKey.h"
-#include "settings/ArchiveKeyStore.h"
-#include "settings/DataFolderSafety.h"
-#include "settings/InstalledLayout.h"
 #include "app/ServerPasswordOpen.h"
 #include "app/SingleInstance.h"
 #include "app/ui/StartFolder.h"
-#include "main/ui/TfrmServerJoin.h"
 #include "app/ui/TfrmServerPassword.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
@@ -17,11 +11,13 @@
 #include "db/ChangeNotices.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/OperatorLogins.h"
 #include "db/ServerConnectFailed.h"
 #include "db/ServerPasswordNeeded.h"
 #include "history/ChangeHistory.h"
 #include "main/ui/ArchiveFollower.h"
 #include "main/ui/TfrmMain.h"
+#include "main/ui/TfrmServerJoin.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/TfrmFileKey.h"
@@ -29,6 +25,7 @@
 #include "settings/ArchiveKey.h"
 #include "settings/ArchiveKeyStore.h"
 #include "settings/DataFolderSafety.h"
+#include "settings/InstalledLayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -131,6 +128,8 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
         try {
             DataFolderSafety::restrictArchiveFiles(folder);
             std::unique_ptr<AppContext> context = openWithServerPassword(folder, password);
+            // The owner's rights pass every operator's: the program never works with them.
+            OperatorLogins::refuseArchiveOwner(context->db());
             DataFolderSafety::restrictBackups(folder.defaultBackupFolder());
             DataFolderSafety::restrictBackups(BackupFolder::shown(context->db(), folder));
             warnOfBrokenHistory(context->db());
@@ -171,7 +170,6 @@ bool takeSingleInstance(SingleInstance& instance)
     }
     return false;
 }
-
 
 bool isFirstStart()
 {
