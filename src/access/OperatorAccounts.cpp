@@ -9,6 +9,18 @@
 #include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
 
+namespace {
+
+// Where the server checks the passwords, the archive keeps no hash of them for others to read.
+QVariant storedHash(Database& db, const QString& password)
+{
+    if (OperatorLogins::apply(db))
+        return QVariant();
+    return PasswordHash::hash(password);
+}
+
+} // namespace
+
 const QString& OperatorAccounts::administrator()
 {
     static const QString kAdministrator = QStringLiteral("管理员");
@@ -36,6 +48,8 @@ bool OperatorAccounts::exists(Database& db, const QString& name)
 
 bool OperatorAccounts::passwordFits(Database& db, const QString& name, const QString& password)
 {
+    if (OperatorLogins::apply(db))
+        return OperatorLogins::passwordFits(db, name, password);
     QVariant stored = db.scalar(QStringLiteral("select userpass from operator where username=?"), { name });
     if (!stored.isValid() || stored.isNull())
         return false;
@@ -73,7 +87,7 @@ void OperatorAccounts::add(Database& db, const QString& name, const QString& pas
     {
         ChangeScope changeScope(db, ChangeKind::Operators);
         db.execute(QStringLiteral("insert into operator (username, userpass) values (?, ?)"),
-            { name.trimmed(), PasswordHash::hash(password) });
+            { name.trimmed(), storedHash(db, password) });
     }
     OperatorLogins::setPassword(db, name, password);
     transaction.commit();
@@ -96,7 +110,7 @@ void OperatorAccounts::setPassword(Database& db, const QString& name, const QStr
     {
         ChangeScope changeScope(db, ChangeKind::Password);
         int changed = db.execute(
-            QStringLiteral("update operator set userpass=? where username=?"), { PasswordHash::hash(password), name });
+            QStringLiteral("update operator set userpass=? where username=?"), { storedHash(db, password), name });
         if (changed == 0)
             throw DbError(QStringLiteral("没有找到操作员“%1”。").arg(name));
     }

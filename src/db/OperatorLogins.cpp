@@ -3,7 +3,9 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/PgConnection.h"
+#include "db/ServerConnectFailed.h"
 #include "db/ServerGrant.h"
+#include "db/ServerPasswordNeeded.h"
 #include "db/Statement.h"
 
 #include <QCryptographicHash>
@@ -100,6 +102,31 @@ void OperatorLogins::remove(Database& db, const QString& operatorName)
     if (!apply(db))
         return;
     call(db, QStringLiteral("drop"), roleName(database(db), operatorName), QString());
+}
+
+ServerAddress OperatorLogins::addressOf(ServerAddress server, const QString& operatorName, const QString& password)
+{
+    server.user = roleName(server.database, operatorName);
+    server.password = password;
+    // Only what he typed counts: no password file is read for his role.
+    server.passwordFile = QStringLiteral("/dev/null");
+    return server;
+}
+
+bool OperatorLogins::passwordFits(Database& db, const QString& operatorName, const QString& password)
+{
+    if (password.trimmed().isEmpty())
+        return false;
+    try {
+        Database::openServer(addressOf(db.server(), operatorName, password.trimmed()));
+    } catch (const ServerPasswordNeeded&) {
+        return false;
+    } catch (const ServerConnectFailed& failed) {
+        if (failed.reason() != ServerConnectFailed::Reason::NoAccount)
+            throw;
+        return false;
+    }
+    return true;
 }
 
 QString OperatorLogins::setUpScript(Database& db)

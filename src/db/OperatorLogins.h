@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ServerAddress.h"
+
 #include <QString>
 
 class Database;
@@ -24,6 +26,12 @@ public:
     static void setPassword(Database& db, const QString& operatorName, const QString& password);
     // Drops the role of an operator whose row is gone (in the same transaction).
     static void remove(Database& db, const QString& operatorName);
+    // Whether the server lets the operator sign in with the password: a connection of its own
+    // as his role, closed again. A refused or empty password and a role not there fit not;
+    // a server out of reach throws DbError.
+    static bool passwordFits(Database& db, const QString& operatorName, const QString& password);
+    // Where the archive is reached as the operator, with the password he typed.
+    static ServerAddress addressOf(ServerAddress server, const QString& operatorName, const QString& password);
 
     // The statements that set the archive up for it, for a superuser to run in the archive's
     // database: the two roles (made when missing), the functions, and the program's table

@@ -1,18 +1,24 @@
 #include "access/OperatorAccounts.h"
 #include "access/PasswordHash.h"
+#include "access/ui/OperatorLoginDialog.h"
 #include "app/ui/StartUp.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/OperatorLogins.h"
 #include "db/ServerPasswordNeeded.h"
 #include "settings/ProgramFolder.h"
+#include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 // Operators sign in to the server as login roles of their own, made, changed and dropped only
@@ -86,6 +92,31 @@ class TestOperatorLogins : public QObject {
             return error.message().isEmpty() ? QStringLiteral("refused") : error.message();
         }
         return {};
+    }
+
+    // The folder's program signs its operators in to the server, as joining such an archive
+    // leaves the settings: no password and no password file anywhere.
+    static void signInAsOperators(TestProgramFolder& folder)
+    {
+        QSettings ini(ProgramFolder(folder.path()).settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("server/sign_in"), QStringLiteral("operator"));
+        ini.remove(QStringLiteral("server/password_file"));
+        qputenv("PGPASSFILE", "/nonexistent/pgpass");
+    }
+
+    // The login window at start: types the name, then the passwords until it decides.
+    static DialogScript::Step typeLogin(const QString& name, const QStringList& passwords)
+    {
+        return [name, passwords](QDialog& dialog) {
+            dialog.findChild<QComboBox*>(QStringLiteral("UserCmb"))->setCurrentText(name);
+            for (const QString& password : passwords) {
+                dialog.findChild<QLineEdit*>(QStringLiteral("PasswordEdt"))->setText(password);
+                dialog.findChild<QPushButton*>(QStringLiteral("SureBtn"))->click();
+                if (static_cast<OperatorLoginDialog&>(dialog).outcome() != LoginOutcome::Cancelled)
+                    break;
+            }
+            return dialog.result();
+        };
     }
 
     void remember(TestProgramFolder& folder)
@@ -283,6 +314,71 @@ private slots:
         }
         QVERIFY2(why.isEmpty() == allowed, qPrintable(why));
         QVERIFY(!roleExists(db, QStringLiteral("t_intruder")));
+    }
+
+    void sign_in_at_start_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("passwords");
+        QTest::addColumn<bool>("dropRole");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QStringList>("messages");
+        const QString wrong = QStringLiteral("密码错误，请重新输入！");
+        const QString tooMany = QStringLiteral("对不起，错误密码连续输入超过三次！");
+        QTest::newRow("right password") << "张三" << QStringList { "zs-pass-1" } << false << true << QStringList {};
+        QTest::newRow("wrong, then right")
+            << "张三" << QStringList { "zs-pass-x", "zs-pass-1" } << false << true << QStringList { wrong };
+        QTest::newRow("three wrong end the program") << "张三" << QStringList { "a", "b", "c", "zs-pass-1" } << false
+                                                     << false << QStringList { wrong, wrong, tooMany };
+        QTest::newRow("blank password") << "张三" << QStringList { "", "zs-pass-1" } << false << true
+                                        << QStringList { wrong };
+        QTest::newRow("unknown operator") << "无此人" << QStringList { "zs-pass-1", "x", "y" } << false << false
+                                          << QStringList { wrong, wrong, tooMany };
+        QTest::newRow("dropped role") << "张三" << QStringList { "zs-pass-1", "zs-pass-1", "zs-pass-1" } << true
+                                      << false << QStringList { wrong, wrong, tooMany };
+    }
+
+    // On a computer that keeps no password, the login window's name and password sign in to
+    // the server as the operator's role; the program then works as that role.
+    void sign_in_at_start()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, passwords);
+        QFETCH(bool, dropRole);
+        QFETCH(bool, opens);
+        QFETCH(QStringList, messages);
+
+        TestProgramFolder folder;
+        remember(folder);
+        setUp(folder);
+        Database& db = folder.db();
+        OperatorAccounts::add(db, QStringLiteral("张三"), QStringLiteral("zs-pass-1"));
+        if (dropRole)
+            db.execute(QStringLiteral("drop role \"%1\"").arg(role(db, QStringLiteral("张三"))));
+        signInAsOperators(folder);
+        DialogScript windows;
+        windows.on(QStringLiteral("Tfrmlogin"), typeLogin(name, passwords));
+        ScriptedMessages messagesShown;
+
+        std::unique_ptr<AppContext> context = openProgramDatabase(ProgramFolder(folder.path()));
+
+        QCOMPARE(windows.opened(), QStringList { QStringLiteral("Tfrmlogin") });
+        QStringList texts;
+        for (const auto& shown : messagesShown.shown())
+            texts << shown.text;
+        QCOMPARE(texts, messages);
+        QCOMPARE(bool(context), opens);
+        if (!context)
+            return;
+        QCOMPARE(context->db().scalar(QStringLiteral("select current_user::text")).toString(), role(db, name));
+        QCOMPARE(context->session().CurrentOperator, name);
+        QVERIFY(context->session().SignedInAtStart);
+        QVERIFY(context->settings().server.password.isEmpty());
+        // The operator's row keeps no hash of a password the server checks.
+        QVERIFY(db.scalar(QStringLiteral("select userpass from operator where username=?"), { name }).isNull());
+        QVERIFY(OperatorAccounts::passwordFits(context->db(), name, QStringLiteral("zs-pass-1")));
+        QVERIFY(!OperatorAccounts::passwordFits(context->db(), name, QStringLiteral("zs-pass-2")));
+        QVERIFY(!QFileInfo::exists(ProgramFolder(folder.path()).file(QStringLiteral("server.pgpass"))));
     }
 
     // The admin command's steps: the script, then the first administrator's password from

@@ -1,17 +1,19 @@
+#include "app/ui/StartUp.h"
+#include "db/Database.h"
+#include "db/OperatorLogins.h"
+#include "main/ServerJoin.h"
+#include "main/ui/TfrmServerJoin.h"
+#include "records/RecordStore.h"
 #include "settings/AppContext.h"
 #include "settings/AppSettings.h"
 #include "settings/ProgramFolder.h"
 #include "settings/ServerConnectionFile.h"
-#include "main/ServerJoin.h"
-#include "app/ui/StartUp.h"
-#include "main/ui/TfrmServerJoin.h"
-#include "db/Database.h"
-#include "records/RecordStore.h"
 #include "support/DialogScript.h"
 #include "support/OfficeServerCluster.h"
 #include "support/ScriptedMessages.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -189,7 +191,9 @@ private slots:
     }
 
     // Two fresh installations join through the window with the connection file and the password;
-    // what one registers the other counts, and the local files were never made or touched.
+    // what one registers the other counts, and the local files were never made or touched. The
+    // program account's password served the check only: each start signs the operator in to
+    // the server as himself, and no password is kept on either computer.
     void two_programs_join_through_the_connection_file_and_share_the_archive()
     {
         ScriptedMessages messages;
@@ -204,15 +208,33 @@ private slots:
             window.findChild<QPushButton*>(QStringLiteral("SureBtn"))->click();
             QCOMPARE(window.result(), int(QDialog::Accepted));
         }
-        for (const QString& file : { "chengchuan.ini", "server-root.crt", "server.pgpass" })
+        for (const QString& file : { "chengchuan.ini", "server-root.crt" })
             QCOMPARE(QFile::permissions(first->filePath(file)) & 0x0077, QFileDevice::Permissions());
+        for (QTemporaryDir* folder : { first.get(), second.get() }) {
+            QVERIFY(!QFile::exists(folder->filePath("server.pgpass")));
+            QFile settings(folder->filePath("chengchuan.ini"));
+            QVERIFY(settings.open(QIODevice::ReadOnly));
+            QVERIFY(!settings.readAll().contains(password().toUtf8()));
+        }
 
+        DialogScript windows;
+        const QString administrator
+            = m_server->secret(QStringLiteral("renshi"), QStringLiteral("administrator_password"));
+        windows.on(QStringLiteral("Tfrmlogin"), [&](QDialog& dialog) {
+            dialog.findChild<QComboBox*>(QStringLiteral("UserCmb"))->setCurrentText(QStringLiteral("管理员"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("PasswordEdt"))->setText(administrator);
+            dialog.findChild<QPushButton*>(QStringLiteral("SureBtn"))->click();
+            return dialog.result();
+        });
         std::unique_ptr<AppContext> one = openProgramDatabase(ProgramFolder(first->path()));
         QVERIFY2(one, qPrintable(messages.lastText()));
         std::unique_ptr<AppContext> two = openProgramDatabase(ProgramFolder(second->path()));
         QVERIFY2(two, qPrintable(messages.lastText()));
         QCOMPARE(ServerJoin::describe(one->settings().server, one->folder().databaseFile()),
             QStringLiteral("服务器档案：127.0.0.1/renshi"));
+        QCOMPARE(windows.opened(), QStringList({ QStringLiteral("Tfrmlogin"), QStringLiteral("Tfrmlogin") }));
+        QCOMPARE(one->db().scalar(QStringLiteral("select current_user::text")).toString(),
+            OperatorLogins::roleName(QStringLiteral("renshi"), QStringLiteral("管理员")));
         const int before = two->db().scalar(QStringLiteral("select count(*) from baseinfo where sflz=0")).toInt();
         one->session().CurrentOperator = QStringLiteral("管理员");
         PersonnelRecord person;

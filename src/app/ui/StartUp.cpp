@@ -1,6 +1,7 @@
 #include "app/ui/StartUp.h"
 #include "maintenance/ArchiveRekey.h"
 
+#include "access/ui/Tfrmlogin.h"
 #include "app/ServerPasswordOpen.h"
 #include "app/SingleInstance.h"
 #include "app/ui/StartFolder.h"
@@ -106,14 +107,42 @@ std::optional<QString> askServerPassword(const ProgramFolder& folder, const Serv
     return window.typedPassword();
 }
 
+// An archive whose operators sign in to the server as themselves opens at the login window:
+// the server checks his name and password, and the program works as his role from then on.
+// Empty when he cancels or his tries run out.
+std::unique_ptr<AppContext> signInToServer(const ProgramFolder& folder)
+{
+    std::unique_ptr<AppContext> context;
+    Tfrmlogin window([&](const QString& name, const QString& password) {
+        try {
+            context = openAsOperator(folder, name, password);
+            return true;
+        } catch (const ServerPasswordNeeded&) {
+            return false;
+        } catch (const ServerConnectFailed& failed) {
+            if (failed.reason() != ServerConnectFailed::Reason::NoAccount)
+                throw;
+            return false;
+        }
+    });
+    if (DialogRunner::run(window) != QDialog::Accepted || !context)
+        return nullptr;
+    context->session().CurrentOperator = window.operatorName();
+    context->session().SignedInAtStart = true;
+    return context;
+}
+
 } // namespace
 
 std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
 {
     // An archive on a server has no file here and no key of this computer's.
     bool onServer = false;
+    bool operatorSignIn = false;
     try {
-        onServer = AppSettings::load(folder.settingsFile()).server.isSet();
+        const ServerAddress server = AppSettings::load(folder.settingsFile()).server;
+        onServer = server.isSet();
+        operatorSignIn = onServer && server.operatorSignIn;
     } catch (const std::exception& error) {
         // A mistyped setting is named, never passed over for the local file.
         Messages::error(nullptr, failureText(error));
@@ -127,7 +156,10 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
     for (bool first = true;; first = false) {
         try {
             DataFolderSafety::restrictArchiveFiles(folder);
-            std::unique_ptr<AppContext> context = openWithServerPassword(folder, password);
+            std::unique_ptr<AppContext> context
+                = operatorSignIn ? signInToServer(folder) : openWithServerPassword(folder, password);
+            if (!context)
+                return nullptr;
             // The owner's rights pass every operator's: the program never works with them.
             OperatorLogins::refuseArchiveOwner(context->db());
             DataFolderSafety::restrictBackups(folder.defaultBackupFolder());
