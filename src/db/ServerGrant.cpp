@@ -10,7 +10,7 @@
 
 namespace {
 
-// The tables whose rows the program only reads or appends to.
+// The tables whose rows the program only reads (the history is appended to by its triggers).
 const QString kHistory = QStringLiteral("change_history");
 const QString kVersion = QStringLiteral("schema_version");
 
@@ -95,7 +95,8 @@ QString ServerGrant::script(Database& db, const QString& role)
         sql << QStringLiteral("grant select, insert, update, delete on table %1 to %2")
                    .arg(rows.join(QStringLiteral(", ")), who);
     if (!appendOnly.isEmpty())
-        sql << QStringLiteral("grant select, insert on table %1 to %2").arg(appendOnly.join(QStringLiteral(", ")), who);
+        // Entries are written by the capture's own functions, never by the program's roles.
+        sql << QStringLiteral("grant select on table %1 to %2").arg(appendOnly.join(QStringLiteral(", ")), who);
     if (!readOnly.isEmpty())
         sql << QStringLiteral("grant select on table %1 to %2").arg(readOnly.join(QStringLiteral(", ")), who);
     const QStringList sequences = relations(db, true);
