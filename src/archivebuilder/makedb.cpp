@@ -35,6 +35,7 @@
 #include "db/ServerConnect.h"
 #include "db/ServerGrant.h"
 #include "db/Transaction.h"
+#include "db/WriterLock.h"
 #include "settings/AppSettings.h"
 #include "settings/ArchiveKey.h"
 #include "settings/ArchiveKeyStore.h"
@@ -145,6 +146,7 @@ void completeAsOwner(Database& server)
     ServerCapture::install(server, RightCatalogue::columnSpellings());
     NoticeTriggers::ensure(server);
     DerivedData::ensure(server);
+    WriterLock::install(server);
 }
 
 // Brings an archive of an earlier version up to this program's.

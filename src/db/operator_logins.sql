@@ -50,6 +50,9 @@ begin
         execute format('create role %I login inherit nosuperuser nocreatedb nocreaterole noreplication nobypassrls '
                        'connection limit 8 password %L', target, argument);
         execute format('grant %I to %I', clerks, target);
+        -- A session left in the middle of a transaction (its locks held) is ended by the server.
+        execute format('alter role %I set idle_in_transaction_session_timeout = %L', target, '60s');
+        execute format('alter role %I set statement_timeout = %L', target, '5min');
     elsif action = 'password' then
         if not (may_manage or target = caller) then
             raise exception '只能修改自己的口令' using errcode = 'insufficient_privilege';

@@ -110,8 +110,9 @@ private slots:
                                                        << "localhost" << true << "服务器证书上的名称与“localhost”不符";
         QTest::newRow("wrong password") << ""
                                         << "" << false << "程序账号“renshi_clerk”的口令不对";
-        QTest::newRow("no such database") << "database"
-                                          << "renshi_gone" << true << "上没有数据库“renshi_gone”";
+        // The program's account reaches its own database alone: any other name is refused alike.
+        QTest::newRow("another database") << "database"
+                                          << "renshi_gone" << true << "上的档案“renshi_gone”的权限";
     }
 
     void connection_failures_are_named_in_chinese()

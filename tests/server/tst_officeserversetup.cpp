@@ -154,6 +154,22 @@ private slots:
             QStringLiteral("C"));
     }
 
+    // The program's account and the operators' roles reach the archive's database alone.
+    void the_archives_accounts_reach_no_other_database()
+    {
+        ServerAddress address = clerkAddress(QStringLiteral("renshi"));
+        QVERIFY(Database::openServer(address));
+        for (const QString& other : { QStringLiteral("postgres"), QStringLiteral("template1") }) {
+            address.database = other;
+            QVERIFY_THROWS_EXCEPTION(DbError, Database::openServer(address));
+        }
+        address = clerkAddress(QStringLiteral("renshi"));
+        address.user = OperatorLogins::roleName(QStringLiteral("renshi"), QStringLiteral("管理员"));
+        address.password = secret(QStringLiteral("renshi"), QStringLiteral("administrator_password"));
+        address.database = QStringLiteral("postgres");
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::openServer(address));
+    }
+
     void plain_and_unknown_connections_are_refused()
     {
         const ServerAddress address = clerkAddress(QStringLiteral("renshi"));
