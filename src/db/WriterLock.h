@@ -7,7 +7,8 @@ class Database;
 // may change its rows, the program's, can take it), so that check-then-write
 // sequences of several clerks run one after the other. Readers never take it. A writer that
 // cannot have it within the wait is refused with the engine's lock error, which the server
-// connection words "其他操作员正在保存，请稍后再试。".
+// connection words "其他操作员正在保存，请稍后再试。", or, when the holder's program named its
+// operator, "张三（PC-01）正在保存，请稍后再试。".
 class WriterLock {
 public:
     // Takes the lock for the running transaction; throws DbError when the wait runs out. An

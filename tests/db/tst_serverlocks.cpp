@@ -1,5 +1,6 @@
 #include "access/OperatorAccounts.h"
 #include "access/PasswordHash.h"
+#include "db/ConnectedClerks.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/OperatorLogins.h"
@@ -126,14 +127,22 @@ private slots:
         holder = Database::openServer(
             OperatorLogins::addressOf(db.server(), QStringLiteral("张三"), QStringLiteral("pw-张三")));
 
+        ConnectedClerks::announce(*holder, QStringLiteral("张三"));
         auto held = std::make_unique<Transaction>(*holder);
         holder->execute(QStringLiteral("update operator set quanxianset = 1 - quanxianset where username = ?"),
             { QStringLiteral("张三") });
         WriterLock::setWait(300);
         QElapsedTimer timer;
         timer.start();
-        QVERIFY_THROWS_EXCEPTION(DbError, save(*other));
+        QString refusal;
+        try {
+            save(*other);
+        } catch (const DbError& error) {
+            refusal = error.message();
+        }
         QVERIFY(timer.elapsed() < 1000);
+        QVERIFY2(refusal.startsWith(QStringLiteral("张三（")), qPrintable(refusal));
+        QVERIFY2(refusal.endsWith(QStringLiteral("）正在保存，请稍后再试。")), qPrintable(refusal));
 
         QThread::msleep(1500);
         WriterLock::setWait(5000);
