@@ -133,6 +133,9 @@ private slots:
                                       "rolcreaterole and not rolsuper)::int from pg_roles where rolname=current_user"))
                 .toInt(),
             1);
+        // A wrong password waits for its answer: guessing goes slowly.
+        QCOMPARE(db->scalar(QStringLiteral("select current_setting('auth_delay.milliseconds', true)")).toString(),
+            QStringLiteral("1s"));
         address.password = QStringLiteral("wrong-") + password;
         QVERIFY_THROWS_EXCEPTION(DbError, Database::openServer(address));
     }
