@@ -165,6 +165,16 @@ QString OperatorLogins::setUpScript(Database& db)
     sql += QStringLiteral("grant select (username, addordeloper) on table public.operator to %1;\n")
                .arg(quoted(manager));
     sql += ServerGrant::script(db, clerks);
+    // The server checks the passwords: what is left of the operators' hashes stays hidden.
+    QStringList visible;
+    Statement columns = db.prepare(QStringLiteral(
+        "select attname::text from pg_attribute where attrelid = 'public.operator'::regclass and attnum > 0 "
+        "and not attisdropped and attname <> 'userpass' order by attnum"));
+    while (columns.next())
+        visible << quoted(columns.text(0));
+    sql += QStringLiteral("revoke select on table public.operator from %1;\n").arg(quoted(clerks));
+    sql += QStringLiteral("grant select (%1) on table public.operator to %2;\n")
+               .arg(visible.join(QStringLiteral(", ")), quoted(clerks));
     return sql;
 }
 

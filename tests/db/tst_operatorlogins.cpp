@@ -275,6 +275,16 @@ private slots:
         QTest::newRow("grant himself a group directly") << true << "grant CLERKS to SELF"
                                                         << ""
                                                         << "" << false;
+        // The operators' password data is for nobody to read; the rest of the rows is.
+        QTest::newRow("read the operators' hashes") << true << "select userpass from operator"
+                                                    << ""
+                                                    << "" << false;
+        QTest::newRow("read every column") << true << "select * from operator"
+                                           << ""
+                                           << "" << false;
+        QTest::newRow("read the operators' names and rights") << false << "select username, addordeloper from operator"
+                                                              << ""
+                                                              << "" << true;
     }
 
     void narrow_function_refuses_what_it_does_not_do()
