@@ -74,6 +74,9 @@ OperatorLoginDialog::OperatorLoginDialog(
     connect(m_sure, &QPushButton::clicked, this, &OperatorLoginDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     if (m_serverSignIn) {
+        // The administrator's name stands ready, selected: a clerk types his own over it.
+        m_user->setEditText(OperatorAccounts::administrator());
+        m_user->lineEdit()->selectAll();
         m_user->setFocus();
         return;
     }
