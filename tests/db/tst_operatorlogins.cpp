@@ -8,6 +8,7 @@
 #include "db/ServerPasswordNeeded.h"
 #include "settings/ProgramFolder.h"
 #include "support/DialogScript.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 #include "support/TestServer.h"
@@ -108,6 +109,7 @@ class TestOperatorLogins : public QObject {
     static DialogScript::Step typeLogin(const QString& name, const QStringList& passwords)
     {
         return [name, passwords](QDialog& dialog) {
+            saveScreenshot(dialog, QStringLiteral("server-login.png"));
             dialog.findChild<QComboBox*>(QStringLiteral("UserCmb"))->setCurrentText(name);
             for (const QString& password : passwords) {
                 dialog.findChild<QLineEdit*>(QStringLiteral("PasswordEdt"))->setText(password);

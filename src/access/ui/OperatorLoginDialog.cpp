@@ -75,7 +75,7 @@ OperatorLoginDialog::OperatorLoginDialog(
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     if (m_serverSignIn) {
         // The administrator's name stands ready, selected: a clerk types his own over it.
-        m_user->setEditText(OperatorAccounts::administrator());
+        m_user->addItem(OperatorAccounts::administrator());
         m_user->lineEdit()->selectAll();
         m_user->setFocus();
         return;
