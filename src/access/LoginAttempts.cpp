@@ -8,7 +8,12 @@ const int kWrongAllowed = 2;
 
 LoginAttempts::Result LoginAttempts::attempt(Database& db, const QString& name, const QString& password)
 {
-    if (OperatorAccounts::passwordFits(db, name.trimmed(), password))
+    return record(OperatorAccounts::passwordFits(db, name.trimmed(), password));
+}
+
+LoginAttempts::Result LoginAttempts::record(bool fitted)
+{
+    if (fitted)
         return Result::Accepted;
     if (m_wrongInARow >= kWrongAllowed)
         return Result::TooMany;

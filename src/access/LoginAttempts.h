@@ -15,6 +15,8 @@ public:
     };
 
     Result attempt(Database& db, const QString& name, const QString& password);
+    // The same for a password checked elsewhere (by the server, at the sign-in).
+    Result record(bool fitted);
     int wrongInARow() const;
 
 private:

@@ -5,7 +5,21 @@
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/OperatorLogins.h"
+#include "db/Transaction.h"
 #include "history/ChangeCaptions.h"
+
+namespace {
+
+// Where the server checks the passwords, the archive keeps no hash of them for others to read.
+QVariant storedHash(Database& db, const QString& password)
+{
+    if (OperatorLogins::apply(db))
+        return QVariant();
+    return PasswordHash::hash(password);
+}
+
+} // namespace
 
 const QString& OperatorAccounts::administrator()
 {
@@ -34,6 +48,8 @@ bool OperatorAccounts::exists(Database& db, const QString& name)
 
 bool OperatorAccounts::passwordFits(Database& db, const QString& name, const QString& password)
 {
+    if (OperatorLogins::apply(db))
+        return OperatorLogins::passwordFits(db, name, password);
     QVariant stored = db.scalar(QStringLiteral("select userpass from operator where username=?"), { name });
     if (!stored.isValid() || stored.isNull())
         return false;
@@ -63,24 +79,41 @@ OperatorAccounts::RemoveProblem OperatorAccounts::checkRemove(const QString& nam
     return RemoveProblem::None;
 }
 
+// The row and, on a server where operators sign in as themselves, his login role change in
+// one transaction: neither is left without the other.
 void OperatorAccounts::add(Database& db, const QString& name, const QString& password)
 {
-    ChangeScope changeScope(db, ChangeKind::Operators);
-    db.execute(QStringLiteral("insert into operator (username, userpass) values (?, ?)"),
-        { name.trimmed(), PasswordHash::hash(password) });
+    Transaction transaction(db);
+    {
+        ChangeScope changeScope(db, ChangeKind::Operators);
+        db.execute(QStringLiteral("insert into operator (username, userpass) values (?, ?)"),
+            { name.trimmed(), storedHash(db, password) });
+    }
+    OperatorLogins::setPassword(db, name, password);
+    transaction.commit();
 }
 
 void OperatorAccounts::remove(Database& db, const QString& name)
 {
-    ChangeScope changeScope(db, ChangeKind::Operators);
-    db.execute(QStringLiteral("delete from operator where username=?"), { name });
+    Transaction transaction(db);
+    {
+        ChangeScope changeScope(db, ChangeKind::Operators);
+        db.execute(QStringLiteral("delete from operator where username=?"), { name });
+    }
+    OperatorLogins::remove(db, name);
+    transaction.commit();
 }
 
 void OperatorAccounts::setPassword(Database& db, const QString& name, const QString& password)
 {
-    ChangeScope changeScope(db, ChangeKind::Password);
-    int changed = db.execute(
-        QStringLiteral("update operator set userpass=? where username=?"), { PasswordHash::hash(password), name });
-    if (changed == 0)
-        throw DbError(QStringLiteral("没有找到操作员“%1”。").arg(name));
+    Transaction transaction(db);
+    {
+        ChangeScope changeScope(db, ChangeKind::Password);
+        int changed = db.execute(
+            QStringLiteral("update operator set userpass=? where username=?"), { storedHash(db, password), name });
+        if (changed == 0)
+            throw DbError(QStringLiteral("没有找到操作员“%1”。").arg(name));
+    }
+    OperatorLogins::setPassword(db, name, password);
+    transaction.commit();
 }

@@ -8,9 +8,14 @@
 //   makedb --server "<connection string>" --upgrade          an archive of an earlier version
 //   makedb --server "<connection string>" --grant <role> [--print]
 //   makedb --server "<connection string>" --checkpoint      signs a checkpoint of the history
+//   makedb --server "<connection string>" --operator-logins-script
+//   makedb --server "<connection string>" --operator-password <operator>   (password on stdin)
 // The account that builds, uploads or upgrades owns the tables and makes everything that needs
 // the owner (the history's triggers and the version row among them); --grant then gives the
 // program's own account exactly the rights it needs, or --print shows the statements.
+// --operator-logins-script prints what a superuser runs once so that operators sign in to the
+// server as login roles of their own; --operator-password then gives an operator (the first
+// administrator) his password and his role, read from standard input, never from the command line.
 // The download is read in one snapshot while clerks go on saving, encrypted with the key in the
 // key file, which is made (mode 600 from its first byte) with a new key when it does not exist
 // yet, and opened again under its name to compare its row counts with the snapshot's.
@@ -18,6 +23,7 @@
 // kept in the desktop's keyring when one answers, otherwise in the settings file (mode 600),
 // and never given on the command line. An existing target is never touched: without
 // --if-missing that is an error, with it a success.
+#include "access/OperatorAccounts.h"
 #include "archivebuilder/DeliveredDatabase.h"
 #include "base/RightCatalogue.h"
 #include "db/ArchiveCopy.h"
@@ -27,6 +33,7 @@
 #include "db/DerivedData.h"
 #include "db/Dialect.h"
 #include "db/NoticeTriggers.h"
+#include "db/OperatorLogins.h"
 #include "db/PageFolder.h"
 #include "db/SchemaUpgrade.h"
 #include "db/ServerCapture.h"
@@ -34,6 +41,7 @@
 #include "db/ServerGrant.h"
 #include "db/Transaction.h"
 #include "db/ArchiveCopy.h"
+#include "db/WriterLock.h"
 #include "history/ChangeCheckpoint.h"
 #include "maintenance/DeliveredKey.h"
 #include "settings/AppSettings.h"
@@ -58,7 +66,9 @@ const char* const kUsage
       "       makedb --server <connection string> --connected\n"
       "       makedb --server <connection string> --upgrade\n"
       "       makedb --server <connection string> --grant <role> [--print]\n"
-      "       makedb --server <connection string> --checkpoint\n";
+      "       makedb --server <connection string> --checkpoint\n"
+      "       makedb --server <connection string> --operator-logins-script\n"
+      "       makedb --server <connection string> --operator-password <operator>  (password on stdin)\n";
 
 QString firstLine(QIODevice& device)
 {
@@ -159,6 +169,7 @@ void completeAsOwner(Database& server)
     ServerCapture::install(server, RightCatalogue::columnSpellings());
     NoticeTriggers::ensure(server);
     DerivedData::ensure(server);
+    WriterLock::install(server);
 }
 
 // Brings an archive of an earlier version up to this program's.
@@ -235,10 +246,38 @@ int download(Database& server, const QStringList& args)
     return 0;
 }
 
+int operatorPassword(Database& server, const QStringList& args)
+{
+    const QString name = args.value(args.indexOf(QStringLiteral("--operator-password")) + 1).trimmed();
+    if (name.isEmpty() || !OperatorAccounts::exists(server, name))
+        throw std::runtime_error("--operator-password needs the name of an operator of the archive");
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the password from standard input");
+    const QString password = firstLine(input);
+    if (password.isEmpty())
+        throw std::runtime_error("the password read from standard input is empty");
+    if (!OperatorLogins::apply(server))
+        throw std::runtime_error("the archive is not set up for operators' own logins (--operator-logins-script)");
+    OperatorAccounts::setPassword(server, name, password);
+    std::printf("makedb: the operator's password and login role are set\n");
+    return 0;
+}
+
 int serverMain(const QStringList& args)
 {
     const QString connection = args.value(args.indexOf(QStringLiteral("--server")) + 1);
-    auto server = Database::openServer(serverAddressFrom(connection));
+    const ServerAddress address = serverAddressFrom(connection);
+    // Every local user can read a command line.
+    if (!address.password.isEmpty())
+        throw std::runtime_error("no password= on the command line: give it in a password file (PGPASSFILE)");
+    auto server = Database::openServer(address);
+    if (args.contains(QStringLiteral("--operator-logins-script"))) {
+        std::fputs(OperatorLogins::setUpScript(*server).toUtf8().constData(), stdout);
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--operator-password")))
+        return operatorPassword(*server, args);
     if (args.contains(QStringLiteral("--grant")))
         return grant(*server, args);
     if (args.contains(QStringLiteral("--upgrade")))

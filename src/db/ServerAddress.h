@@ -12,6 +12,9 @@ struct ServerAddress {
     QString password; // empty: the user's password file, or none
     QString rootCertificate;
     QString passwordFile; // the program's own password file for this archive; empty: the user's
+    // Each operator signs in as his own role with the password he types at the login; the
+    // settings then name no account and no password file.
+    bool operatorSignIn = false;
 
     bool isSet() const
     {

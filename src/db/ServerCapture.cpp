@@ -48,17 +48,36 @@ $$ select case when coalesce(a, '') = coalesce(b, '') then '' else change_piece(
   case when a is null then 'N' else 'S' end, case when b is null then 'N' else 'S' end) end $$;
 create or replace function change_seal(variadic parts text[]) returns text language sql stable as
 $$ select encode(sha256(convert_to(array_to_string(parts, E'\x1f', E'\x1b'), 'UTF8')), 'hex') $$;
+-- A session signed in as an operator's own role is that operator, whatever it sets; other
+-- sessions (the archive's owner, a shared program account) name the operator themselves.
+create or replace function change_session_operator() returns text language sql stable
+set search_path = /*SCHEMA*/, pg_catalog, pg_temp as
+$$ select case when starts_with(session_user::text, current_database() || '_op_') then
+  coalesce((select o.username::text from /*SCHEMA*/.operator o where current_database() || '_op_'
+    || left(encode(sha256(convert_to(o.username, 'UTF8')), 'hex'), 16) = session_user::text limit 1),
+    session_user::text) end $$;
 create or replace function change_operator() returns text language sql stable as
-$$ select current_setting('chengchuan.operator', true) $$;
+$$ select coalesce(change_session_operator(), current_setting('chengchuan.operator', true)) $$;
 create or replace function change_host() returns text language sql stable as
 $$ select current_setting('chengchuan.host', true) $$;
 create or replace function change_kind() returns text language sql stable as
 $$ select current_setting('chengchuan.kind', true) $$;
+-- Only the history's owner (who empties or replaces the archive as a whole) may pause it.
 create or replace function change_on() returns boolean language sql stable as
-$$ select coalesce(current_setting('chengchuan.paused', true), '') <> '1' $$;
-create or replace function change_now() returns text language plpgsql volatile as $$
-declare a text := current_setting('chengchuan.at', true);
+$$ select coalesce(current_setting('chengchuan.paused', true), '') <> '1' or not pg_has_role(current_user,
+  (select c.relowner from pg_catalog.pg_class c where c.oid = '/*SCHEMA*/.change_history'::regclass), 'MEMBER') $$;
+-- The server's clock in the zone the archive was set up in, for the operators' own roles.
+create or replace function change_server_clock() returns text language sql stable
+set timezone from current as
+$$ select to_char(now(), 'YYYY-MM-DD HH24:MI:SS') $$;
+create or replace function change_now() returns text language plpgsql volatile
+set search_path = /*SCHEMA*/, pg_catalog, pg_temp as $$
+declare a text;
 begin
+  if change_session_operator() is not null then
+    return change_server_clock();
+  end if;
+  a := current_setting('chengchuan.at', true);
   if coalesce(a, '') = '' then
     a := nullif(current_setting('chengchuan.clock', true), '');
     if a is null then
@@ -69,11 +88,16 @@ begin
   end if;
   return a;
 end $$;
+-- Entries are written here alone (the program's roles may not insert into the history), and
+-- only by the capture's triggers.
 drop function if exists change_entry(text, bigint, text, text, text, text);
 create or replace function change_entry(t text, r bigint, b text, l text, x text, f text, q bigint) returns void
-language plpgsql volatile as $$
+language plpgsql volatile security definer set search_path = /*SCHEMA*/, pg_catalog, pg_temp as $$
 declare n bigint; g bigint; a text; o text; h text; k text; p text;
 begin
+  if pg_trigger_depth() = 0 then
+    raise exception '变更记录只能由数据的改动写入' using errcode = 'insufficient_privilege';
+  end if;
   if l is null and q is not null then
     select name::text into l from baseinfo where id = q;
   end if;
@@ -93,9 +117,13 @@ begin
     then change_seal(p, n::text, a, o, h, k, g::text, t, r::text, b, l, x, f)
     else change_seal(p, n::text, a, o, h, k, g::text, t, r::text, b, l, x, f, q::text) end);
 end $$;
-create or replace function change_segment(k text, f text, p text) returns void language plpgsql volatile as $$
+create or replace function change_segment(k text, f text, p text) returns void
+language plpgsql volatile security definer set search_path = /*SCHEMA*/, pg_catalog, pg_temp as $$
 declare n bigint; a text; o text; h text;
 begin
+  if change_session_operator() is not null then
+    raise exception '只有档案的所有者能开始新的一段变更记录' using errcode = 'insufficient_privilege';
+  end if;
   perform pg_advisory_xact_lock(/*LOCK*/);
   select coalesce(max(id), 0) + 1 into n from change_history;
   a := change_now(); o := change_operator(); h := change_host();
@@ -103,7 +131,8 @@ begin
   values (n, a, o, h, k, n, 'change_history', null, null, null, 'S', f, p,
     change_seal(p, n::text, a, o, h, k, n::text, 'change_history', null, null, null, 'S', f));
 end $$;
-create or replace function change_history_guard() returns trigger language plpgsql as $$
+create or replace function change_history_guard() returns trigger language plpgsql
+set search_path = /*SCHEMA*/, pg_catalog, pg_temp as $$
 begin
   if tg_op = 'UPDATE' then
     raise exception '变更记录只能追加，不能修改';
@@ -274,43 +303,50 @@ QString entryArguments(
         .arg(quotedText(table), id, bid, label, action, fields, person);
 }
 
-// One trigger function per table, made from its columns; names reach the text quoted.
-QString tableSql(const QString& table, const QList<Column>& columns, bool hasId)
+// One trigger function per table, made from its columns; names reach the text quoted, and
+// every name outside pg_catalog with its schema (a temporary table of a client's never stands in).
+QString tableSql(const QString& schema, const QString& table, const QList<Column>& columns, bool hasId)
 {
     const QString function = quotedName(QStringLiteral("change_capture_") + table);
-    return QStringLiteral("create or replace function %1() returns trigger language plpgsql as $$\n"
+    // The person's lookups in the trigger's body name no schema: its search path is fixed.
+    return QStringLiteral("create or replace function %1() returns trigger language plpgsql "
+                          "set search_path = %8, pg_catalog, pg_temp as $$\n"
                           "declare f text;\n"
                           "begin\n"
                           "  if tg_op = 'INSERT' then\n"
-                          "    perform change_entry(%2);\n"
+                          "    perform %8.change_entry(%2);\n"
                           "  elsif tg_op = 'UPDATE' then\n"
                           "    f := %3;\n"
-                          "    if f <> '' then perform change_entry(%4); end if;\n"
+                          "    if f <> '' then perform %8.change_entry(%4); end if;\n"
                           "  else\n"
                           "    f := %5;\n"
-                          "    if f <> '' then perform change_entry(%6); end if;\n"
+                          "    if f <> '' then perform %8.change_entry(%6); end if;\n"
                           "  end if;\n"
                           "  return null;\n"
                           "end $$;\n"
-                          "drop trigger if exists change_capture on %7;\n"
-                          "create trigger change_capture after insert or update or delete on %7 for each row "
-                          "when (change_on()) execute function %1();\n")
+                          "drop trigger if exists change_capture on %8.%7;\n"
+                          "create trigger change_capture after insert or update or delete on %8.%7 for each row "
+                          "when (%8.change_on()) execute function %8.%1();\n")
         .arg(function,
             entryArguments(table, columns, hasId, QStringLiteral("I"), fieldsExpression(table, columns, Change::Added)),
             fieldsExpression(table, columns, Change::Updated),
             entryArguments(table, columns, hasId, QStringLiteral("U"), QStringLiteral("f")),
             fieldsExpression(table, columns, Change::Deleted),
-            entryArguments(table, columns, hasId, QStringLiteral("D"), QStringLiteral("f")), quotedName(table));
+            entryArguments(table, columns, hasId, QStringLiteral("D"), QStringLiteral("f")), quotedName(table),
+            schema);
 }
 
 QString captureSql(Database& db, const QHash<QString, QStringList>& spellings)
 {
-    QString sql = QString::fromUtf8(kHelpers).replace(QStringLiteral("/*LOCK*/"), QString::number(kChainLock));
+    const QString schema = quotedName(db.scalar(QStringLiteral("select current_schema()::text")).toString());
+    QString sql = QString::fromUtf8(kHelpers)
+                      .replace(QStringLiteral("/*LOCK*/"), QString::number(kChainLock))
+                      .replace(QStringLiteral("/*SCHEMA*/"), schema);
     for (const QString& table : ChangeCapture::recordedTables()) {
         bool hasId = false;
         QList<Column> columns = columnsOf(db, table, spellings.value(table), hasId);
         if (!columns.isEmpty())
-            sql += tableSql(table, columns, hasId);
+            sql += tableSql(schema, table, columns, hasId);
     }
     return sql;
 }

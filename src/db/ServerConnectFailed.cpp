@@ -52,6 +52,11 @@ ServerConnectFailed ServerConnectFailed::from(const ServerAddress& address, cons
                            "或确认连接文件中的数据库名。")
                 .arg(where, address.database),
             libraryText };
+    // Said only where the server asks no password of the account; the sign-in tells it no
+    // apart from a wrong password.
+    if (mentions(libraryText, { "role \"" }) && mentions(libraryText, { "does not exist" }))
+        return { Reason::NoAccount, QStringLiteral("服务器 %1 上没有账号“%2”。").arg(where, address.user),
+            libraryText };
     if (mentions(libraryText,
             { "permission denied for database", "no pg_hba.conf entry", "pg_hba.conf rejects",
                 "not permitted to log in" }))

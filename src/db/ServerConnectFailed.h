@@ -8,7 +8,7 @@ struct ServerAddress;
 // person can do about it in Chinese; the library's own words follow for the IT person.
 class ServerConnectFailed : public DbError {
 public:
-    enum class Reason { Unreachable, Untrusted, NameMismatch, NoDatabase, NoRights, Other };
+    enum class Reason { Unreachable, Untrusted, NameMismatch, NoDatabase, NoAccount, NoRights, Other };
 
     ServerConnectFailed(Reason reason, const QString& explanation, const QString& libraryText);
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-// The tables whose rows the program only reads or appends to.
+// The tables whose rows the program only reads (the history is appended to by its triggers).
 const QString kHistory = QStringLiteral("change_history");
 const QString kVersion = QStringLiteral("schema_version");
 // Reveals of masked values and the record of prints and exports are kept whole as well.
@@ -88,8 +88,10 @@ QString ServerGrant::script(Database& db, const QString& role)
     QStringList appendOnly;
     QStringList readOnly;
     for (const QString& table : relations(db, false)) {
-        if (table == quotedName(kHistory) || table == quotedName(kReveals) || table == quotedName(kProcessing))
+        if (table == quotedName(kReveals) || table == quotedName(kProcessing))
             appendOnly << table;
+        else if (table == quotedName(kHistory))
+            readOnly << table; // its entries are written by the capture's own functions
         else if (table == quotedName(kVersion) || table == quotedName(kCheckpoints) || table == quotedName(kPageKey))
             readOnly << table;
         else if (table == quotedName(kSigningKey))

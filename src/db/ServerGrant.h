@@ -7,8 +7,8 @@ class Database;
 // The rights of the account the program connects with on a server. That account owns nothing:
 // the tables, triggers and functions belong to the account that built the archive, which gives
 // the program's account exactly what the program does and no more (rows of the archive's
-// tables; the change history only read and appended to; the schema version and the page key
-// only read).
+// tables; the change history only read, its entries written by the capture's own functions;
+// the schema version and the page key only read).
 class ServerGrant {
 public:
     // A role name as this tool accepts it: lower-case letters, digits and '_', not starting

@@ -1,11 +1,12 @@
 #include "main/ServerJoin.h"
 
-#include "settings/ProgramFolder.h"
-#include "settings/ServerConnectionFile.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/OperatorLogins.h"
 #include "db/ServerConnectFailed.h"
 #include "main/MainWindowSettings.h"
+#include "settings/ProgramFolder.h"
+#include "settings/ServerConnectionFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,6 +81,7 @@ JoinedArchive ServerJoin::check(const ServerConnectionFile& link, const QString&
         JoinedArchive archive;
         archive.organisation = MainWindowSettings::load(*db).title;
         archive.headCount = db->scalar(QStringLiteral("select count(*) from baseinfo where sflz=0")).toInt();
+        archive.operatorSignIn = OperatorLogins::apply(*db);
         return archive;
     } catch (const DbError& error) {
         if (error.message().contains(QLatin1String("permission denied"))
@@ -105,9 +107,10 @@ QString ServerJoin::passwordLine(const ServerConnectionFile& link, const QString
             escaped(password));
 }
 
-void ServerJoin::join(
-    const ProgramFolder& folder, const ServerConnectionFile& link, const QString& password, bool remember)
+void ServerJoin::join(const ProgramFolder& folder, const ServerConnectionFile& link, const QString& password,
+    bool remember, bool operatorSignIn)
 {
+    remember = remember && !operatorSignIn;
     writePrivate(folder.file(kRootFile), link.rootCertificate);
     if (remember)
         writePrivate(folder.file(kPasswordFile), passwordLine(link, password).toUtf8());
@@ -119,6 +122,8 @@ void ServerJoin::join(
           << QStringLiteral("user=") + link.user << QStringLiteral("root_certificate=") + kRootFile;
     if (remember)
         lines << QStringLiteral("password_file=") + kPasswordFile;
+    if (operatorSignIn)
+        lines << QStringLiteral("sign_in=operator");
     writePrivate(folder.settingsFile(), (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 

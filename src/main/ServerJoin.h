@@ -10,6 +10,7 @@ struct ServerConnectionFile;
 struct JoinedArchive {
     QString organisation;
     int headCount = 0;
+    bool operatorSignIn = false; // each operator signs in to it as his own role
 };
 
 // Joining a server's archive from a connection file, and going back to the local file. The
@@ -20,8 +21,10 @@ namespace ServerJoin {
 // ServerConnectFailed with its reason, ServerPasswordNeeded for a wrong password.
 JoinedArchive check(const ServerConnectionFile& link, const QString& password);
 // Keeps the root certificate beside the settings, the password in a password file of the
-// program's (mode 600) when remember is set, and the [server] section. Throws std::runtime_error.
-void join(const ProgramFolder& folder, const ServerConnectionFile& link, const QString& password, bool remember);
+// program's (mode 600) when remember is set, and the [server] section. Where operators sign in
+// as themselves no password is kept at all. Throws std::runtime_error.
+void join(const ProgramFolder& folder, const ServerConnectionFile& link, const QString& password, bool remember,
+    bool operatorSignIn = false);
 // Removes the [server] section: the next start opens the local file.
 void leave(const ProgramFolder& folder);
 // "服务器档案：host/database", or "本机档案：" and the file's name (the folder is in its tooltip).

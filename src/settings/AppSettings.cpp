@@ -34,6 +34,8 @@ AppSettings AppSettings::load(const QString& settingsFile)
     settings.server.rootCertificate = root.isEmpty() ? root : beside.absoluteFilePath(root);
     const QString passwords = ini.value(QStringLiteral("server/password_file")).toString().trimmed();
     settings.server.passwordFile = passwords.isEmpty() ? passwords : beside.absoluteFilePath(passwords);
+    settings.server.operatorSignIn
+        = ini.value(QStringLiteral("server/sign_in")).toString().trimmed() == QLatin1String("operator");
     return settings;
 }
 

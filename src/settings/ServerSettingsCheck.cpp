@@ -7,7 +7,8 @@
 namespace {
 
 const QStringList kKeys { QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("database"),
-    QStringLiteral("user"), QStringLiteral("root_certificate"), QStringLiteral("password_file") };
+    QStringLiteral("user"), QStringLiteral("root_certificate"), QStringLiteral("password_file"),
+    QStringLiteral("sign_in") };
 
 // Letters to change, insert or remove to turn one word into the other.
 int distance(const QString& a, const QString& b)
@@ -69,6 +70,8 @@ void ServerSettingsCheck::check(const QByteArray& settingsText, const QString& f
             if (!ok || port <= 0 || port > 65535)
                 refuse(fileName, at + 1, QStringLiteral("：端口“%1”不对。").arg(value));
         }
+        if (key == QLatin1String("sign_in") && !value.isEmpty() && value != QLatin1String("operator"))
+            refuse(fileName, at + 1, QStringLiteral("：sign_in 只能是 operator（操作员各用自己的账号登录）。"));
         if (!value.isEmpty())
             given << key;
     }

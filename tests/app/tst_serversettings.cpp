@@ -1,8 +1,8 @@
+#include "db/ServerAddress.h"
+#include "db/ServerConnectFailed.h"
 #include "settings/AppSettings.h"
 #include "settings/ServerConnectionFile.h"
 #include "settings/ServerSettingsCheck.h"
-#include "db/ServerAddress.h"
-#include "db/ServerConnectFailed.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +49,10 @@ private slots:
                                           << "第 3 行：[server] 节中缺少“database”";
         QTest::newRow("host empty") << head + "[server]\nhost=\ndatabase=renshi\n"
                                     << "[server] 节中缺少“host”";
+        QTest::newRow("operators sign in") << head + "[server]\nhost=hr\ndatabase=renshi\nsign_in=operator\n"
+                                           << "";
+        QTest::newRow("another way to sign in") << head + "[server]\nhost=hr\ndatabase=renshi\nsign_in=shared\n"
+                                                << "第 6 行：sign_in 只能是 operator";
         QTest::newRow("other sections are not ours to judge") << head + "[tools]\ncalculator=x\n[serial]\na=b\n"
                                                               << "";
     }
@@ -141,6 +145,8 @@ private slots:
         QTest::newRow("hba") << "FATAL:  no pg_hba.conf entry for host \"10.0.0.9\", user \"c\", database \"renshi\", "
                                 "SSL encryption"
                              << int(R::NoRights) << "程序账号“c”没有使用服务器";
+        QTest::newRow("no such role") << "FATAL:  role \"renshi_op_0011223344556677\" does not exist"
+                                      << int(R::NoAccount) << "上没有账号";
         QTest::newRow("other") << "out of memory" << int(R::Other) << "无法连接数据库服务器 hr:5432";
     }
 

@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 // The program's own account on a server: it owns nothing and may only do what the program
@@ -160,6 +161,7 @@ private slots:
         QTest::newRow("change a history entry") << "update change_history set operator='某人'";
         QTest::newRow("delete a history entry") << "delete from change_history";
         QTest::newRow("empty the history") << "truncate change_history";
+        QTest::newRow("append a history entry") << "insert into change_history (id, at) values (999999, '2019-03-01')";
         QTest::newRow("change the version") << "update schema_version set version=1";
         QTest::newRow("replace the page key") << "update page_key set seal=''";
         QTest::newRow("take a table over") << "alter table baseinfo owner to current_user";
@@ -211,9 +213,9 @@ private slots:
             QVERIFY(may(QStringLiteral("operator"), right));
             QVERIFY(may(QStringLiteral("staff_tally"), right));
         }
+        // The history's entries are written by the capture's own functions alone.
         QVERIFY(may(QStringLiteral("change_history"), QStringLiteral("select")));
-        QVERIFY(may(QStringLiteral("change_history"), QStringLiteral("insert")));
-        for (const QString& right : { "update", "delete", "truncate", "references", "trigger" })
+        for (const QString& right : { "insert", "update", "delete", "truncate", "references", "trigger" })
             QVERIFY2(!may(QStringLiteral("change_history"), right), qPrintable(right));
         QVERIFY(may(QStringLiteral("schema_version"), QStringLiteral("select")));
         QVERIFY(!may(QStringLiteral("schema_version"), QStringLiteral("update")));
@@ -243,9 +245,13 @@ private slots:
         }
 
         QCOMPARE(makedb(folder, { "--grant", m_role, "--print" }, &output), 0);
-        QVERIFY2(output.contains(QStringLiteral("grant select, insert on table \"change_history\", \"processing_log\", "
-                                                "\"sensitive_reveal\" to \"%1\"")
-                                     .arg(m_role)),
+        QVERIFY2(output.contains(
+                     QStringLiteral("grant select, insert on table \"processing_log\", \"sensitive_reveal\" to \"%1\"")
+                         .arg(m_role)),
+            qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("insert on table \"change_history\"")), qPrintable(output));
+        QVERIFY2(output.contains(QRegularExpression(
+                     QStringLiteral("grant select on table [^;]*\"change_history\"[^;]* to \"%1\"").arg(m_role))),
             qPrintable(output));
     }
 

@@ -1,17 +1,19 @@
+#include "app/ui/StartUp.h"
+#include "db/Database.h"
+#include "db/OperatorLogins.h"
+#include "main/ServerJoin.h"
+#include "main/ui/TfrmServerJoin.h"
+#include "records/RecordStore.h"
 #include "settings/AppContext.h"
 #include "settings/AppSettings.h"
 #include "settings/ProgramFolder.h"
 #include "settings/ServerConnectionFile.h"
-#include "main/ServerJoin.h"
-#include "app/ui/StartUp.h"
-#include "main/ui/TfrmServerJoin.h"
-#include "db/Database.h"
-#include "records/RecordStore.h"
 #include "support/DialogScript.h"
 #include "support/OfficeServerCluster.h"
 #include "support/ScriptedMessages.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -108,8 +110,9 @@ private slots:
                                                        << "localhost" << true << "服务器证书上的名称与“localhost”不符";
         QTest::newRow("wrong password") << ""
                                         << "" << false << "程序账号“renshi_clerk”的口令不对";
-        QTest::newRow("no such database") << "database"
-                                          << "renshi_gone" << true << "上没有数据库“renshi_gone”";
+        // The program's account reaches its own database alone: any other name is refused alike.
+        QTest::newRow("another database") << "database"
+                                          << "renshi_gone" << true << "上的档案“renshi_gone”的权限";
     }
 
     void connection_failures_are_named_in_chinese()
@@ -189,7 +192,9 @@ private slots:
     }
 
     // Two fresh installations join through the window with the connection file and the password;
-    // what one registers the other counts, and the local files were never made or touched.
+    // what one registers the other counts, and the local files were never made or touched. The
+    // program account's password served the check only: each start signs the operator in to
+    // the server as himself, and no password is kept on either computer.
     void two_programs_join_through_the_connection_file_and_share_the_archive()
     {
         ScriptedMessages messages;
@@ -204,15 +209,33 @@ private slots:
             window.findChild<QPushButton*>(QStringLiteral("SureBtn"))->click();
             QCOMPARE(window.result(), int(QDialog::Accepted));
         }
-        for (const QString& file : { "chengchuan.ini", "server-root.crt", "server.pgpass" })
+        for (const QString& file : { "chengchuan.ini", "server-root.crt" })
             QCOMPARE(QFile::permissions(first->filePath(file)) & 0x0077, QFileDevice::Permissions());
+        for (QTemporaryDir* folder : { first.get(), second.get() }) {
+            QVERIFY(!QFile::exists(folder->filePath("server.pgpass")));
+            QFile settings(folder->filePath("chengchuan.ini"));
+            QVERIFY(settings.open(QIODevice::ReadOnly));
+            QVERIFY(!settings.readAll().contains(password().toUtf8()));
+        }
 
+        DialogScript windows;
+        const QString administrator
+            = m_server->secret(QStringLiteral("renshi"), QStringLiteral("administrator_password"));
+        windows.on(QStringLiteral("Tfrmlogin"), [&](QDialog& dialog) {
+            dialog.findChild<QComboBox*>(QStringLiteral("UserCmb"))->setCurrentText(QStringLiteral("管理员"));
+            dialog.findChild<QLineEdit*>(QStringLiteral("PasswordEdt"))->setText(administrator);
+            dialog.findChild<QPushButton*>(QStringLiteral("SureBtn"))->click();
+            return dialog.result();
+        });
         std::unique_ptr<AppContext> one = openProgramDatabase(ProgramFolder(first->path()));
         QVERIFY2(one, qPrintable(messages.lastText()));
         std::unique_ptr<AppContext> two = openProgramDatabase(ProgramFolder(second->path()));
         QVERIFY2(two, qPrintable(messages.lastText()));
         QCOMPARE(ServerJoin::describe(one->settings().server, one->folder().databaseFile()),
             QStringLiteral("服务器档案：127.0.0.1/renshi"));
+        QCOMPARE(windows.opened(), QStringList({ QStringLiteral("Tfrmlogin"), QStringLiteral("Tfrmlogin") }));
+        QCOMPARE(one->db().scalar(QStringLiteral("select current_user::text")).toString(),
+            OperatorLogins::roleName(QStringLiteral("renshi"), QStringLiteral("管理员")));
         const int before = two->db().scalar(QStringLiteral("select count(*) from baseinfo where sflz=0")).toInt();
         one->session().CurrentOperator = QStringLiteral("管理员");
         PersonnelRecord person;

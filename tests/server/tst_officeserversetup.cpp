@@ -1,6 +1,7 @@
-#include "settings/ServerConnectionFile.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/OperatorLogins.h"
+#include "settings/ServerConnectionFile.h"
 #include "support/OfficeServerCluster.h"
 
 #include <QProcess>
@@ -111,6 +112,34 @@ private slots:
         QVERIFY(!logged.contains(password.toUtf8()) && !logged.contains(ownerPassword.toUtf8()));
     }
 
+    // The first administrator signs in as his own role, with the random password kept for root;
+    // his role belongs to the archive's group and may make no role itself.
+    void the_first_administrator_signs_in_as_his_own_role()
+    {
+        const QString password = secret(QStringLiteral("renshi"), QStringLiteral("administrator_password"));
+        QVERIFY(password.size() >= 20);
+        QVERIFY(!m_firstOutput.contains(password));
+        QFile log(cluster() + "/server.log");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(!log.readAll().contains(password.toUtf8()));
+
+        ServerAddress address = clerkAddress(QStringLiteral("renshi"));
+        address.user = OperatorLogins::roleName(QStringLiteral("renshi"), QStringLiteral("管理员"));
+        address.password = password;
+        std::unique_ptr<Database> db = Database::openServer(address);
+        QCOMPARE(db->scalar(QStringLiteral("select current_user::text")).toString(), address.user);
+        QCOMPARE(
+            db->scalar(QStringLiteral("select (pg_has_role(current_user, 'renshi_clerks', 'member') and not "
+                                      "rolcreaterole and not rolsuper)::int from pg_roles where rolname=current_user"))
+                .toInt(),
+            1);
+        // A wrong password waits for its answer: guessing goes slowly.
+        QCOMPARE(db->scalar(QStringLiteral("select current_setting('auth_delay.milliseconds', true)")).toString(),
+            QStringLiteral("1s"));
+        address.password = QStringLiteral("wrong-") + password;
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::openServer(address));
+    }
+
     void the_program_account_reads_the_archive_through_the_connection_file_alone()
     {
         std::unique_ptr<Database> db = Database::openServer(clerkAddress(QStringLiteral("renshi")));
@@ -126,6 +155,22 @@ private slots:
         QCOMPARE(
             db->scalar(QStringLiteral("select datcollate::text from pg_database where datname = 'renshi'")).toString(),
             QStringLiteral("C"));
+    }
+
+    // The program's account and the operators' roles reach the archive's database alone.
+    void the_archives_accounts_reach_no_other_database()
+    {
+        ServerAddress address = clerkAddress(QStringLiteral("renshi"));
+        QVERIFY(Database::openServer(address));
+        for (const QString& other : { QStringLiteral("postgres"), QStringLiteral("template1") }) {
+            address.database = other;
+            QVERIFY_THROWS_EXCEPTION(DbError, Database::openServer(address));
+        }
+        address = clerkAddress(QStringLiteral("renshi"));
+        address.user = OperatorLogins::roleName(QStringLiteral("renshi"), QStringLiteral("管理员"));
+        address.password = secret(QStringLiteral("renshi"), QStringLiteral("administrator_password"));
+        address.database = QStringLiteral("postgres");
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::openServer(address));
     }
 
     void plain_and_unknown_connections_are_refused()

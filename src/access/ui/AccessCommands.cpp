@@ -8,6 +8,8 @@
 #include "access/ui/Tfrmrelogin.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
+#include "db/ConnectedClerks.h"
+#include "db/DbError.h"
 #include "settings/AppContext.h"
 
 #include <QApplication>
@@ -31,6 +33,17 @@ void createWorkFolders(QWidget* parent)
 LoginOutcome runLogin(QWidget* parent)
 {
     createWorkFolders(parent);
+    Session& session = app().session();
+    if (session.SignedInAtStart) {
+        session.SignedInAtStart = false;
+        session.LoginOK = true;
+        try {
+            ConnectedClerks::announce(app().db(), session.CurrentOperator);
+        } catch (const DbError&) {
+            // Only the list of connected clerks misses the name; the login stands.
+        }
+        return LoginOutcome::LoggedIn;
+    }
     Tfrmlogin dialog(parent);
     DialogRunner::run(dialog);
     return dialog.outcome();

@@ -28,16 +28,23 @@ bool isEnter(QEvent* event)
 } // namespace
 
 OperatorLoginDialog::OperatorLoginDialog(const QString& className, const QString& caption, QWidget* parent)
+    : OperatorLoginDialog(className, caption, ServerSignIn(), parent)
+{
+}
+
+OperatorLoginDialog::OperatorLoginDialog(
+    const QString& className, const QString& caption, ServerSignIn serverSignIn, QWidget* parent)
     : QDialog(parent)
     , m_user(new QComboBox(this))
     , m_password(new QLineEdit(this))
     , m_sure(new QPushButton(QStringLiteral("确定(&O)"), this))
     , m_cancel(new QPushButton(QStringLiteral("取消(&C)"), this))
+    , m_serverSignIn(std::move(serverSignIn))
 {
     setObjectName(className);
     setWindowTitle(caption);
     m_user->setObjectName(QStringLiteral("UserCmb"));
-    m_user->setEditable(false);
+    m_user->setEditable(bool(m_serverSignIn));
     m_password->setObjectName(QStringLiteral("PasswordEdt"));
     m_password->setEchoMode(QLineEdit::Password);
     m_sure->setObjectName(QStringLiteral("SureBtn"));
@@ -66,8 +73,20 @@ OperatorLoginDialog::OperatorLoginDialog(const QString& className, const QString
     m_password->installEventFilter(this);
     connect(m_sure, &QPushButton::clicked, this, &OperatorLoginDialog::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    if (m_serverSignIn) {
+        // The administrator's name stands ready, selected: a clerk types his own over it.
+        m_user->addItem(OperatorAccounts::administrator());
+        m_user->lineEdit()->selectAll();
+        m_user->setFocus();
+        return;
+    }
     loadOperators();
     m_password->setFocus();
+}
+
+QString OperatorLoginDialog::operatorName() const
+{
+    return m_user->currentText().trimmed();
 }
 
 LoginOutcome OperatorLoginDialog::outcome() const
@@ -121,14 +140,17 @@ void OperatorLoginDialog::confirm()
     QString name = m_user->currentText().trimmed();
     LoginAttempts::Result result;
     try {
-        result = m_attempts.attempt(app().db(), name, m_password->text());
+        result = m_serverSignIn ? m_attempts.record(!name.isEmpty() && m_serverSignIn(name, m_password->text()))
+                                : m_attempts.attempt(app().db(), name, m_password->text());
     } catch (const DbError& error) {
         Messages::error(this, error.message());
         return;
     }
     switch (result) {
     case LoginAttempts::Result::Accepted:
-        signIn(name);
+        // Signed in to the server: the start-up puts him into the session it opens.
+        if (!m_serverSignIn)
+            signIn(name);
         m_outcome = LoginOutcome::LoggedIn;
         accept();
         break;

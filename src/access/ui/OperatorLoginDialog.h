@@ -4,6 +4,7 @@
 #include "access/ui/AccessCommands.h"
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QLineEdit;
@@ -14,10 +15,18 @@ class QPushButton;
 class OperatorLoginDialog : public QDialog {
     Q_OBJECT
 public:
+    // Signs in to the server as the operator: true when the server took the password, false
+    // when it refused it; throws DbError when it could not tell (out of reach).
+    using ServerSignIn = std::function<bool(const QString& name, const QString& password)>;
+
     LoginOutcome outcome() const;
+    QString operatorName() const;
 
 protected:
     OperatorLoginDialog(const QString& className, const QString& caption, QWidget* parent);
+    // Before the archive is open: the operator types his name (nobody lists the operators to
+    // a computer before one signed in) and the server checks the password.
+    OperatorLoginDialog(const QString& className, const QString& caption, ServerSignIn serverSignIn, QWidget* parent);
 
     // Puts the operator whose password fitted into the session.
     virtual void signIn(const QString& name);
@@ -34,5 +43,6 @@ private:
     QPushButton* m_sure;
     QPushButton* m_cancel;
     LoginAttempts m_attempts;
+    ServerSignIn m_serverSignIn;
     LoginOutcome m_outcome = LoginOutcome::Cancelled;
 };

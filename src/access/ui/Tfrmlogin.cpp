@@ -7,6 +7,11 @@ Tfrmlogin::Tfrmlogin(QWidget* parent)
 {
 }
 
+Tfrmlogin::Tfrmlogin(ServerSignIn serverSignIn, QWidget* parent)
+    : OperatorLoginDialog(QStringLiteral("Tfrmlogin"), QStringLiteral("登陆"), std::move(serverSignIn), parent)
+{
+}
+
 void Tfrmlogin::signIn(const QString& name)
 {
     OperatorLoginDialog::signIn(name);

@@ -1,15 +1,10 @@
 #include "app/ui/StartUp.h"
 #include "maintenance/ArchiveRekey.h"
 
-#include "settings/AppContext.h"
-#include "settings/ArchiveKey.h"
-#include "settings/ArchiveKeyStore.h"
-#include "settings/DataFolderSafety.h"
-#include "settings/InstalledLayout.h"
+#include "access/ui/Tfrmlogin.h"
 #include "app/ServerPasswordOpen.h"
 #include "app/SingleInstance.h"
 #include "app/ui/StartFolder.h"
-#include "main/ui/TfrmServerJoin.h"
 #include "app/ui/TfrmServerPassword.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
@@ -17,10 +12,12 @@
 #include "db/ChangeNotices.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/OperatorLogins.h"
 #include "db/ServerConnectFailed.h"
 #include "db/ServerPasswordNeeded.h"
 #include "main/ui/ArchiveFollower.h"
 #include "main/ui/TfrmMain.h"
+#include "main/ui/TfrmServerJoin.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseRestore.h"
 #include "maintenance/ui/TfrmFileKey.h"
@@ -29,6 +26,7 @@
 #include "settings/ArchiveKey.h"
 #include "settings/ArchiveKeyStore.h"
 #include "settings/DataFolderSafety.h"
+#include "settings/InstalledLayout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,14 +100,42 @@ std::optional<QString> askServerPassword(const ProgramFolder& folder, const Serv
     return window.typedPassword();
 }
 
+// An archive whose operators sign in to the server as themselves opens at the login window:
+// the server checks his name and password, and the program works as his role from then on.
+// Empty when he cancels or his tries run out.
+std::unique_ptr<AppContext> signInToServer(const ProgramFolder& folder)
+{
+    std::unique_ptr<AppContext> context;
+    Tfrmlogin window([&](const QString& name, const QString& password) {
+        try {
+            context = openAsOperator(folder, name, password);
+            return true;
+        } catch (const ServerPasswordNeeded&) {
+            return false;
+        } catch (const ServerConnectFailed& failed) {
+            if (failed.reason() != ServerConnectFailed::Reason::NoAccount)
+                throw;
+            return false;
+        }
+    });
+    if (DialogRunner::run(window) != QDialog::Accepted || !context)
+        return nullptr;
+    context->session().CurrentOperator = window.operatorName();
+    context->session().SignedInAtStart = true;
+    return context;
+}
+
 } // namespace
 
 std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
 {
     // An archive on a server has no file here and no key of this computer's.
     bool onServer = false;
+    bool operatorSignIn = false;
     try {
-        onServer = AppSettings::load(folder.settingsFile()).server.isSet();
+        const ServerAddress server = AppSettings::load(folder.settingsFile()).server;
+        onServer = server.isSet();
+        operatorSignIn = onServer && server.operatorSignIn;
     } catch (const std::exception& error) {
         // A mistyped setting is named, never passed over for the local file.
         Messages::error(nullptr, failureText(error));
@@ -123,7 +149,12 @@ std::unique_ptr<AppContext> openProgramDatabase(const ProgramFolder& folder)
     for (bool first = true;; first = false) {
         try {
             DataFolderSafety::restrictArchiveFiles(folder);
-            std::unique_ptr<AppContext> context = openWithServerPassword(folder, password);
+            std::unique_ptr<AppContext> context
+                = operatorSignIn ? signInToServer(folder) : openWithServerPassword(folder, password);
+            if (!context)
+                return nullptr;
+            // The owner's rights pass every operator's: the program never works with them.
+            OperatorLogins::refuseArchiveOwner(context->db());
             DataFolderSafety::restrictBackups(folder.defaultBackupFolder());
             DataFolderSafety::restrictBackups(BackupFolder::shown(context->db(), folder));
             return context;
@@ -163,7 +194,6 @@ bool takeSingleInstance(SingleInstance& instance)
     }
     return false;
 }
-
 
 bool isFirstStart()
 {

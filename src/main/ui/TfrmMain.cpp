@@ -3,6 +3,7 @@
 #include "access/ui/RequireRight.h"
 #include "base/Clock.h"
 #include "base/FieldCatalogue.h"
+#include "base/ProgramRestart.h"
 #include "base/ui/AccessibleNames.h"
 #include "base/ui/Messages.h"
 #include "db/Database.h"
@@ -476,6 +477,15 @@ void TfrmMain::lock()
 
 void TfrmMain::relogin()
 {
+    // Where each operator works on the server as his own role, another operator needs a
+    // connection of his own: the program starts again at the login window.
+    if (app().settings().server.operatorSignIn) {
+        if (Messages::question(this,
+                QStringLiteral("在服务器档案上换一位操作员，程序要重新启动，由新的操作员登录。"
+                               "现在重新启动吗？")))
+            restartProgram();
+        return;
+    }
     LoginOutcome outcome = runRelogin(this);
     if (outcome == LoginOutcome::Ended)
         endProgram();

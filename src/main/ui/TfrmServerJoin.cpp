@@ -1,7 +1,5 @@
 #include "main/ui/TfrmServerJoin.h"
 
-#include "settings/ProgramFolder.h"
-#include "main/ServerJoin.h"
 #include "base/ui/BusyCursor.h"
 #include "base/ui/EntryKeys.h"
 #include "base/ui/Messages.h"
@@ -9,6 +7,8 @@
 #include "db/ServerConnectFailed.h"
 #include "db/ServerPasswordNeeded.h"
 #include "base/ui/FileChoosers.h"
+#include "main/ServerJoin.h"
+#include "settings/ProgramFolder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -132,6 +132,7 @@ void TfrmServerJoin::checkConnection()
             BusyCursor busy;
             archive = ServerJoin::check(m_link, m_password->text());
         }
+        m_operatorSignIn = archive.operatorSignIn;
         m_result->setText(
             QStringLiteral("连接成功：%1，现有在职人员 %2 人。\n按“改用服务器档案”后，程序重新启动并打开这套档案；"
                            "本机的档案文件保持不变，随时可以改回。")
@@ -153,7 +154,8 @@ void TfrmServerJoin::checkConnection()
 void TfrmServerJoin::switchToServer()
 {
     try {
-        ServerJoin::join(ProgramFolder(m_folder), m_link, m_password->text(), m_remember->isChecked());
+        ServerJoin::join(
+            ProgramFolder(m_folder), m_link, m_password->text(), m_remember->isChecked(), m_operatorSignIn);
     } catch (const std::exception& error) {
         Messages::error(this, QString::fromUtf8(error.what()));
         return;

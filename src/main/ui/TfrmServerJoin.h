@@ -36,4 +36,5 @@ private:
     QPushButton* m_sure;
     ServerConnectionFile m_link;
     bool m_loaded = false;
+    bool m_operatorSignIn = false; // learnt at the check: operators sign in as themselves
 };
