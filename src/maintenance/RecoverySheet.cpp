@@ -1,4 +1,5 @@
 #include "maintenance/RecoverySheet.h"
+#include "report/SheetText.h"
 
 #include "settings/ArchiveKey.h"
 
@@ -8,16 +9,7 @@ constexpr double kWidth = 180; // A4 less the margins
 
 ReportObject text(const QString& name, double y, double height, double size, bool bold = false)
 {
-    ReportObject object;
-    object.name = name;
-    object.x = 0;
-    object.y = y;
-    object.width = kWidth;
-    object.height = height;
-    object.font.size = size;
-    object.font.bold = bold;
-    object.align = Qt::AlignLeft | Qt::AlignVCenter;
-    return object;
+    return sheetText(name, y, kWidth, height, size, bold);
 }
 
 const QString kNote = QStringLiteral(
