@@ -6,12 +6,14 @@
 
 #include "base/FieldCatalogue.h"
 #include "db/Database.h"
+#include "privacy/SensitiveView.h"
 #include "records/FieldCaptions.h"
 #include "records/StaffExport.h"
 #include "records/StaffFilter.h"
 #include "records/StaffSearch.h"
 #include "stats/CategoryStatistics.h"
 #include "stats/StatisticsCatalogue.h"
+#include "subrecords/ClassifiableFields.h"
 
 #include <QDate>
 #include <stdexcept>
@@ -111,9 +113,6 @@ FigureResult measureServerExport(FigureContext& ctx, FigureResult result)
         return withoutServer(ctx, result);
     Database& db = ctx.server->db();
     auto columns = StaffExport::columns(FieldCaptions::load(db));
-    std::vector<const FieldDef*> fields;
-    for (const ExportColumn& column : columns)
-        fields.push_back(column.field);
     ServerAddress address = ServerArchive::environmentAddress();
     address.database = ServerArchive::databaseName(ctx.archive.staff());
     RawPsql raw(address);
@@ -121,7 +120,8 @@ FigureResult measureServerExport(FigureContext& ctx, FigureResult result)
     const QString oursPath = ctx.scratchFolder + QStringLiteral("/server.xlsx");
     const QString rawPath = ctx.scratchFolder + QStringLiteral("/server-raw.xlsx");
     auto writeOurs = [&](int) {
-        QString error = StaffExport::write(oursPath, columns, StaffExport::readRows(db, firstStaffIds(db), fields));
+        const SensitiveView view(FieldClasses::load(db, ClassifiableFields::all()), true);
+        QString error = StaffExport::write(db, oursPath, columns, firstStaffIds(db), view);
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
     };

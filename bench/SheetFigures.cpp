@@ -6,10 +6,12 @@
 #include "db/Database.h"
 #include "db/SqliteConnection.h"
 #include "db/Transaction.h"
+#include "privacy/SensitiveView.h"
 #include "records/FieldCaptions.h"
 #include "records/StaffExport.h"
 #include "records/StaffImport.h"
 #include "sheet/SheetReader.h"
+#include "subrecords/ClassifiableFields.h"
 
 #include <QStandardPaths>
 #include <QUrl>
@@ -80,9 +82,6 @@ void removeImported(Database& db, const QString& prefix)
 FigureResult measureExport(FigureContext& ctx, FigureResult result)
 {
     auto columns = StaffExport::columns(FieldCaptions::load(ctx.db));
-    std::vector<const FieldDef*> fields;
-    for (const ExportColumn& column : columns)
-        fields.push_back(column.field);
     RawSqlite rawDb(ctx.archive.databaseFile(), ctx.archive.databaseKey());
     QString ours = ctx.scratchFolder + QStringLiteral("/ours.xlsx");
     QString raw = ctx.scratchFolder + QStringLiteral("/raw.xlsx");
@@ -90,7 +89,9 @@ FigureResult measureExport(FigureContext& ctx, FigureResult result)
     for (int run = 0; run < ctx.runs; ++run) {
         oursRuns.push_back(timeRuns(1, [&](int) {
             QList<qint64> ids = firstStaffIds(ctx.db);
-            QString error = StaffExport::write(ours, columns, StaffExport::readRows(ctx.db, ids, fields));
+            // An operator who holds the right to see sensitive values, as the baseline shows them.
+            const SensitiveView view(FieldClasses::load(ctx.db, ClassifiableFields::all()), true);
+            QString error = StaffExport::write(ctx.db, ours, columns, ids, view);
             if (!error.isEmpty())
                 throw std::runtime_error(error.toStdString());
         }).front());

@@ -42,6 +42,13 @@ public:
     static QString write(const QString& path, const std::vector<ExportColumn>& columns,
         const QList<QList<QVariant>>& rows, const Progress& progress = {});
 
+    // Reads the rows of these ids and writes them, in the order of the ids, as write() above
+    // writes the masked rows of readRows(), each row going to the sheet as it is read (a plain
+    // value without being converted). Throws DbError when the rows cannot be read; an empty text
+    // on success, else why writing failed (an earlier file of that name is then left as it was).
+    static QString write(Database& db, const QString& path, const std::vector<ExportColumn>& columns,
+        const QList<qint64>& ids, const SensitiveView& view, const Progress& progress = {});
+
     // Sheet column width in pixels: the caption's length plus the column's own addition.
     static int columnWidth(const ExportColumn& column);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/SheetCell.h"
+#include "sheet/SheetRow.h"
 
 #include <QList>
 #include <QString>
@@ -35,14 +36,11 @@ public:
     static void setMarkSource(MarkSource source);
 
 private:
-    bool writeWorkbook(const QString& file, const QString& target);
-
     QStringList m_captions;
     QList<int> m_widths;
-    // Each row's cells packed into one byte string as libxlsxwriter takes them (texts as
-    // UTF-8 ending in a zero byte), so that a long list holds one block per row, not an object
-    // per cell, and no cell is converted while the workbook is written.
-    QList<QByteArray> m_rows;
+    // Each row's cells packed into one byte string as libxlsxwriter takes them (SheetRow), so
+    // that no cell is converted while the workbook is written.
+    QList<SheetRow> m_rows;
     QString m_error;
     Progress m_progress;
 };

@@ -1,14 +1,13 @@
 #include "access/OperatorAccounts.h"
-#include "subrecords/ClassifiableFields.h"
 #include "base/Clock.h"
+#include "base/FieldCatalogue.h"
 #include "base/ui/Messages.h"
 #include "db/Database.h"
 #include "db/SchemaUpgrade.h"
 #include "db/Statement.h"
+#include "grid/GridLayout.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
-#include "grid/GridLayout.h"
-#include "records/StaffFilter.h"
 #include "main/ui/TfrmMain.h"
 #include "main/ui/Tfrmtuixiu.h"
 #include "privacy/FieldClasses.h"
@@ -16,12 +15,13 @@
 #include "privacy/SensitiveView.h"
 #include "privacy/ui/MaskedColumns.h"
 #include "records/FieldCaptions.h"
-#include "base/FieldCatalogue.h"
 #include "records/StaffExport.h"
+#include "records/StaffFilter.h"
 #include "records/StatutoryRetirement.h"
 #include "records/ui/SearchRun.h"
 #include "records/ui/TfrmBaseedit.h"
 #include "report/ui/ReportPreviewDialog.h"
+#include "subrecords/ClassifiableFields.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/SalaryModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
@@ -106,17 +106,13 @@ QString cellOfExport(Database& db, qint64 id, const QString& column, const QStri
 {
     FieldCaptions captions = FieldCaptions::load(db);
     std::vector<ExportColumn> columns;
-    std::vector<const FieldDef*> fields;
     for (const ExportColumn& offered : StaffExport::columns(captions)) {
         const QString name = QLatin1String(offered.field->column);
-        if (name == QLatin1String("BID") || name == column) {
+        if (name == QLatin1String("BID") || name == column)
             columns.push_back(offered);
-            fields.push_back(offered.field);
-        }
     }
-    QList<QList<QVariant>> rows
-        = StaffExport::readRows(db, { id }, fields, SensitiveView::load(db, QStringLiteral("管理员"), ClassifiableFields::all()));
-    if (!StaffExport::write(file, columns, rows).isEmpty())
+    const SensitiveView view = SensitiveView::load(db, QStringLiteral("管理员"), ClassifiableFields::all());
+    if (!StaffExport::write(db, file, columns, { id }, view).isEmpty())
         return QStringLiteral("(not written)");
     return XlsxCells::rows(file).value(1).value(1);
 }
@@ -182,11 +178,13 @@ private slots:
         QCOMPARE(FieldClasses::load(db, ClassifiableFields::all()).isSensitive(table, column), sensitive);
 
         const qint64 before = historyCount(db, QStringLiteral("field_class"));
-        FieldClasses::set(db, ClassifiableFields::all(), table, column, sensitive ? std::nullopt : std::optional(MaskPattern::Hidden));
+        FieldClasses::set(db, ClassifiableFields::all(), table, column,
+            sensitive ? std::nullopt : std::optional(MaskPattern::Hidden));
         QCOMPARE(FieldClasses::load(db, ClassifiableFields::all()).isSensitive(table, column), !sensitive);
         QCOMPARE(historyCount(db, QStringLiteral("field_class")), before + 1);
         FieldClasses::set(db, ClassifiableFields::all(), table, column, MaskPattern::Phone);
-        QCOMPARE(FieldClasses::load(db, ClassifiableFields::all()).maskOf(table, column), std::optional(MaskPattern::Phone));
+        QCOMPARE(
+            FieldClasses::load(db, ClassifiableFields::all()).maskOf(table, column), std::optional(MaskPattern::Phone));
         QCOMPARE(historyCount(db, QStringLiteral("field_class")), before + 3); // the old row out, the new in
     }
 
@@ -195,7 +193,8 @@ private slots:
         TestProgramFolder folder;
         for (const char* column : { "BID", "Name", "Photo", "nosuchcolumn" })
             QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                FieldClasses::set(folder.db(), ClassifiableFields::all(), QStringLiteral("baseinfo"), QLatin1String(column), std::nullopt));
+                FieldClasses::set(folder.db(), ClassifiableFields::all(), QStringLiteral("baseinfo"),
+                    QLatin1String(column), std::nullopt));
     }
 
     void every_path_shows_a_sensitive_value_as_the_right_allows_data()
@@ -301,8 +300,10 @@ private slots:
         QCOMPARE(model.text(0, codeId), QStringLiteral("110105********0021"));
         QCOMPARE(model.text(0, email), kEmail);
 
-        FieldClasses::set(db, ClassifiableFields::all(), QStringLiteral("baseinfo"), QStringLiteral("CodeID"), std::nullopt);
-        FieldClasses::set(db, ClassifiableFields::all(), QStringLiteral("baseinfo"), QStringLiteral("Email"), MaskPattern::Hidden);
+        FieldClasses::set(
+            db, ClassifiableFields::all(), QStringLiteral("baseinfo"), QStringLiteral("CodeID"), std::nullopt);
+        FieldClasses::set(
+            db, ClassifiableFields::all(), QStringLiteral("baseinfo"), QStringLiteral("Email"), MaskPattern::Hidden);
         window.applyFieldClasses();
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(model.text(0, codeId), kIdNumber);
@@ -346,7 +347,8 @@ private slots:
         db.execute(QStringLiteral("insert into baseinfo (BID, Name, Sex, BirthDate, txlb, sflz) "
                                   "values ('S03', '王五', '男', '1960-07-01', ?, 0)"),
             { StatutoryRetirement::textOf(RetirementCategory::Male) });
-        FieldClasses::set(db, ClassifiableFields::all(), QStringLiteral("baseinfo"), QStringLiteral("BirthDate"), MaskPattern::Hidden);
+        FieldClasses::set(db, ClassifiableFields::all(), QStringLiteral("baseinfo"), QStringLiteral("BirthDate"),
+            MaskPattern::Hidden);
         ScriptedMessages messages;
         Tfrmtuixiu window(QDate(2026, 12, 15));
         QAbstractItemModel* rows = window.model();
@@ -364,8 +366,10 @@ private slots:
         addStaff(db, QStringLiteral("S02"), QStringLiteral("李四"));
         db.execute(QStringLiteral("insert into ldht (BID, StartDate, EndDate) values ('S02', '2020-01-01', ?)"),
             { Clock::today().addDays(3).toString(Qt::ISODate) });
-        FieldClasses::set(db, ClassifiableFields::all(), QStringLiteral("baseinfo"), QStringLiteral("EmployDate"), MaskPattern::Hidden);
-        FieldClasses::set(db, ClassifiableFields::all(), QStringLiteral("ldht"), QStringLiteral("EndDate"), MaskPattern::Hidden);
+        FieldClasses::set(db, ClassifiableFields::all(), QStringLiteral("baseinfo"), QStringLiteral("EmployDate"),
+            MaskPattern::Hidden);
+        FieldClasses::set(
+            db, ClassifiableFields::all(), QStringLiteral("ldht"), QStringLiteral("EndDate"), MaskPattern::Hidden);
         ScriptedMessages messages;
         DialogScript script;
         QStringList shown;

@@ -27,8 +27,6 @@
 namespace {
 
 constexpr int kChecksPerRow = 4;
-// Reading the rows takes about two fifths of an export, writing the workbook the rest.
-constexpr int kReadingShare = 40;
 
 FieldCaptions captionsInForce()
 {
@@ -168,10 +166,8 @@ void Tfrmexporttoexcel::exportTo(const QString& path)
         ids.reserve(m_list.rowCount());
         for (int row = 0; row < m_list.rowCount(); ++row)
             ids << m_list.rowKey(row);
-        QList<QList<QVariant>> rows = StaffExport::readRows(app().db(), ids, fields, currentSensitiveView(),
-            [&progress](int percent) { progress.setValue(percent * kReadingShare / 100); });
-        failure = StaffExport::write(path, columns, rows,
-            [&progress](int percent) { progress.setValue(kReadingShare + percent * (100 - kReadingShare) / 100); });
+        failure = StaffExport::write(app().db(), path, columns, ids, currentSensitiveView(),
+            [&progress](int percent) { progress.setValue(percent); });
     } catch (const DbError& error) {
         failure = error.message();
     }
