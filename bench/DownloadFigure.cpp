@@ -89,13 +89,8 @@ private:
 
 FigureResult measureServerDownloadUnderLoad(FigureContext& ctx, FigureResult result)
 {
-    if (!ctx.server) {
-        if (ctx.serverProblem.isEmpty())
-            return skipped(result, QStringLiteral("no test server (scripts/bench starts one)"));
-        result.status = FigureResult::Status::Failed;
-        result.note = QStringLiteral("could not measure: ") + ctx.serverProblem;
-        return result;
-    }
+    if (!ctx.server)
+        return withoutServer(ctx, result);
     const ServerAddress address = ctx.server->db().server();
     const QString file = ctx.scratchFolder + QStringLiteral("/download.mdb");
     const QString keyFile = ctx.scratchFolder + QStringLiteral("/download.key");
