@@ -10,6 +10,7 @@
 
 class Database;
 class Dialect;
+class PageObjects;
 class PgConnection;
 
 // What one engine does for the rest of the data layer besides running statements: the
@@ -26,6 +27,12 @@ public:
     // Gives back the memory the engine keeps for pages already read (a long list read to its
     // end); nothing to give on a server.
     virtual void releaseCache() = 0;
+    // Whether the engine has login roles of its own (operators signing in to a server).
+    virtual bool hasLoginRoles() const = 0;
+    // Where the personnel file's sealed pages live: a folder beside the file, a table on the
+    // server; and what that table needs made (nothing on the file).
+    virtual std::unique_ptr<PageObjects> pageObjects() = 0;
+    virtual QString pageObjectsSchema() const = 0;
 
     // Before each statement of the connection, and when it closes.
     virtual void beforeStatement(const QString& sql) = 0;

@@ -1,4 +1,6 @@
 #include "db/FileEngine.h"
+#include "db/PageFolder.h"
+#include "db/PageObjects.h"
 
 #include "db/ArchiveFile.h"
 #include "db/Database.h"
@@ -266,4 +268,19 @@ void FileEngine::releaseCache()
 {
     if (m_handle)
         sqlite3_db_release_memory(m_handle);
+}
+
+bool FileEngine::hasLoginRoles() const
+{
+    return false;
+}
+
+std::unique_ptr<PageObjects> FileEngine::pageObjects()
+{
+    return std::make_unique<PageFolder>(PageFolder::besideArchive(m_db.path()));
+}
+
+QString FileEngine::pageObjectsSchema() const
+{
+    return {};
 }

@@ -24,6 +24,9 @@ public:
     bool isLocalFile() const override;
     bool capturesRowByRow() const override;
     void releaseCache() override;
+    bool hasLoginRoles() const override;
+    std::unique_ptr<PageObjects> pageObjects() override;
+    QString pageObjectsSchema() const override;
 
     bool fileCommandsApply() const override;
     QString fileCommandRefusal(FileCommand command) override;

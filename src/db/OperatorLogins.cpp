@@ -1,4 +1,5 @@
 #include "db/OperatorLogins.h"
+#include "db/EngineServices.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -83,7 +84,7 @@ QString OperatorLogins::managerRole(const QString& database)
 
 bool OperatorLogins::apply(Database& db)
 {
-    if (db.isLocalFile())
+    if (!db.engine().hasLoginRoles())
         return false;
     return db.scalar(QStringLiteral("select to_regprocedure(?) is not null"), { kFunction }).toBool();
 }
@@ -180,7 +181,7 @@ QString OperatorLogins::setUpScript(Database& db)
 
 void OperatorLogins::refuseArchiveOwner(Database& db)
 {
-    if (db.isLocalFile())
+    if (!db.engine().hasLoginRoles())
         return;
     const bool owner
         = db.scalar(QStringLiteral("select (r.rolsuper or exists (select 1 from pg_class c where "

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/EngineServices.h"
 #include "db/PageFolder.h"
 #include "db/PageObjects.h"
 #include "db/PageSeal.h"
@@ -19,9 +20,7 @@
 
 std::unique_ptr<PageObjects> PageStore::objectsFor(Database& db)
 {
-    if (db.isLocalFile())
-        return std::make_unique<PageFolder>(PageFolder::besideArchive(db.path()));
-    return std::make_unique<PageTable>(db);
+    return db.engine().pageObjects();
 }
 
 std::unique_ptr<PageStore> PageStore::open(Database& db)
@@ -42,9 +41,7 @@ QString PageStore::schema(Database& db)
 {
     QString sql = QStringLiteral("create table if not exists page_key (id integer primary key, seal text not null);");
     // On a file the objects live beside the archive; only a server keeps them in a table.
-    if (!db.isLocalFile())
-        sql += QStringLiteral("create table if not exists page_object (name text primary key, data blob not null);");
-    return sql;
+    return sql + db.engine().pageObjectsSchema();
 }
 
 QByteArray PageStore::pageKey(Database& db)

@@ -1,4 +1,5 @@
 #include "db/PersonnelFileTables.h"
+#include "db/EngineServices.h"
 
 #include "db/Database.h"
 #include "db/Dialect.h"
@@ -43,7 +44,7 @@ bool PersonnelFileTables::present(Database& db)
         if (!dialect.hasTable(db, QLatin1String(table)))
             return false;
     }
-    return db.isLocalFile() || dialect.hasTable(db, QStringLiteral("page_object"));
+    return db.engine().pageObjectsSchema().isEmpty() || dialect.hasTable(db, QStringLiteral("page_object"));
 }
 
 void PersonnelFileTables::ensure(Database& db)

@@ -1,4 +1,6 @@
 #include "db/ServerEngine.h"
+#include "db/PageTable.h"
+#include "db/PageObjects.h"
 
 #include "db/ChangeCaptureState.h"
 #include "db/ConnectedClerks.h"
@@ -319,4 +321,19 @@ bool ServerEngine::capturesRowByRow() const
 
 void ServerEngine::releaseCache()
 {
+}
+
+bool ServerEngine::hasLoginRoles() const
+{
+    return true;
+}
+
+std::unique_ptr<PageObjects> ServerEngine::pageObjects()
+{
+    return std::make_unique<PageTable>(m_db);
+}
+
+QString ServerEngine::pageObjectsSchema() const
+{
+    return QStringLiteral("create table if not exists page_object (name text primary key, data blob not null);");
 }

@@ -193,8 +193,7 @@ QByteArray ChangeCheckpoints::publicKey(Database& db)
 
 bool ChangeCheckpoints::canSign(Database& db)
 {
-    if (db.isLocalFile())
-        return true;
+    // Whoever may read the secret half signs: the file's key holder, a server's owner.
     try {
         db.scalar(QStringLiteral("select secret_key from change_signing order by id limit 1"));
         return true;
