@@ -1,26 +1,34 @@
 #include "support/SaneTestDevice.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QStringList>
+#include <QTemporaryDir>
 
-SaneTestDevice::SaneTestDevice()
-    : m_previous(qgetenv("SANE_CONFIG_DIR"))
+namespace {
+
+void write(const QString& path, const QByteArray& bytes)
 {
-    QFile dll(m_folder.filePath(QStringLiteral("dll.conf")));
-    if (!dll.open(QIODevice::WriteOnly) || dll.write("test\n") < 0)
-        qFatal("cannot write the scanner configuration");
-    dll.close();
-    const QString delivered = QStringLiteral("/etc/sane.d/test.conf");
-    if (!QFile::copy(delivered, m_folder.filePath(QStringLiteral("test.conf"))))
-        qFatal("the scanner interface's test device is not installed (sane-utils)");
-    // No trailing separator: the system's own configuration folders are not searched.
-    qputenv("SANE_CONFIG_DIR", QFile::encodeName(m_folder.path()));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the scanner configuration %s", qPrintable(path));
 }
 
-SaneTestDevice::~SaneTestDevice()
+} // namespace
+
+SaneTestDevice::SaneTestDevice(const QMap<QString, QString>& settings)
 {
-    if (m_previous.isEmpty())
-        qunsetenv("SANE_CONFIG_DIR");
-    else
-        qputenv("SANE_CONFIG_DIR", m_previous);
+    static QTemporaryDir folder;
+    QFile delivered(QStringLiteral("/etc/sane.d/test.conf"));
+    if (!delivered.open(QIODevice::ReadOnly))
+        qFatal("the scanner interface's test device is not installed (sane-utils)");
+    QStringList lines = QString::fromUtf8(delivered.readAll()).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        const QString option = line.section(QLatin1Char(' '), 0, 0);
+        if (settings.contains(option))
+            line = option + QLatin1Char(' ') + settings.value(option);
+    }
+    write(folder.filePath(QStringLiteral("dll.conf")), "test\n");
+    write(folder.filePath(QStringLiteral("test.conf")), lines.join(QLatin1Char('\n')).toUtf8());
+    // No trailing separator: the system's own configuration folders are not searched.
+    qputenv("SANE_CONFIG_DIR", QFile::encodeName(folder.path()));
 }
