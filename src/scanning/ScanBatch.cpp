@@ -1,5 +1,6 @@
 #include "scanning/ScanBatch.h"
 
+#include "db/PageStore.h"
 #include "personnelfile/PersonnelFile.h"
 
 #include <QBuffer>
@@ -10,16 +11,22 @@ QString ScanOutcome::message(const QString& material) const
     const QString kept = pages.isEmpty()
         ? QStringLiteral("没有页面存入材料“%1”。").arg(material)
         : QStringLiteral("已扫描的 %1 页已存入材料“%2”。").arg(pages.size()).arg(material);
+    QString text;
     switch (end) {
     case End::FeederEmpty:
     case End::Enough:
-        return QStringLiteral("扫描完成。") + kept;
+        text = QStringLiteral("扫描完成。") + kept;
+        break;
     case End::Stopped:
-        return QStringLiteral("扫描已停止。") + kept;
+        text = QStringLiteral("扫描已停止。") + kept;
+        break;
     case End::Failed:
-        return QStringLiteral("扫描第 %1 页时出错：%2。").arg(pages.size() + 1).arg(failure) + kept;
+        text = QStringLiteral("扫描第 %1 页时出错：%2。").arg(sheets + 1).arg(failure) + kept;
+        break;
     }
-    return kept;
+    for (const PageFinding& finding : findings)
+        text += QLatin1Char('\n') + finding.message;
+    return text;
 }
 
 ScanBatch::ScanBatch(ScannerSession& session, const ScanSettings& settings, int maxPages)
@@ -40,7 +47,7 @@ ScanOutcome ScanBatch::run(const PageArrived& onPage)
     m_session.apply(m_settings);
     ScanOutcome outcome;
     while (!m_stopped) {
-        if (m_maxPages > 0 && outcome.pages.size() >= m_maxPages) {
+        if (m_maxPages > 0 && outcome.sheets >= m_maxPages) {
             outcome.end = ScanOutcome::End::Enough;
             return outcome;
         }
@@ -58,16 +65,34 @@ ScanOutcome ScanBatch::run(const PageArrived& onPage)
             outcome.end = ScanOutcome::End::FeederEmpty;
             return outcome;
         }
-        outcome.pages << draftOf(*page, m_settings);
-        if (onPage && !onPage(int(outcome.pages.size()), *page))
+        const int sheet = ++outcome.sheets;
+        PageDraft draft = draftOf(*page, m_settings);
+        const QList<PageFinding> findings = m_store
+            ? PageQuality::check(draft, *page, sheet, m_store->nameOf(draft.image), m_known)
+            : QList<PageFinding> {};
+        outcome.findings += findings;
+        if (!PageQuality::refuses(findings))
+            outcome.pages << std::move(draft);
+        if (onPage && !onPage(sheet, *page))
             m_stopped = true;
     }
     outcome.end = ScanOutcome::End::Stopped;
     return outcome;
 }
 
+void ScanBatch::checkAgainst(Database& db, PageStore& store, qint64 materialId)
+{
+    m_store = &store;
+    m_known.clear();
+    for (const Material& m : PersonnelFile::materials(db, PersonnelFile::material(db, materialId).bid)) {
+        for (const MaterialPage& page : m.pages)
+            m_known.insert(page.object);
+    }
+}
+
 ScanOutcome ScanBatch::runInto(Database& db, PageStore& store, qint64 materialId, const PageArrived& onPage)
 {
+    checkAgainst(db, store, materialId);
     ScanOutcome outcome = run(onPage);
     PersonnelFile::addPages(db, store, materialId, outcome.pages);
     return outcome;

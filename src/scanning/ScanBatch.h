@@ -1,6 +1,7 @@
 #pragma once
 
 #include "personnelfile/MaterialTypes.h"
+#include "personnelfile/PageQuality.h"
 #include "scanning/Scanner.h"
 
 #include <QList>
@@ -14,7 +15,9 @@ class PageStore;
 struct ScanOutcome {
     enum class End { FeederEmpty, Enough, Stopped, Failed };
     End end = End::FeederEmpty;
-    QList<PageDraft> pages;
+    QList<PageDraft> pages; // the pages kept, refused ones left out
+    int sheets = 0; // pages the scanner gave, refused ones included
+    QList<PageFinding> findings; // numbered by sheet
     QString failure; // what the device reported when the batch failed
 
     // What happened, for the clerk, naming the material the pages went into.
@@ -33,9 +36,12 @@ public:
     ScanBatch(ScannerSession& session, const ScanSettings& settings, int maxPages = 0);
     // From any thread: ends the page being read and the batch.
     void stop();
+    // From here on each page is checked as it arrives against the file the material belongs
+    // to; a page the checks refuse is left out of the outcome, the others keep what was found.
+    void checkAgainst(Database& db, PageStore& store, qint64 materialId);
     // Throws ScanError when the device refuses the settings (before any page).
     ScanOutcome run(const PageArrived& onPage = {});
-    // Scans and stores the pages taken at the end of the material, in one change.
+    // Checks, scans and stores the pages kept at the end of the material, in one change.
     ScanOutcome runInto(Database& db, PageStore& store, qint64 materialId, const PageArrived& onPage = {});
 
     // The page as it is kept: grey and black-and-white as PNG, colour as JPEG, with its resolution.
@@ -46,4 +52,6 @@ private:
     ScanSettings m_settings;
     int m_maxPages = 0;
     std::atomic<bool> m_stopped { false };
+    PageStore* m_store = nullptr; // names the pages for the duplicate check
+    QSet<QString> m_known; // the pages already in the person's file
 };

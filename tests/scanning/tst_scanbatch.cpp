@@ -103,8 +103,11 @@ private slots:
             return number == arrived.size();
         });
         QCOMPARE(outcome.end, ScanOutcome::End::Enough);
-        QCOMPARE(outcome.message(QStringLiteral("干部履历表")),
-            QStringLiteral("扫描完成。已扫描的 5 页已存入材料“干部履历表”。"));
+        const QStringList lines = outcome.message(QStringLiteral("干部履历表")).split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QStringLiteral("扫描完成。已扫描的 5 页已存入材料“干部履历表”。"));
+        // The test device's page is far smaller than A4: each is kept, and flagged by its number.
+        QCOMPARE(lines.size(), dpi < 300 ? 11 : 6);
+        QVERIFY2(lines.last().startsWith(QStringLiteral("第 5 页的幅面约 80×100 毫米")), qPrintable(lines.last()));
 
         const Material m = PersonnelFile::material(db, id);
         QCOMPARE(m.pages.size(), 6);
@@ -144,7 +147,7 @@ private slots:
 
         SaneScanners scanners;
         auto session = openTestScanner(scanners);
-        ScanBatch batch(*session, { kFeeder, 150, ScanMode::Grey }, 0);
+        ScanBatch batch(*session, { kFeeder, 200, ScanMode::Grey }, 0);
         const ScanOutcome outcome = batch.runInto(db, *store, id, [&](int number, const QImage&) {
             if (number < 2)
                 return true;
@@ -155,8 +158,44 @@ private slots:
         QCOMPARE(outcome.end, ScanOutcome::End::Stopped);
         QCOMPARE(outcome.pages.size(), 2);
         QCOMPARE(PersonnelFile::material(db, id).pages.size(), 3);
-        QCOMPARE(outcome.message(QStringLiteral("干部履历表")),
-            QStringLiteral("扫描已停止。已扫描的 2 页已存入材料“干部履历表”。"));
+        QVERIFY(outcome.message(QStringLiteral("干部履历表"))
+                    .startsWith(QStringLiteral("扫描已停止。已扫描的 2 页已存入材料“干部履历表”。\n")));
+    }
+
+    void pages_the_checks_refuse_are_left_out_and_named_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<bool>("again");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("below 200 dpi") << 150 << false
+                                       << "第 2 页的分辨率只有 150 dpi，档案页面至少要 200 dpi：请重新扫描。";
+        QTest::newRow("the same pages scanned again")
+            << 300 << true << "第 2 页与此人档案中已有的一页完全相同，不再重复存入。";
+    }
+
+    void pages_the_checks_refuse_are_left_out_and_named()
+    {
+        QFETCH(int, dpi);
+        QFETCH(bool, again);
+        QFETCH(QString, expected);
+        SaneTestDevice device;
+        TestProgramFolder folder;
+        Database& db = folder.db();
+        auto store = PageStore::open(db);
+        const qint64 id = materialWithOnePage(db, *store);
+        SaneScanners scanners;
+        auto session = openTestScanner(scanners);
+        if (again)
+            ScanBatch(*session, { kFeeder, dpi, ScanMode::Grey }, 2).runInto(db, *store, id);
+        const int before = int(PersonnelFile::material(db, id).pages.size());
+
+        const ScanOutcome outcome = ScanBatch(*session, { kFeeder, dpi, ScanMode::Grey }, 2).runInto(db, *store, id);
+        QCOMPARE(outcome.sheets, 2);
+        QVERIFY(outcome.pages.isEmpty());
+        QCOMPARE(PersonnelFile::material(db, id).pages.size(), before);
+        const QString message = outcome.message(QStringLiteral("干部履历表"));
+        QVERIFY2(message.startsWith(QStringLiteral("扫描完成。没有页面存入材料“干部履历表”。")), qPrintable(message));
+        QVERIFY2(message.contains(expected), qPrintable(message));
     }
 
     void an_empty_feeder_ends_the_batch_with_the_pages_it_gave()
@@ -195,7 +234,7 @@ private slots:
 
         SaneScanners scanners;
         auto session = openTestScanner(scanners);
-        ScanBatch batch(*session, { kFeeder, 150, ScanMode::Grey }, 5);
+        ScanBatch batch(*session, { kFeeder, 200, ScanMode::Grey }, 5);
         const ScanOutcome outcome = batch.runInto(db, *store, id, [&](int number, const QImage&) {
             if (number == 2) { // the device fails from the next read on
                 SaneScanners::setOption(*session, QStringLiteral("enable-test-options"), true);
@@ -207,7 +246,7 @@ private slots:
         QCOMPARE(outcome.pages.size(), 2);
         const QString message = outcome.message(QStringLiteral("干部履历表"));
         QVERIFY2(message.startsWith(expected), qPrintable(message));
-        QVERIFY2(message.endsWith(QStringLiteral("已扫描的 2 页已存入材料“干部履历表”。")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("已扫描的 2 页已存入材料“干部履历表”。\n")), qPrintable(message));
         QCOMPARE(PersonnelFile::material(db, id).pages.size(), 3);
         QVERIFY(store->unused().isEmpty());
         QVERIFY(PageStore::namedObjects(db).size() >= before.size());

@@ -90,7 +90,7 @@ private slots:
             if (child<QComboBox>(dialog, "ResolutionCmb")->currentData().toInt() != 300
                 || child<QComboBox>(dialog, "ModeCmb")->currentText() != QStringLiteral("灰度"))
                 return int(QDialog::Rejected);
-            choose(dialog, "ResolutionCmb", 150);
+            choose(dialog, "ResolutionCmb", 200);
             child<QPushButton>(dialog, "ScanBtn")->click();
             if (!QTest::qWaitFor([&] { return !batchRunning(dialog); }, 20000))
                 return int(QDialog::Rejected);
@@ -103,10 +103,13 @@ private slots:
         QCOMPARE(script.opened(), QStringList({ QStringLiteral("ScanDialog") }));
         QCOMPARE(sources,
             QStringList({ QStringLiteral("平板（Flatbed）"), QStringLiteral("送纸器（Automatic Document Feeder）") }));
-        QCOMPARE(messages.lastText(), QStringLiteral("扫描完成。已扫描的 10 页已存入材料“干部履历表”。"));
+        // The device's pages are small and solid black: kept, each flagged by its number.
+        QVERIFY2(messages.lastText().startsWith(QStringLiteral("扫描完成。已扫描的 10 页已存入材料“干部履历表”。\n")),
+            qPrintable(messages.lastText()));
+        QVERIFY(messages.lastText().contains(QStringLiteral("第 10 页几乎是空白页")));
         QCOMPARE(file.pages(), 11);
         const Material m = PersonnelFile::material(file.folder.db(), file.material);
-        QCOMPARE(m.pages.last().dpi, 150);
+        QCOMPARE(m.pages.last().dpi, 200);
         // The window shows the new pages at once.
         auto* tree = child<QTreeWidget>(*file.window, "MaterialTree");
         QCOMPARE(tree->currentItem()->childCount(), 11);
@@ -124,7 +127,7 @@ private slots:
         DialogScript script;
         int taken = -1;
         script.on(QStringLiteral("ScanDialog"), [&](QDialog& dialog) {
-            choose(dialog, "ResolutionCmb", 150);
+            choose(dialog, "ResolutionCmb", 200);
             child<QPushButton>(dialog, "ScanBtn")->click();
             auto* progress = child<QProgressBar>(dialog, "ScanProgress");
             if (!QTest::qWaitFor([&] { return progress->format() == QStringLiteral("已扫描 1 页"); }, 20000))
@@ -138,7 +141,9 @@ private slots:
         });
         child<QPushButton>(*file.window, "ScanBtn")->click();
         QVERIFY2(taken >= 1 && taken < 10, qPrintable(QString::number(taken)));
-        QCOMPARE(messages.lastText(), QStringLiteral("扫描已停止。已扫描的 %1 页已存入材料“干部履历表”。").arg(taken));
+        QVERIFY2(messages.lastText().startsWith(
+                     QStringLiteral("扫描已停止。已扫描的 %1 页已存入材料“干部履历表”。").arg(taken)),
+            qPrintable(messages.lastText()));
         QCOMPARE(file.pages(), 1 + taken);
     }
 

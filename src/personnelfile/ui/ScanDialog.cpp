@@ -169,6 +169,13 @@ void ScanDialog::ScanBtnClick()
     if (!m_session || m_worker)
         return;
     m_batch = std::make_unique<ScanBatch>(*m_session, chosenSettings());
+    try {
+        m_store = PageStore::open(app().db());
+        m_batch->checkAgainst(app().db(), *m_store, m_material.id);
+    } catch (const DbError& error) {
+        Messages::warning(this, error.message());
+        return;
+    }
     m_outcome.reset();
     m_failure.clear();
     m_progress->setRange(0, 0); // how many sheets the feeder holds is not known
@@ -222,7 +229,7 @@ void ScanDialog::batchEnded()
     QString message = m_failure;
     if (m_outcome) {
         try {
-            PersonnelFile::addPages(app().db(), *PageStore::open(app().db()), m_material.id, m_outcome->pages);
+            PersonnelFile::addPages(app().db(), *m_store, m_material.id, m_outcome->pages);
             m_stored += int(m_outcome->pages.size());
             message = m_outcome->message(m_material.name);
         } catch (const DbError& error) {
@@ -232,7 +239,7 @@ void ScanDialog::batchEnded()
         }
     }
     m_state->setText(message);
-    if (m_outcome && m_outcome->end != ScanOutcome::End::Failed)
+    if (m_outcome && m_outcome->end != ScanOutcome::End::Failed && m_outcome->findings.isEmpty())
         Messages::information(this, message);
     else
         Messages::warning(this, message);

@@ -11,6 +11,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QThread;
+class PageStore;
 class ScanBatch;
 struct ScanOutcome;
 
@@ -38,6 +39,7 @@ private:
     Material m_material;
     std::unique_ptr<Scanners> m_scanners;
     std::unique_ptr<ScannerSession> m_session;
+    std::unique_ptr<PageStore> m_store;
     std::unique_ptr<ScanBatch> m_batch;
     std::unique_ptr<ScanOutcome> m_outcome;
     QString m_failure; // the device refused the settings
