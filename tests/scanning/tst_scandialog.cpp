@@ -7,6 +7,7 @@
 #include "support/DialogScript.h"
 #include "support/PageFixtures.h"
 #include "support/SaneTestDevice.h"
+#include "support/Screenshot.h"
 #include "support/ScriptedMessages.h"
 #include "support/StaffRow.h"
 #include "support/TestProgramFolder.h"
@@ -74,7 +75,7 @@ class ScanDialogTest : public QObject {
 private slots:
     void a_clerk_scans_the_feeder_into_the_selected_material()
     {
-        SaneTestDevice device;
+        SaneTestDevice device({ { QStringLiteral("test-picture"), QStringLiteral("\"Color pattern\"") } });
         OpenFile file;
         ScriptedMessages messages;
         DialogScript script;
@@ -96,6 +97,7 @@ private slots:
                 return int(QDialog::Rejected);
             if (child<QLabel>(dialog, "PreviewLbl")->pixmap().isNull())
                 return int(QDialog::Rejected);
+            saveScreenshot(dialog, QStringLiteral("scan_dialog.png"));
             child<QPushButton>(dialog, "CloseBtn")->click();
             return dialog.result();
         });
@@ -103,10 +105,10 @@ private slots:
         QCOMPARE(script.opened(), QStringList({ QStringLiteral("ScanDialog") }));
         QCOMPARE(sources,
             QStringList({ QStringLiteral("平板（Flatbed）"), QStringLiteral("送纸器（Automatic Document Feeder）") }));
-        // The device's pages are small and solid black: kept, each flagged by its number.
+        // The device's pages are far smaller than A4: kept, each flagged by its number.
         QVERIFY2(messages.lastText().startsWith(QStringLiteral("扫描完成。已扫描的 10 页已存入材料“干部履历表”。\n")),
             qPrintable(messages.lastText()));
-        QVERIFY(messages.lastText().contains(QStringLiteral("第 10 页几乎是空白页")));
+        QVERIFY(messages.lastText().contains(QStringLiteral("第 10 页的幅面约 80×100 毫米")));
         QCOMPARE(file.pages(), 11);
         const Material m = PersonnelFile::material(file.folder.db(), file.material);
         QCOMPARE(m.pages.last().dpi, 200);

@@ -238,7 +238,10 @@ void ScanDialog::batchEnded()
                           .arg(m_material.name, error.message());
         }
     }
-    m_state->setText(message);
+    // The pages' findings are many lines: the message box lists them, the window sums up.
+    const int findings = m_outcome ? int(m_outcome->findings.size()) : 0;
+    m_state->setText(message.section(QLatin1Char('\n'), 0, 0)
+        + (findings > 0 ? QStringLiteral("检查发现 %1 处问题。").arg(findings) : QString()));
     if (m_outcome && m_outcome->end != ScanOutcome::End::Failed && m_outcome->findings.isEmpty())
         Messages::information(this, message);
     else
