@@ -57,6 +57,11 @@ QByteArray PageStore::pageKey(Database& db)
     return key;
 }
 
+QString PageStore::nameOf(const QByteArray& image) const
+{
+    return m_seal->nameOf(image);
+}
+
 StoredPage PageStore::put(const QByteArray& image)
 {
     StoredPage page;

@@ -33,6 +33,8 @@ public:
     // The archive's page key, made when it has none yet (inside the caller's transaction).
     static QByteArray pageKey(Database& db);
 
+    // The name the image would be kept under: the same image always has the same name.
+    QString nameOf(const QByteArray& image) const;
     // Keeps a page image; the same image twice is one object. Throws DbError.
     StoredPage put(const QByteArray& image);
     // The same for many pages, sealed on several cores at once.

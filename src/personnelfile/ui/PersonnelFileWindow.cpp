@@ -1,18 +1,19 @@
 #include "personnelfile/ui/PersonnelFileWindow.h"
 
 #include "access/ui/RequireRight.h"
-#include "settings/AppContext.h"
 #include "base/ui/BusyCursor.h"
 #include "base/ui/DialogRunner.h"
+#include "base/ui/FileChoosers.h"
 #include "base/ui/Messages.h"
 #include "db/ChangeNotices.h"
 #include "db/DbError.h"
 #include "db/PageStore.h"
-#include "base/ui/FileChoosers.h"
 #include "personnelfile/PageImport.h"
 #include "personnelfile/PersonnelFile.h"
 #include "personnelfile/ui/MaterialDialog.h"
 #include "personnelfile/ui/PersonnelFileOutput.h"
+#include "personnelfile/ui/ScanDialog.h"
+#include "settings/AppContext.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -175,6 +176,8 @@ void PersonnelFileWindow::buildControls()
         [this] { moveSelected(1); });
     connect(button(this, buttons, QStringLiteral("添加页面(&G)"), "AddPageBtn"), &QPushButton::clicked, this,
         &PersonnelFileWindow::AddPageBtnClick);
+    connect(button(this, buttons, QStringLiteral("扫描(&C)"), "ScanBtn"), &QPushButton::clicked, this,
+        &PersonnelFileWindow::ScanBtnClick);
     connect(button(this, buttons, QStringLiteral("删除页面(&E)"), "DeletePageBtn"), &QPushButton::clicked, this,
         &PersonnelFileWindow::DeletePageBtnClick);
     connect(button(this, buttons, QStringLiteral("向左旋转(&L)"), "RotateLeftBtn"), &QPushButton::clicked, this,
@@ -531,6 +534,22 @@ void PersonnelFileWindow::AddPageBtnClick()
                 .arg(changed->name)
                 .arg(changed->pages.size())
                 .arg(changed->pageCount));
+}
+
+void PersonnelFileWindow::ScanBtnClick()
+{
+    const Material* material = currentMaterial();
+    if (!material) {
+        Messages::information(this, QStringLiteral("请先选择要扫描页面的材料。"));
+        return;
+    }
+    if (!mayEdit())
+        return;
+    const qint64 materialId = material->id;
+    ScanDialog dialog(*material, this);
+    DialogRunner::run(dialog);
+    if (dialog.storedPages() > 0)
+        reload(materialId);
 }
 
 void PersonnelFileWindow::DeletePageBtnClick()

@@ -45,6 +45,7 @@ private:
     void moveSelected(int step);
     void rotateSelected(int quarterTurns);
     void AddPageBtnClick();
+    void ScanBtnClick();
     void DeletePageBtnClick();
     void thumbnailsReordered();
 
