@@ -7,11 +7,11 @@
 #include "db/PageStore.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "records/StaffFilter.h"
 #include "maintenance/BackupPages.h"
 #include "maintenance/DatabaseBackup.h"
 #include "personnelfile/PageImport.h"
 #include "personnelfile/PersonnelFile.h"
+#include "records/StaffFilter.h"
 #include "stats/CategoryStatistics.h"
 #include "stats/StatisticsCatalogue.h"
 

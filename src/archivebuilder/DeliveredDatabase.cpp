@@ -1,9 +1,9 @@
 #include "archivebuilder/DeliveredDatabase.h"
 
 #include "access/PasswordHash.h"
-#include "base/RightCatalogue.h"
 #include "archivebuilder/ArchiveBuilder.h"
 #include "base/FieldCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "settings/AppSettings.h"
 
 #include <stdexcept>

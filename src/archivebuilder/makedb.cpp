@@ -40,7 +40,6 @@
 #include "db/ServerConnect.h"
 #include "db/ServerGrant.h"
 #include "db/Transaction.h"
-#include "db/ArchiveCopy.h"
 #include "db/WriterLock.h"
 #include "history/ChangeCheckpoint.h"
 #include "maintenance/DeliveredKey.h"

@@ -59,7 +59,7 @@ class EntryPeople {
 public:
     EntryPeople(Database& db, const QString& table, bool hasNumber)
         : m_expression(ChangePerson::expression({ table, QStringLiteral("U"), QStringLiteral(":rid"),
-              hasNumber ? QStringLiteral(":num") : QString(), hasNumber ? QStringLiteral(":old") : QString() }))
+            hasNumber ? QStringLiteral(":num") : QString(), hasNumber ? QStringLiteral(":old") : QString() }))
         , m_personOf(db.prepare(QStringLiteral("select ") + m_expression))
         , m_nameOf(db.prepare(QStringLiteral("select Name from baseinfo where id=?")))
     {
@@ -189,7 +189,8 @@ int ColumnValues::replace(
     const QString update
         = QStringLiteral("update %1 set %2=?%3 where %2=?").arg(table, column, RowVersions::countedIn(table));
     ChangeCapture* capture = ChangeCapture::of(db);
-    if (!db.engine().capturesRowByRow() || !capture || capture->paused() || !ChangeCapture::recordedTables().contains(table))
+    if (!db.engine().capturesRowByRow() || !capture || capture->paused()
+        || !ChangeCapture::recordedTables().contains(table))
         return db.execute(update, { to, from });
     Transaction transaction(db);
     recordEntries(*capture, db, table, column, from, to);

@@ -19,12 +19,12 @@ using StatePtr = std::shared_ptr<ChangeCapture::State>;
 const QChar kNullMark(0x1b);
 
 // The column that names a row in the window, for tables without an employee number.
-const std::pair<const char*, const char*> kLabelColumns[]
-    = { { "baseinfo", "Name" }, { "operator", "username" }, { "nation_set", "nation" }, { "marriage_set", "hyzk" },
-          { "polity_set", "polity" }, { "literacy_set", "literacy" }, { "specialty_set", "specialty" },
-          { "ligang_set", "ligang" }, { "technical_set", "technical" }, { "business_set", "business" },
-          { "worktype_set", "worktype" }, { "department_set", "department" }, { "address", "name" },
-          { "daily", "DailyTitle" }, { "zdsz", "zd" }, { "fieldshow", "field_name" }, { "ybqh", "city" }, { "sensitive_reveal", "summary" } };
+const std::pair<const char*, const char*> kLabelColumns[] = { { "baseinfo", "Name" }, { "operator", "username" },
+    { "nation_set", "nation" }, { "marriage_set", "hyzk" }, { "polity_set", "polity" }, { "literacy_set", "literacy" },
+    { "specialty_set", "specialty" }, { "ligang_set", "ligang" }, { "technical_set", "technical" },
+    { "business_set", "business" }, { "worktype_set", "worktype" }, { "department_set", "department" },
+    { "address", "name" }, { "daily", "DailyTitle" }, { "zdsz", "zd" }, { "fieldshow", "field_name" },
+    { "ybqh", "city" }, { "sensitive_reveal", "summary" } };
 
 ChangeCapture::State& stateOf(sqlite3_context* context)
 {

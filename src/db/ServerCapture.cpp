@@ -332,8 +332,7 @@ QString tableSql(const QString& schema, const QString& table, const QList<Column
             fieldsExpression(table, columns, Change::Updated),
             entryArguments(table, columns, hasId, QStringLiteral("U"), QStringLiteral("f")),
             fieldsExpression(table, columns, Change::Deleted),
-            entryArguments(table, columns, hasId, QStringLiteral("D"), QStringLiteral("f")), quotedName(table),
-            schema);
+            entryArguments(table, columns, hasId, QStringLiteral("D"), QStringLiteral("f")), quotedName(table), schema);
 }
 
 QString captureSql(Database& db, const QHash<QString, QStringList>& spellings)

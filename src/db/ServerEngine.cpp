@@ -1,6 +1,6 @@
 #include "db/ServerEngine.h"
-#include "db/PageTable.h"
 #include "db/PageObjects.h"
+#include "db/PageTable.h"
 
 #include "db/ChangeCaptureState.h"
 #include "db/ConnectedClerks.h"

@@ -16,8 +16,8 @@ const std::pair<const char*, const char*> kTables[] = { { "baseinfo", "人员档
     { "technical_set", "职称类型" }, { "business_set", "职务类型" }, { "worktype_set", "工种类型" },
     { "department_set", "部门" }, { "operator", "操作员" }, { "baseset", "系统参数" }, { "zdsz", "自定义项目名称" },
     { "fieldshow", "表格列设置" }, { "ybqh", "邮编区号" }, { "change_history", "变更记录" },
-    { "field_class", "字段分类" }, { "sensitive_reveal", "显示敏感信息" },
-    { "dacl_class", "档案材料类别" }, { "dacl", "档案材料" }, { "dacl_page", "档案材料页面" } };
+    { "field_class", "字段分类" }, { "sensitive_reveal", "显示敏感信息" }, { "dacl_class", "档案材料类别" },
+    { "dacl", "档案材料" }, { "dacl_page", "档案材料页面" } };
 
 // The sub-record modules whose own saves name their kind ("劳动合同新增"), and the actions
 // they offer.

@@ -2,9 +2,6 @@
 
 #include "db/ArchiveFile.h"
 #include "db/ArchiveServices.h"
-#include "settings/ArchiveKey.h"
-#include "settings/ArchiveKeyStore.h"
-#include "settings/ProgramFolder.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "maintenance/BackupFolder.h"

@@ -1,10 +1,9 @@
 #include "maintenance/DatabaseRestore.h"
 
+#include "base/RightCatalogue.h"
 #include "db/ArchiveFile.h"
 #include "db/ArchiveServices.h"
-#include "base/RightCatalogue.h"
 #include "db/ArchiveStructure.h"
-#include "settings/AppContext.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/DbError.h"

@@ -11,15 +11,15 @@ public:
     QString path() const;
     QString file(const QString& name) const;
 
-    QString databaseFile() const;   // persondata.mdb
-    QString settingsFile() const;   // chengchuan.ini
-    QString reportFolder() const;   // report/
+    QString databaseFile() const; // persondata.mdb
+    QString settingsFile() const; // chengchuan.ini
+    QString reportFolder() const; // report/
     QString reportFile(const QString& name) const;
     QString regionCodeFile() const; // regioncode.dat
     QString defaultBackupFolder() const; // backup/
-    QString excelFolder() const;    // Excel/
-    QString pictureFolder() const;  // pic/
-    QString defaultBackground() const;   // background.jpg
+    QString excelFolder() const; // Excel/
+    QString pictureFolder() const; // pic/
+    QString defaultBackground() const; // background.jpg
 
     // A stored folder or picture setting, where "123" (or nothing) means the default.
     QString backupFolder(const QString& backPath) const;

@@ -1,9 +1,9 @@
 #include "access/OperatorAccounts.h"
 #include "access/OperatorRights.h"
 #include "access/PasswordHash.h"
-#include "base/RightCatalogue.h"
 #include "access/Rights.h"
 #include "access/ui/AccessCommands.h"
+#include "base/RightCatalogue.h"
 #include "base/ui/DialogRunner.h"
 #include "db/Database.h"
 #include "db/Dialect.h"
@@ -296,7 +296,8 @@ private slots:
             (QStringList { QStringLiteral("系统管理"), QStringLiteral("基本设置"), QStringLiteral("档案管理"),
                 QStringLiteral("档案变动"), QStringLiteral("数据统计"), QStringLiteral("数据维护"),
                 QStringLiteral("常用工具") }));
-        QCOMPARE(treeColumns.size(), 111); // the first version's 105, 变更记录, 查看敏感信息, 个人信息处理记录 and the three of 档案材料
+        QCOMPARE(treeColumns.size(),
+            111); // the first version's 105, 变更记录, 查看敏感信息, 个人信息处理记录 and the three of 档案材料
         QCOMPARE(treeColumns, tableColumns);
         QCOMPARE(contractAdd, QStringLiteral("劳动合同--新增"));
     }

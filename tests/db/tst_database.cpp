@@ -1,7 +1,7 @@
 #include "access/PasswordHash.h"
-#include "base/RightCatalogue.h"
 #include "access/Rights.h"
 #include "base/FieldCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "base/TextRules.h"
 #include "db/Database.h"
 #include "db/DbError.h"

@@ -22,10 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QtTest>
 
 // The program's own account on a server: it owns nothing and may only do what the program

@@ -1,4 +1,3 @@
-#include "settings/AppContext.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -11,6 +10,7 @@
 #include "maintenance/ExitBackup.h"
 #include "records/RecordStore.h"
 #include "report/ReportEngine.h"
+#include "settings/AppContext.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"
 

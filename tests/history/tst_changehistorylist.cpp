@@ -1,4 +1,3 @@
-#include "settings/AppContext.h"
 #include "base/ui/DateLineEdit.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
@@ -8,6 +7,7 @@
 #include "history/ui/Tfrmbgjl.h"
 #include "main/StartupReminderCounts.h"
 #include "report/ui/ReportPreviewDialog.h"
+#include "settings/AppContext.h"
 #include "support/DialogScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestProgramFolder.h"

@@ -1,4 +1,3 @@
-#include "settings/AppContext.h"
 #include "base/ui/DialogRunner.h"
 #include "changes/EmployeePosition.h"
 #include "changes/Reinstatement.h"
@@ -12,6 +11,7 @@
 #include "records/RecordStore.h"
 #include "records/ui/TfrmBaseedit.h"
 #include "report/ui/ReportPreviewDialog.h"
+#include "settings/AppContext.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/SubrecordStore.h"
 #include "support/DialogScript.h"

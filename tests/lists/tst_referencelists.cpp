@@ -1,5 +1,5 @@
-#include "base/RightCatalogue.h"
 #include "base/FieldCatalogue.h"
+#include "base/RightCatalogue.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "lists/ReferenceList.h"

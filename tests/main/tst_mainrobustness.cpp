@@ -1,5 +1,4 @@
 #include "access/ui/AccessCommands.h"
-#include "subrecords/ClassifiableFields.h"
 #include "base/ui/DialogRunner.h"
 #include "changes/ui/Tfrmlizhi_history.h"
 #include "db/Database.h"
@@ -14,6 +13,7 @@
 #include "privacy/SensitiveView.h"
 #include "records/StaffReport.h"
 #include "settings/LiveDatabase.h"
+#include "subrecords/ClassifiableFields.h"
 #include "subrecords/ContractModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/LoggedInStart.h"
@@ -232,8 +232,8 @@ private slots:
         ScriptedMessages messages;
         TfrmMain window(loggedIn());
         start(window);
-        ReportData card = StaffReport::rowsById(
-            liveDatabase(), { window.model().rowKey(0) }, SensitiveView(FieldClasses::delivered(ClassifiableFields::all()), true));
+        ReportData card = StaffReport::rowsById(liveDatabase(), { window.model().rowKey(0) },
+            SensitiveView(FieldClasses::delivered(ClassifiableFields::all()), true));
         QCOMPARE(card.value(0, QStringLiteral("Photo")).toByteArray(), QByteArrayLiteral("new photo"));
 
         DatabaseRestore::replaceLive(folder.context(), backup);

@@ -1,5 +1,5 @@
-#include "base/ui/DialogRunner.h"
 #include "base/RightCatalogue.h"
+#include "base/ui/DialogRunner.h"
 #include "db/ArchiveStructure.h"
 #include "db/Database.h"
 #include "maintenance/ArchiveRekey.h"

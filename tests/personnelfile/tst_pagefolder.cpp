@@ -1,6 +1,3 @@
-#include "settings/AppContext.h"
-#include "settings/ArchiveKey.h"
-#include "settings/ArchiveKeyStore.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/PageFolder.h"
@@ -14,6 +11,9 @@
 #include "personnelfile/PageCheck.h"
 #include "personnelfile/PageImport.h"
 #include "personnelfile/PersonnelFile.h"
+#include "settings/AppContext.h"
+#include "settings/ArchiveKey.h"
+#include "settings/ArchiveKeyStore.h"
 #include "support/PageFixtures.h"
 #include "support/TestProgramFolder.h"
 

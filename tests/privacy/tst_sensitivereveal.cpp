@@ -1,5 +1,4 @@
 #include "access/Rights.h"
-#include "subrecords/ClassifiableFields.h"
 #include "db/Database.h"
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
@@ -10,6 +9,7 @@
 #include "privacy/SensitiveView.h"
 #include "privacy/ui/TfrmFieldClass.h"
 #include "records/ui/TfrmBaseedit.h"
+#include "subrecords/ClassifiableFields.h"
 #include "subrecords/SalaryModule.h"
 #include "subrecords/ui/SubrecordListWindow.h"
 #include "support/ChildControl.h"
@@ -185,8 +185,9 @@ private slots:
         ordinary.column = QStringLiteral("Email");
         QVERIFY_THROWS_EXCEPTION(RevealRefused, SensitiveReveal::record(db, view, { request, ordinary }));
         holdRight(db, false);
-        QVERIFY_THROWS_EXCEPTION(
-            RevealRefused, SensitiveReveal::record(db, SensitiveView::load(db, QStringLiteral("管理员"), ClassifiableFields::all()), { request }));
+        QVERIFY_THROWS_EXCEPTION(RevealRefused,
+            SensitiveReveal::record(
+                db, SensitiveView::load(db, QStringLiteral("管理员"), ClassifiableFields::all()), { request }));
         QCOMPARE(revealEntries(db).size(), 0);
 
         ScriptedMessages messages;
@@ -310,19 +311,22 @@ private slots:
         holdRight(db, false);
         click(window, "SaveBtn");
         QCOMPARE(messages.lastText(), kNoRightMessage);
-        QVERIFY(FieldClasses::load(db, ClassifiableFields::all()).isSensitive(QStringLiteral("baseinfo"), QStringLiteral("CodeID")));
+        QVERIFY(FieldClasses::load(db, ClassifiableFields::all())
+                    .isSensitive(QStringLiteral("baseinfo"), QStringLiteral("CodeID")));
 
         holdRight(db, true);
         click(window, "SaveBtn");
         QCOMPARE(messages.lastText(), QStringLiteral("字段分类保存成功！"));
-        QVERIFY(!FieldClasses::load(db, ClassifiableFields::all()).isSensitive(QStringLiteral("baseinfo"), QStringLiteral("CodeID")));
+        QVERIFY(!FieldClasses::load(db, ClassifiableFields::all())
+                     .isSensitive(QStringLiteral("baseinfo"), QStringLiteral("CodeID")));
         QCOMPARE(table->item(row, 2)->text(), QStringLiteral("一般"));
 
         child<QComboBox>(window, "ClassCmb")->setCurrentIndex(1);
         auto* masks = child<QComboBox>(window, "MaskCmb");
         masks->setCurrentIndex(masks->findData(QStringLiteral("hidden")));
         click(window, "SaveBtn");
-        QCOMPARE(FieldClasses::load(db, ClassifiableFields::all()).maskOf(QStringLiteral("baseinfo"), QStringLiteral("CodeID")),
+        QCOMPARE(FieldClasses::load(db, ClassifiableFields::all())
+                     .maskOf(QStringLiteral("baseinfo"), QStringLiteral("CodeID")),
             std::optional(MaskPattern::Hidden));
     }
 

@@ -1,7 +1,7 @@
 #include "db/Database.h"
+#include "records/StaffReport.h"
 #include "report/ReportEngine.h"
 #include "report/ReportTemplate.h"
-#include "records/StaffReport.h"
 #include "report/ui/ReportCommands.h"
 #include "report/ui/ReportDesigner.h"
 #include "report/ui/ReportPreviewDialog.h"

@@ -1,8 +1,7 @@
 #include "support/TestServer.h"
 
-#include "base/RightCatalogue.h"
 #include "archivebuilder/DeliveredDatabase.h"
-#include "settings/AppSettings.h"
+#include "base/RightCatalogue.h"
 #include "db/ChangeCapture.h"
 #include "db/Database.h"
 #include "db/SchemaUpgrade.h"

@@ -19,8 +19,8 @@ private slots:
         QTest::addColumn<bool>("leap");
         QTest::addColumn<QString>("statusText");
         QTest::newRow("first day of lunar 1900") << QDate(1900, 1, 31) << 1900 << 1 << 1 << false << "1900年 1月 1日";
-        QTest::newRow("1906 fourth month, Beijing local time") << QDate(1906, 4, 23) << 1906 << 4 << 1 << false
-                                                             << "1906年 4月 1日";
+        QTest::newRow("1906 fourth month, Beijing local time")
+            << QDate(1906, 4, 23) << 1906 << 4 << 1 << false << "1906年 4月 1日";
         QTest::newRow("1900 leap eighth month") << QDate(1900, 9, 24) << 1900 << 8 << 1 << true << "1900年 闰8月 1日";
         QTest::newRow("founding day 1949") << QDate(1949, 10, 1) << 1949 << 8 << 10 << false << "1949年 8月 10日";
         QTest::newRow("new year 1985") << QDate(1985, 2, 20) << 1985 << 1 << 1 << false << "1985年 1月 1日";

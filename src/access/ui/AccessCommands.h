@@ -4,9 +4,9 @@ class QWidget;
 
 // How a login-type dialog ended.
 enum class LoginOutcome {
-    LoggedIn,  // an operator proved his password; the session holds him
+    LoggedIn, // an operator proved his password; the session holds him
     Cancelled, // closed without success
-    Ended,     // the third wrong password in a row: the program must end
+    Ended, // the third wrong password in a row: the program must end
 };
 
 // The login at start-up. Anything but LoggedIn ends the program.

@@ -17,7 +17,6 @@ bool isFirstStart();
 // archive, joined then through the join window.
 void offerServerArchive(const ProgramFolder& folder);
 
-
 // Takes the one-copy lock. False when this copy must end: silently when a first copy runs
 // (it was asked to come forward), with a message when the lock cannot be taken at all.
 bool takeSingleInstance(SingleInstance& instance);

@@ -1,12 +1,12 @@
 #include "history/ui/HistoryBreakWarning.h"
 
 #include "access/OperatorAccounts.h"
-#include "settings/AppContext.h"
 #include "base/ui/Messages.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "history/ChangeCheckpoint.h"
 #include "history/ChangeProof.h"
+#include "settings/AppContext.h"
 
 namespace {
 

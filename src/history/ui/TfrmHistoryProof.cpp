@@ -1,8 +1,8 @@
 #include "history/ui/TfrmHistoryProof.h"
 
-#include "settings/AppContext.h"
 #include "base/ui/BusyCursor.h"
 #include "base/ui/DialogRunner.h"
+#include "base/ui/FileChoosers.h"
 #include "base/ui/Messages.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -10,9 +10,9 @@
 #include "history/ChangeProof.h"
 #include "history/CheckpointSheet.h"
 #include "maintenance/BackupFolder.h"
-#include "base/ui/FileChoosers.h"
 #include "report/ReportError.h"
 #include "report/ui/ReportPreviewDialog.h"
+#include "settings/AppContext.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -7,7 +7,6 @@
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
 #include "db/Database.h"
-#include "settings/AppContext.h"
 #include "db/DbError.h"
 #include "db/PageStore.h"
 #include "history/ChangeCaptions.h"
@@ -371,9 +370,8 @@ void Tfrmbgjl::CheckBtnClick()
         BusyCursor busy;
         std::optional<ChainBreak> broken = ChangeHistory::check(app().db());
         std::optional<ChangeProofResult> unlike = broken ? std::nullopt : ChangeProof::againstOwn(app().db());
-        const QList<PageFault> pages = broken || unlike
-            ? QList<PageFault>()
-            : PageCheck::run(app().db(), *PageStore::open(app().db()));
+        const QList<PageFault> pages
+            = broken || unlike ? QList<PageFault>() : PageCheck::run(app().db(), *PageStore::open(app().db()));
         if (broken)
             reportBreak(this, *broken);
         else if (unlike)

@@ -1,7 +1,7 @@
 #include "main/ui/FileOnlyCommandState.h"
 
-#include "settings/AppContext.h"
 #include "maintenance/FileOnlyWork.h"
+#include "settings/AppContext.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,11 +1,11 @@
 #include "main/ui/ServerJoinCommands.h"
 
-#include "settings/AppContext.h"
-#include "main/ServerJoin.h"
+#include "base/ProgramRestart.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
-#include "base/ProgramRestart.h"
+#include "main/ServerJoin.h"
 #include "main/ui/TfrmServerJoin.h"
+#include "settings/AppContext.h"
 
 #include <QCoreApplication>
 

@@ -5,7 +5,6 @@
 #include "base/TextRules.h"
 #include "base/ui/Messages.h"
 #include "db/Database.h"
-#include "settings/AppContext.h"
 #include "db/DbError.h"
 #include "main/RetirementReminder.h"
 #include "main/ServerBackupReminder.h"

@@ -2,11 +2,11 @@
 
 #include "base/ui/BusyCursor.h"
 #include "base/ui/EntryKeys.h"
+#include "base/ui/FileChoosers.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "db/ServerConnectFailed.h"
 #include "db/ServerPasswordNeeded.h"
-#include "base/ui/FileChoosers.h"
 #include "main/ServerJoin.h"
 #include "settings/ProgramFolder.h"
 

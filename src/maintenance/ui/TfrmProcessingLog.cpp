@@ -1,6 +1,5 @@
 #include "maintenance/ui/TfrmProcessingLog.h"
 
-#include "settings/LiveDatabase.h"
 #include "base/ui/BusyCursor.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
@@ -8,6 +7,7 @@
 #include "grid/GridModel.h"
 #include "grid/ui/DataGrid.h"
 #include "privacy/ProcessingLog.h"
+#include "settings/LiveDatabase.h"
 #include "sheet/ui/ListExportCommands.h"
 
 #include <QHBoxLayout>

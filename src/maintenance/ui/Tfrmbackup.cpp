@@ -4,14 +4,13 @@
 #include "base/ui/AccessibleNames.h"
 #include "base/ui/BusyCursor.h"
 #include "base/ui/EntryKeys.h"
+#include "base/ui/FileChoosers.h"
 #include "base/ui/Messages.h"
 #include "db/Database.h"
-#include "settings/AppContext.h"
 #include "db/DbError.h"
 #include "history/ChangeCheckpoint.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/DatabaseBackup.h"
-#include "base/ui/FileChoosers.h"
 #include "settings/AppContext.h"
 
 #include <QCoreApplication>

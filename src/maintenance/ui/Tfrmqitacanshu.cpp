@@ -3,12 +3,12 @@
 
 #include "access/OperatorAccounts.h"
 #include "base/ui/DialogRunner.h"
+#include "base/ui/FileChoosers.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "maintenance/BackupFolder.h"
 #include "maintenance/OtherParameters.h"
 #include "maintenance/ui/ArchiveKeyPage.h"
-#include "base/ui/FileChoosers.h"
 #include "maintenance/ui/WholeNumberEdit.h"
 #include "settings/AppContext.h"
 

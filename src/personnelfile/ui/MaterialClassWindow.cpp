@@ -1,12 +1,12 @@
 #include "personnelfile/ui/MaterialClassWindow.h"
 
 #include "access/ui/RequireRight.h"
-#include "settings/AppContext.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "personnelfile/MaterialClasses.h"
 #include "personnelfile/PersonnelFile.h"
+#include "settings/AppContext.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,14 +1,14 @@
 #include "personnelfile/ui/MaterialDialog.h"
 
-#include "settings/AppContext.h"
 #include "base/ui/BusyCursor.h"
 #include "base/ui/DateLineEdit.h"
+#include "base/ui/FileChoosers.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "db/PageStore.h"
-#include "base/ui/FileChoosers.h"
 #include "personnelfile/PageImport.h"
 #include "personnelfile/PersonnelFile.h"
+#include "settings/AppContext.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

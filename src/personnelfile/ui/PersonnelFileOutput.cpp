@@ -1,7 +1,6 @@
 #include "personnelfile/ui/PersonnelFileOutput.h"
 
 #include "access/ui/RequireRight.h"
-#include "settings/AppContext.h"
 #include "base/Clock.h"
 #include "base/ui/BusyCursor.h"
 #include "base/ui/DialogRunner.h"
@@ -16,6 +15,7 @@
 #include "report/ReportFiles.h"
 #include "report/ReportTemplate.h"
 #include "report/ui/ReportCommands.h"
+#include "settings/AppContext.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,12 +1,12 @@
 #include "privacy/ui/OutputRecords.h"
 #include "subrecords/ClassifiableFields.h"
 
-#include "settings/AppContext.h"
 #include "base/Clock.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
 #include "privacy/ProcessingLog.h"
 #include "privacy/ui/CurrentView.h"
+#include "settings/AppContext.h"
 #include "sheet/SheetWriter.h"
 
 #include <QSysInfo>

@@ -1,7 +1,6 @@
 #include "privacy/ui/RevealCommands.h"
 
 #include "access/ui/RequireRight.h"
-#include "settings/AppContext.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
@@ -11,6 +10,7 @@
 #include "privacy/SensitiveView.h"
 #include "privacy/ui/CurrentView.h"
 #include "privacy/ui/TfrmReveal.h"
+#include "settings/AppContext.h"
 
 #include <QAction>
 #include <QTableView>

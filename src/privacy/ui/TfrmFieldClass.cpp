@@ -2,7 +2,6 @@
 #include "subrecords/ClassifiableFields.h"
 
 #include "access/ui/RequireRight.h"
-#include "settings/AppContext.h"
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
 #include "db/DbError.h"
@@ -10,6 +9,7 @@
 #include "privacy/FieldClasses.h"
 #include "privacy/SensitiveView.h"
 #include "records/FieldCaptions.h"
+#include "settings/AppContext.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -115,7 +115,7 @@ void TfrmFieldClass::rowChosen()
         return;
     const QString code = m_table->item(row, 3)->data(Qt::UserRole).toString();
     m_class->setCurrentIndex(code.isEmpty() ? 0 : 1);
-    const ClassifiableField* field = FieldClasses::find(ClassifiableFields::all(), 
+    const ClassifiableField* field = FieldClasses::find(ClassifiableFields::all(),
         m_table->item(row, 0)->data(Qt::UserRole).toString(), m_table->item(row, 1)->data(Qt::UserRole).toString());
     const QString shown = !code.isEmpty() ? code
         : field && field->delivered       ? MaskPatterns::code(*field->delivered)

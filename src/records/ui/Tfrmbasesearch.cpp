@@ -6,7 +6,6 @@
 #include "base/ui/DialogRunner.h"
 #include "base/ui/Messages.h"
 #include "privacy/ui/SensitiveSearch.h"
-#include "records/ui/MainList.h"
 #include "records/StaffSearch.h"
 #include "records/ui/MainList.h"
 #include "records/ui/SearchRun.h"
